@@ -1,0 +1,135 @@
+// Console layer: an 80 x 25 text screen like PC video memory, windows,
+// the BIOS-style keyboard buffer and the mouse driver, over a device that
+// is chosen at link time (the terminal, or the headless device for tests).
+//
+// Coordinates are 1-based columns 1..80 and rows 1..25, always absolute.
+// Colours: foreground 0..15, background 0..7; attribute = bg * 16 + fg.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+constexpr int screenColumns = 80;
+constexpr int screenRows = 25;
+
+struct Cell {
+    std::uint8_t character = ' ';   // code page 437
+    std::uint8_t attribute = 0x07;
+};
+
+// The program-wide "video memory" and hardware cursor.
+struct ScreenModel {
+    std::array<Cell, screenColumns * screenRows> cells{};
+    int cursorColumn = 1;
+    int cursorRow = 1;
+    bool cursorVisible = true;
+    int cursorTop = 12;      // cursor scan lines of the current window
+    int cursorBottom = 13;
+    bool drawn = false;      // something has been drawn since start-up
+};
+extern ScreenModel screen;
+
+inline Cell& cellAt(int column, int row) {
+    return screen.cells[static_cast<std::size_t>((row - 1) * screenColumns + (column - 1))];
+}
+
+// ---- Keys -----------------------------------------------------------------
+
+struct Key {
+    std::uint8_t character = 0;   // 0 for extended keys
+    std::uint8_t scan = 0;
+};
+
+constexpr std::uint8_t keyEnter = 13, keyEsc = 27, keyTab = 9, keyBackspace = 8;
+constexpr std::uint8_t scanHome = 71, scanUp = 72, scanPgUp = 73, scanLeft = 75,
+                       scanRight = 77, scanEnd = 79, scanDown = 80, scanPgDn = 81,
+                       scanIns = 82, scanDel = 83;
+constexpr std::uint8_t scanF1 = 59;   // F1..F10 are 59..68
+constexpr std::uint8_t scanAltP = 25, scanAltD = 32, scanAltN = 49;
+
+// The PC keyboard scan code that comes with a printable character
+// (letters, digits, punctuation, Enter, Esc, Tab, Backspace, blank).
+std::uint8_t scanCodeForCharacter(std::uint8_t character);
+
+// ---- Part of the console support library ----------------------------------
+
+struct AdapterFlags {
+    bool hercules = false, mda = false, cga = false, mcga = false, ega = false, vga = false;
+};
+
+struct VideoState {
+    int mode = 3;        // 3 colour text, 7 monochrome text
+    int columns = 80;
+    int rows = 25;
+    int page = 0;
+    int kind = 2;        // 1 monochrome, 2 colour
+};
+
+struct WindowHandle {
+    int id = 0;          // 0: no window
+    explicit operator bool() const { return id != 0; }
+};
+
+void InitConsole();
+// Puts the terminal back (idempotent); held standard output is shown after.
+void ShutdownConsole();
+
+WindowHandle CreateWindow(int left, int top, int right, int bottom,
+                          int cursorTop, int cursorBottom,
+                          int textForeground, int textBackground,
+                          int borderStyle, int borderForeground, int borderBackground);
+void ShowWindow(WindowHandle window);
+void SelectWindow(WindowHandle window);
+void HideCurrentWindow();
+void DestroyWindow(WindowHandle& window);
+
+void WriteString(int column, int row, std::string_view text, int foreground, int background);
+void DrawBox(int left, int top, int right, int bottom, int style, int foreground, int background);
+void ClearScreen(int foreground, int background);
+void MoveCursor(int column, int row);
+void SetCursorVisible(int how);   // 6 hide, 7 show
+
+Key ReadKey();
+bool PeekKey(Key& key);
+void FlushKeyboard();
+std::string StuffKeys(std::string_view keys);
+
+constexpr int editDropBlanks = 1, editLeading = 2, editTrailing = 4, editRuns = 8,
+              editSpareQuoted = 16, editUpper = 32, editLower = 64, editDropControls = 128;
+std::string EditString(std::string_view text, int flags);
+
+VideoState GetVideoState();
+AdapterFlags AdapterPresence();
+
+// Teletype output ("the console's text output"), confined to an area:
+// CR, LF, BS and BEL are honoured, long lines wrap, the area scrolls.
+void SetTextArea(int left, int top, int right, int bottom);
+void WriteText(std::string_view text, int foreground = 7, int background = 0);
+
+// What a DOS program printed on standard output / error. While the screen is
+// up it is held and shown in the user's shell after the screen is left.
+void WriteStandardOutput(std::string_view text);
+void WriteStandardError(std::string_view text);
+
+// ---- Text painter and mouse driver ----------------------------------------
+
+struct MouseState {
+    unsigned buttonCount = 0;   // 0: no mouse, every mouse operation does nothing
+    unsigned column = 1;
+    unsigned row = 1;
+    unsigned buttons = 0;       // 1 left, 2 right, 4 centre
+};
+extern MouseState mouse;        // program-wide state of the last MouseStatus
+
+constexpr unsigned buttonLeft = 1, buttonRight = 2, buttonCentre = 4;
+
+void WriteAt(int column, int row, int foreground, int background, std::string_view text);
+void MouseReset();
+void MouseShow();
+void MouseHide();
+void MouseStatus(unsigned& column, unsigned& row, unsigned& buttons);
+void MouseMoveTo(int column, int row);
+void MouseWaitRelease();
+int MouseHideCount();           // the driver's hide counter (0: pointer shown)

@@ -1,0 +1,44 @@
+// The headless device: a scripted queue of keys and mouse states in, the
+// screen model out. Link a test against vlheadless instead of vlterminal.
+//
+// When the program waits for input and the script has run out, the device
+// throws ScriptExhausted, so a test fails with a message instead of hanging.
+#pragma once
+
+#include "console.h"
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+struct ScriptExhausted : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// A fresh console: blank screen in 7 on 0, no windows, empty keyboard and
+// script, a two-button mouse at column 1, row 1, colour adapters, no output.
+void headlessReset();
+void headlessSetMouse(unsigned buttons);     // 0: no mouse driver
+void headlessSetMonochrome(bool monochrome);
+
+// Script. Text keys carry their PC scan codes; "\r" is Enter, "\x1b" Esc.
+void headlessKeys(std::string_view text);
+void headlessKey(std::uint8_t character, std::uint8_t scan);
+void headlessExtended(std::uint8_t scan);            // character 0
+void headlessMouse(int column, int row, unsigned buttons);   // one state
+void headlessClick(int column, int row, unsigned button = buttonLeft);  // press, release
+std::size_t headlessScriptLeft();
+
+// Reading the screen.
+std::uint8_t headlessChar(int column, int row);
+int headlessForeground(int column, int row);
+int headlessBackground(int column, int row);
+std::string headlessRow(int row);                              // 80 characters
+std::string headlessText(int column, int row, int length);
+int headlessCursorColumn();
+int headlessCursorRow();
+bool headlessCursorVisible();
+
+std::string headlessStandardOutput();   // what the program printed
+std::string headlessStandardError();
+int headlessBells();

@@ -1,0 +1,130 @@
+// The record formats of VL.SET, .HGS, .MNU and .LIB, byte for byte as the
+// resident menu program reads them, with their readers and writers.
+// Every record type is its on-disk layout: all fields are bytes, no padding.
+#pragma once
+
+#include "../console/console.h"   // AdapterFlags
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A length byte followed by up to N characters of code page 437.
+template <std::size_t N>
+struct CountedString {
+    std::uint8_t length = 0;
+    std::array<std::uint8_t, N> chars{};
+
+    // A length above the capacity is taken as the capacity.
+    std::string str() const {
+        std::size_t n = length > N ? N : length;
+        return std::string(reinterpret_cast<const char*>(chars.data()), n);
+    }
+    // Cut to N; bytes after the length are zero.
+    void assign(std::string_view text) {
+        std::size_t n = text.size() > N ? N : text.size();
+        chars.fill(0);
+        for (std::size_t i = 0; i < n; ++i) chars[i] = static_cast<std::uint8_t>(text[i]);
+        length = static_cast<std::uint8_t>(n);
+    }
+};
+
+// ---- VL.SET -----------------------------------------------------------------
+
+enum ScreenComponent : std::uint8_t {
+    componentHeadings = 1, componentHeadingShortcuts, componentHeadingHighlighter,
+    componentHeadingHighlighterShortcuts, componentHeadingBar, componentWindowInterior,
+    componentWindowShortcuts, componentWindowHighlighter, componentWindowHighlighterShortcuts,
+    componentWindowFrame
+};
+using DisplayMode = std::uint8_t;        // 0..9
+using MouseCombination = std::uint8_t;   // 1..7: Left 1 + Right 2 + Center 4
+
+struct SettingsRecord {
+    std::array<std::uint8_t, 10> foreground{};   // component k at [k-1]
+    std::array<std::uint8_t, 10> background{};
+    std::uint8_t displayMode = 0;
+    CountedString<8> defaultMenuSet;
+    CountedString<45> filesLocation;
+    std::uint8_t menuHotkeyScan = 0;
+    std::uint8_t repeatHotkeyScan = 0;
+    std::uint8_t menuHotkeyLetter = 0;
+    std::uint8_t repeatHotkeyLetter = 0;
+    std::array<CountedString<15>, 7> mouseCommand{};      // combination k at [k-1]
+    std::array<CountedString<35>, 7> mouseDescription{};
+};
+static_assert(sizeof(SettingsRecord) == 444);
+
+struct ColourTable {
+    std::array<std::uint8_t, 10> foreground;
+    std::array<std::uint8_t, 10> background;
+};
+constexpr ColourTable colourSet{{7, 15, 1, 15, 1, 1, 15, 7, 15, 1}, {0, 0, 7, 7, 0, 7, 7, 1, 1, 7}};
+constexpr ColourTable fontModeSet{{3, 7, 1, 1, 1, 3, 7, 1, 1, 7}, {1, 1, 7, 7, 0, 1, 1, 7, 7, 1}};
+constexpr ColourTable monochromeSet{{7, 15, 0, 0, 7, 7, 15, 0, 0, 7}, {0, 0, 7, 7, 0, 0, 0, 7, 7, 0}};
+constexpr ColourTable fontAttributeSet{{0, 2, 0, 2, 0, 0, 2, 0, 2, 0}, {0, 0, 4, 4, 0, 4, 4, 0, 0, 4}};
+
+DisplayMode displayModeFor(const AdapterFlags& adapters);
+SettingsRecord defaultSettings(const AdapterFlags& adapters, std::string_view defaultMenuSet);
+
+// path is a DOS path (data directory + "VL.SET").
+int tryCreateSettingsFile(std::string_view path, const SettingsRecord& record);  // DOS error
+void createSettingsFile(std::string_view path, const SettingsRecord& record);
+void loadSettings(std::string_view path, SettingsRecord& record);
+void saveSettings(std::string_view path, const SettingsRecord& record);  // never creates
+
+// ---- .HGS ---------------------------------------------------------------------
+
+struct HeadingRecord {
+    CountedString<15> text;
+    std::uint8_t column = 0;
+    std::uint8_t shortcut = 0;
+};
+static_assert(sizeof(HeadingRecord) == 18);
+
+// One heading as an editor holds it (text without blanks and tabs).
+struct HeadingEntry {
+    std::string text;     // capacity 15
+    std::uint8_t column = 0;
+    std::uint8_t shortcut = 0;
+};
+
+std::vector<HeadingRecord> readHeadings(std::string_view path);
+void createEmptyHeadings(std::string_view path);
+void writeHeadings(std::string_view path, const std::vector<HeadingRecord>& headings);
+std::vector<HeadingEntry> readHeadingEntries(std::string_view path);   // blanks removed
+int headingGap(const std::vector<HeadingRecord>& headings);           // 3 below two headings
+
+// ---- .MNU and .LIB -------------------------------------------------------------
+
+struct ItemRecord {
+    CountedString<35> text;
+    std::uint8_t shortcut = 0;
+    std::uint8_t heading = 0;
+    CountedString<14> macro;
+    std::array<CountedString<76>, 5> referenceBox{};
+};
+static_assert(sizeof(ItemRecord) == 438);
+
+struct ItemNode {
+    std::uint16_t recordIndex = 0;
+    std::string displayText;      // capacity 39: a blank, the text, blanks to 39
+    std::string macro;            // capacity 14
+    std::uint8_t shortcut = 0;
+    std::uint8_t heading = 0;
+    std::array<std::string, 5> referenceBox;   // capacity 76 each
+};
+using ItemList = std::list<ItemNode>;   // doubly linked, file order
+
+ItemNode nodeFromRecord(const ItemRecord& record, std::uint16_t recordIndex);
+ItemRecord menuRecordFromNode(const ItemNode& node);
+ItemRecord libraryRecordFromNode(const ItemNode& node);
+
+ItemList readItemFile(std::string_view path);
+void writeMenuFile(std::string_view path, const ItemList& items);
+void writeLibraryFile(std::string_view path, const ItemList& items);   // nothing when empty
+void updateHeadingLetter(std::string_view path, std::size_t recordNumber, std::uint8_t letter);

@@ -1,0 +1,128 @@
+// The DOS stand-in: DOS paths on host directories, record and text files
+// with DOS error numbers, safe rewrites, environment, the resident-program
+// convention, the built-in COPY, and how a program ends.
+//
+// Drive X: is the host directory named by VLDRIVE_X; a path without a drive
+// is relative to the host's current directory; a path starting with "/" is a
+// host path. Names match without regard to case.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// DOS run-time error numbers.
+constexpr int dosOk = 0;
+constexpr int dosFileNotFound = 2;
+constexpr int dosPathNotFound = 3;
+constexpr int dosAccessDenied = 5;
+constexpr int dosDiskRead = 100;
+constexpr int dosDiskWrite = 101;
+constexpr int dosWriteProtected = 150;
+constexpr int dosDriveNotReady = 152;
+constexpr int dosNoMemory = 203;
+
+// ---- How a program ends ----------------------------------------------------
+
+// Thrown by EndProgram; main() and tests catch it.
+struct ProgramEnd {
+    int exitCode = 0;
+};
+[[noreturn]] void EndProgram(int exitCode);
+
+// "Runtime error N at <operation> <dos name>": puts the terminal back, prints
+// the report and the host's reason, ends the program with exit code N.
+[[noreturn]] void RuntimeError(int error, std::string_view operation,
+                               std::string_view dosName, std::string_view hostReason = {});
+
+int DosMajorVersion();
+
+// ---- Paths and directories -------------------------------------------------
+
+// Host path for a DOS path; error is 0, or the DOS error (152 unmapped drive,
+// 3 path not found). With forCreate the last component may be missing.
+struct HostPath {
+    int error = 0;
+    std::string path;
+};
+HostPath resolveDosPath(std::string_view dosPath, bool forCreate = false);
+
+bool FileExists(std::string_view dosPath);
+// "*.EXT" (or any DOS wildcard) in a directory: 8.3 names only, upper case,
+// sorted by name. The directory part may be empty (current directory).
+std::vector<std::string> findFiles(std::string_view dosPattern);
+void eraseFile(std::string_view dosPath);            // ends the program on error
+int makeDirectory(std::string_view dosPath);         // returns the DOS error
+
+// ---- Record files -----------------------------------------------------------
+
+// A file of fixed-size records. Writing never happens in place: a rewrite or
+// an update goes to a new file beside the old one, which closeRecordFile
+// flushes and moves over the old one. Destroying an unclosed file discards
+// what was written.
+struct RecordFile {
+    RecordFile() = default;
+    RecordFile(const RecordFile&) = delete;
+    RecordFile& operator=(const RecordFile&) = delete;
+    RecordFile(RecordFile&& other) noexcept;
+    RecordFile& operator=(RecordFile&& other) noexcept;
+    ~RecordFile();
+
+    std::string dosName;
+    std::string hostPath;      // the file itself
+    std::string tempPath;      // the new file while writing
+    int fd = -1;
+    std::size_t recordSize = 0;
+    std::size_t records = 0;
+    bool writing = false;
+};
+
+enum class OpenMode { read, update };
+
+// The try-forms return the DOS error; the others end the program on error.
+int tryCreateRecordFile(RecordFile& file, std::string_view dosPath, std::size_t recordSize);
+int tryOpenRecordFile(RecordFile& file, std::string_view dosPath, std::size_t recordSize,
+                      OpenMode mode = OpenMode::read);
+void createRecordFile(RecordFile& file, std::string_view dosPath, std::size_t recordSize);
+void openRecordFile(RecordFile& file, std::string_view dosPath, std::size_t recordSize,
+                    OpenMode mode = OpenMode::read);
+std::size_t recordCount(const RecordFile& file);     // size div record size
+void readRecord(RecordFile& file, std::size_t index, void* record);
+void writeRecord(RecordFile& file, std::size_t index, const void* record);
+void closeRecordFile(RecordFile& file);
+
+// ---- Text files -------------------------------------------------------------
+
+// Lines without their ends (CR LF or LF). Ends the program on error.
+std::vector<std::string> readTextLines(std::string_view dosPath);
+// Whole-file safe rewrite, every line ended by CR LF.
+void writeTextLines(std::string_view dosPath, const std::vector<std::string>& lines);
+
+// ---- Test seam ----------------------------------------------------------------
+
+enum class FileOperation { create, open, read, write, flush, rename, erase };
+// The next operation of that kind on the DOS file named (matched without case
+// on its last component, "" for any file) fails with the given DOS error.
+void failNextFileOperation(FileOperation operation, std::string_view fileName, int error);
+void clearFileFailures();
+
+// ---- Environment ----------------------------------------------------------------
+
+std::string GetEnvironmentValue(std::string_view name);   // name matched without case
+
+// ---- Resident program -------------------------------------------------------------
+
+// Convention: the resident listens on a Unix stream socket named by its
+// signature in the user's runtime directory (see residentSocketPath).
+std::string residentSocketPath(std::string_view signature);
+bool FindResident(std::string_view signature);
+unsigned UnhookResident(std::string_view signature);         // 0: not removable
+int FreeProgramMemory(unsigned segment, bool checkVectors);  // 0: freed
+
+// ---- Command interpreter ----------------------------------------------------------
+
+// The built-in COPY (no shell is ever started). What the interpreter prints
+// is appended to printed, with CR LF line ends.
+int RunCommand(std::string_view commandLine, std::string& printed);

@@ -1,0 +1,39 @@
+// Program-wide state of the Setup Utility, set by start-up and read by every
+// screen.
+#pragma once
+
+#include "../console/console.h"
+#include "../datafiles/datafiles.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+struct ColourPair {
+    std::uint8_t foreground = 7;
+    std::uint8_t background = 0;
+};
+
+extern std::string dataDirectory;           // capacity 45; "" or ends in one "\"
+extern std::string currentMenuSet;          // capacity 8
+extern std::array<ColourPair, 11> colourPair;   // 1..10 used
+extern bool residentRemoved;
+extern SettingsRecord settings;
+extern Key lastKey;                         // the last key the main loop read
+
+// WriteAt in colour pair k.
+void writeInPair(int column, int row, int pair, std::string_view text);
+
+// Start-up; ends the program itself on failure. argv[1] may be "/M".
+void runStartup(int argc, const char* const* argv);
+// The whole program: start-up, mouse, own menu, title screen, main loop.
+// Ends only through EndProgram.
+[[noreturn]] void runMainSequence(int argc, const char* const* argv);
+
+// Row 1, right part: "File:" name (size).
+void drawStatusLine();
+
+// The first pull-down's commands: 1 when the user backed out, 0 when done.
+std::uint8_t loadMenuSet();
+std::uint8_t newMenuSet();
+std::uint8_t deleteMenuSet();
