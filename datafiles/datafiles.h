@@ -31,6 +31,8 @@ struct CountedString {
         for (std::size_t i = 0; i < n; ++i) chars[i] = static_cast<std::uint8_t>(text[i]);
         length = static_cast<std::uint8_t>(n);
     }
+    // What every writer stores: the length cut to the capacity, zeros after it.
+    void normalise() { assign(str()); }
 };
 
 // ---- VL.SET -----------------------------------------------------------------
@@ -68,10 +70,20 @@ constexpr ColourTable fontModeSet{{3, 7, 1, 1, 1, 3, 7, 1, 1, 7}, {1, 1, 7, 7, 0
 constexpr ColourTable monochromeSet{{7, 15, 0, 0, 7, 7, 15, 0, 0, 7}, {0, 0, 7, 7, 0, 0, 0, 7, 7, 0}};
 constexpr ColourTable fontAttributeSet{{0, 2, 0, 2, 0, 0, 2, 0, 2, 0}, {0, 0, 4, 4, 0, 4, 4, 0, 0, 4}};
 
+constexpr ColourTable noColourSet{{}, {}};
+
+// The default table of a display mode (1..9); noColourSet for 0 and anything
+// outside 1..9.
+const ColourTable& colourTableFor(DisplayMode mode);
+
 DisplayMode displayModeFor(const AdapterFlags& adapters);
 SettingsRecord defaultSettings(const AdapterFlags& adapters, std::string_view defaultMenuSet);
 
 // path is a DOS path (data directory + "VL.SET").
+// Writers store every string with zeros after its length (see
+// CountedString::normalise), so a record loaded with other bytes there is not
+// saved back byte for byte. Save writes record 0 only: bytes beyond it in a
+// longer file stay as they were.
 int tryCreateSettingsFile(std::string_view path, const SettingsRecord& record);  // DOS error
 void createSettingsFile(std::string_view path, const SettingsRecord& record);
 void loadSettings(std::string_view path, SettingsRecord& record);
@@ -93,6 +105,8 @@ struct HeadingEntry {
     std::uint8_t shortcut = 0;
 };
 
+// Readers open the file as it is (a missing file ends the program): callers
+// test FileExists first. Every whole record is returned, however many.
 std::vector<HeadingRecord> readHeadings(std::string_view path);
 void createEmptyHeadings(std::string_view path);
 void writeHeadings(std::string_view path, const std::vector<HeadingRecord>& headings);

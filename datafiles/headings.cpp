@@ -1,0 +1,55 @@
+// .HGS: 18-byte HeadingRecords in bar order.
+#include "datafiles.h"
+
+#include "../dos/dos.h"
+
+namespace {
+
+constexpr std::size_t headingSize = sizeof(HeadingRecord);
+
+std::string withoutBlanks(const std::string& text) {
+    std::string out;
+    for (char c : text)
+        if (c != ' ' && c != '\t') out += c;
+    return out;
+}
+
+}  // namespace
+
+std::vector<HeadingRecord> readHeadings(std::string_view path) {
+    RecordFile file;
+    openRecordFile(file, path, headingSize, OpenMode::read);
+    std::vector<HeadingRecord> headings(recordCount(file));
+    for (std::size_t k = 0; k < headings.size(); ++k) readRecord(file, k, &headings[k]);
+    closeRecordFile(file);
+    return headings;
+}
+
+void createEmptyHeadings(std::string_view path) {
+    RecordFile file;
+    createRecordFile(file, path, headingSize);
+    closeRecordFile(file);
+}
+
+void writeHeadings(std::string_view path, const std::vector<HeadingRecord>& headings) {
+    RecordFile file;
+    createRecordFile(file, path, headingSize);
+    for (std::size_t k = 0; k < headings.size(); ++k) {
+        HeadingRecord out = headings[k];
+        out.text.normalise();
+        writeRecord(file, k, &out);
+    }
+    closeRecordFile(file);
+}
+
+std::vector<HeadingEntry> readHeadingEntries(std::string_view path) {
+    std::vector<HeadingEntry> entries;
+    for (const HeadingRecord& heading : readHeadings(path))
+        entries.push_back({withoutBlanks(heading.text.str()), heading.column, heading.shortcut});
+    return entries;
+}
+
+int headingGap(const std::vector<HeadingRecord>& headings) {
+    if (headings.size() < 2) return 3;
+    return int(headings[1].column) - int(headings[0].text.str().size()) - 1;
+}

@@ -1,0 +1,93 @@
+// VL.SET: one 444-byte SettingsRecord.
+#include "datafiles.h"
+
+#include "../dos/dos.h"
+
+namespace {
+
+constexpr std::size_t settingsSize = sizeof(SettingsRecord);
+
+SettingsRecord normalised(SettingsRecord record) {
+    record.defaultMenuSet.normalise();
+    record.filesLocation.normalise();
+    for (auto& command : record.mouseCommand) command.normalise();
+    for (auto& description : record.mouseDescription) description.normalise();
+    return record;
+}
+
+}  // namespace
+
+const ColourTable& colourTableFor(DisplayMode mode) {
+    switch (mode) {
+    case 1: case 6: case 8: return colourSet;
+    case 2: return fontModeSet;
+    case 3: case 7: case 9: return monochromeSet;
+    case 4: case 5: return fontAttributeSet;
+    default: return noColourSet;
+    }
+}
+
+DisplayMode displayModeFor(const AdapterFlags& adapters) {
+    if (adapters.hercules) return 3;
+    if (adapters.mda) return 7;
+    if (adapters.cga || adapters.mcga) return 6;
+    if (adapters.ega || adapters.vga) return 2;
+    return 0;
+}
+
+SettingsRecord defaultSettings(const AdapterFlags& adapters, std::string_view defaultMenuSet) {
+    SettingsRecord record;
+    record.displayMode = displayModeFor(adapters);
+    const ColourTable& colours = colourTableFor(record.displayMode);
+    record.foreground = colours.foreground;
+    record.background = colours.background;
+    record.defaultMenuSet.assign(defaultMenuSet);
+    record.filesLocation.assign("");
+    record.menuHotkeyScan = 30;     // A
+    record.repeatHotkeyScan = 19;   // R
+    record.menuHotkeyLetter = 'A';
+    record.repeatHotkeyLetter = 'R';
+    constexpr std::string_view commands[] = {"ACTIVATE", "REPEAT", "|k", "|k"};
+    constexpr std::string_view descriptions[] = {"Velmora", "The Repeat Key", "Block On/Off",
+                                                 "Block On/Off"};
+    for (std::size_t k = 0; k < 7; ++k) {
+        record.mouseCommand[k].assign(k < 4 ? commands[k] : "");
+        record.mouseDescription[k].assign(k < 4 ? descriptions[k] : "");
+    }
+    return record;
+}
+
+int tryCreateSettingsFile(std::string_view path, const SettingsRecord& record) {
+    RecordFile file;
+    int error = tryCreateRecordFile(file, path, settingsSize);
+    if (error != dosOk) return error;
+    SettingsRecord out = normalised(record);
+    writeRecord(file, 0, &out);
+    closeRecordFile(file);
+    return dosOk;
+}
+
+void createSettingsFile(std::string_view path, const SettingsRecord& record) {
+    RecordFile file;
+    createRecordFile(file, path, settingsSize);
+    SettingsRecord out = normalised(record);
+    writeRecord(file, 0, &out);
+    closeRecordFile(file);
+}
+
+void loadSettings(std::string_view path, SettingsRecord& record) {
+    RecordFile file;
+    openRecordFile(file, path, settingsSize, OpenMode::read);
+    SettingsRecord in;
+    readRecord(file, 0, &in);
+    closeRecordFile(file);
+    record = in;
+}
+
+void saveSettings(std::string_view path, const SettingsRecord& record) {
+    RecordFile file;
+    openRecordFile(file, path, settingsSize, OpenMode::update);
+    SettingsRecord out = normalised(record);
+    writeRecord(file, 0, &out);
+    closeRecordFile(file);
+}
