@@ -1,0 +1,36 @@
+// The tmux helper that the end-to-end tests stand on.
+#include "support/tmux.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+TEST(TmuxSupport, RunsCommandInEightyByTwentyFiveWithEnvironmentAndDirectory) {
+    TmuxSession session("echo \"[$VL_PROBE] $(pwd)\"; stty size; read line; echo \"got $line\"; exit 7",
+                        {{"VL_PROBE", "it's here"}}, "/tmp");
+    ASSERT_TRUE(session.started());
+    ASSERT_TRUE(session.waitFor("[it's here] /tmp"));
+    EXPECT_TRUE(session.waitFor("25 80"));
+    session.sendText("a b;c");
+    session.sendKeys({"Enter"});
+    EXPECT_TRUE(session.waitFor("got a b;c"));
+    EXPECT_EQ(session.waitForExit(), 7);
+}
+
+TEST(TmuxSupport, HexBytesArriveRaw) {
+    TmuxSession session("stty raw -echo; echo ready; head -c 6 | od -An -tx1; stty sane; exit 0");
+    ASSERT_TRUE(session.waitFor("ready"));
+    session.sendHex("1b 5b 41");
+    session.sendMouse(3, 4, 1, true);
+    EXPECT_TRUE(session.waitFor("1b 5b 41 1b 5b 3c"));
+    EXPECT_EQ(session.waitForExit(), 0);
+}
+
+TEST(TmuxSupport, WaitForGivesUpAndSignalDeathIsReported) {
+    TmuxSession session("echo up; sleep 30");
+    ASSERT_TRUE(session.waitFor("up"));
+    EXPECT_FALSE(session.waitFor("never shown", 200));
+    EXPECT_FALSE(session.waitForExit(100).has_value());
+    kill(session.pid(), SIGTERM);
+    EXPECT_EQ(session.waitForExit(), 128 + SIGTERM);
+}
