@@ -1,0 +1,531 @@
+// Record files and text files with DOS error numbers. Nothing is written in
+// place: a new file is written beside the old one and moved over it on close.
+
+#include "dos/dos.h"
+#include "dos/host.h"
+
+#include "console/console.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+// ---- Errors and the report ----------------------------------------------------
+
+namespace {
+std::string hostReason;
+
+struct PlantedFailure {
+    FileOperation operation;
+    std::string name;
+    int error;
+};
+std::vector<PlantedFailure> plantedFailures;
+
+const char* operationWord(FileOperation operation)
+{
+    switch (operation) {
+    case FileOperation::create: return "create";
+    case FileOperation::open: return "open";
+    case FileOperation::read: return "read";
+    case FileOperation::write: return "write";
+    case FileOperation::flush: return "flush";
+    case FileOperation::rename: return "rename";
+    case FileOperation::erase: return "erase";
+    }
+    return "use";
+}
+}
+
+int dosErrorFromErrno(int error, bool forWrite)
+{
+    switch (error) {
+    case ENOENT: return dosFileNotFound;
+    case ENOTDIR: case ENAMETOOLONG: case ELOOP: return dosPathNotFound;
+    case EACCES: case EPERM: case EISDIR: case EEXIST: case EBUSY: case ETXTBSY: return dosAccessDenied;
+    case EROFS: return dosWriteProtected;
+    case ENOSPC: case EDQUOT: case EFBIG: return dosDiskWrite;
+    case ENOMEM: return dosNoMemory;
+    case EMFILE: case ENFILE: return 4;   // too many open files
+    default: return forWrite ? dosDiskWrite : dosDiskRead;
+    }
+}
+
+const std::string& lastHostReason() { return hostReason; }
+
+void setHostReason(std::string_view action, std::string_view hostPath, int error)
+{
+    hostReason = std::string(action) + " " + std::string(hostPath) + ": " + std::strerror(error);
+}
+
+void setHostReasonText(std::string reason) { hostReason = std::move(reason); }
+
+void failNextFileOperation(FileOperation operation, std::string_view fileName, int error)
+{
+    plantedFailures.push_back({operation, std::string(fileName), error});
+}
+
+void clearFileFailures() { plantedFailures.clear(); }
+
+int takePlantedFailure(FileOperation operation, std::string_view dosName)
+{
+    const std::string name = lastComponent(dosName);
+    for (auto it = plantedFailures.begin(); it != plantedFailures.end(); ++it) {
+        if (it->operation == operation && (it->name.empty() || equalNoCase(it->name, name))) {
+            int error = it->error;
+            plantedFailures.erase(it);
+            hostReason = std::string(operationWord(operation)) + " " + std::string(dosName) +
+                         ": failure planted by a test (DOS error " + std::to_string(error) + ")";
+            return error;
+        }
+    }
+    return dosOk;
+}
+
+void EndProgram(int exitCode) { throw ProgramEnd{exitCode}; }
+
+void RuntimeError(int error, std::string_view operation, std::string_view dosName, std::string_view reason)
+{
+    ShutdownConsole();
+    std::string report = "Runtime error " + std::to_string(error) + " at " + std::string(operation);
+    if (!dosName.empty())
+        report += " " + std::string(dosName);
+    WriteStandardOutput(report + "\n");
+    if (!reason.empty())
+        WriteStandardError(std::string(reason) + "\n");
+    EndProgram(error);
+}
+
+int DosMajorVersion() { return 5; }
+
+// ---- Writing beside the old file --------------------------------------------------
+
+static std::string parentOf(const std::string& hostPath)
+{
+    std::size_t cut = hostPath.find_last_of('/');
+    if (cut == std::string::npos)
+        return ".";
+    return cut == 0 ? "/" : hostPath.substr(0, cut);
+}
+
+TempFile createTempBeside(const std::string& targetHostPath)
+{
+    TempFile temp;
+    const std::string directory = parentOf(targetHostPath);
+    const std::size_t cut = targetHostPath.find_last_of('/');
+    const std::string base = cut == std::string::npos ? targetHostPath : targetHostPath.substr(cut + 1);
+    struct stat old {};
+    const bool replacing = ::stat(targetHostPath.c_str(), &old) == 0;
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        // A leading dot keeps it out of directory searches.
+        std::string path = (directory == "." ? std::string() : directory + (directory == "/" ? "" : "/")) +
+                           "." + base + ".vl" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            int error = errno;
+            setHostReason("create", path, error);
+            temp.error = dosErrorFromErrno(error, true);
+            return temp;
+        }
+        if (replacing) {
+            // The new file takes the place of the old one: keep its owner and mode.
+            if (::fchown(fd, old.st_uid, old.st_gid) != 0) { /* not ours to give away */ }
+            ::fchmod(fd, old.st_mode & 07777);
+        }
+        temp.fd = fd;
+        temp.path = std::move(path);
+        return temp;
+    }
+    setHostReason("create", targetHostPath, EEXIST);
+    temp.error = dosAccessDenied;
+    return temp;
+}
+
+void discardTemp(int& fd, std::string& tempPath)
+{
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+    if (!tempPath.empty())
+        ::unlink(tempPath.c_str());
+    tempPath.clear();
+}
+
+int writeAll(int fd, const char* data, std::size_t size, std::string_view hostPath)
+{
+    while (size > 0) {
+        ssize_t done = ::write(fd, data, size);
+        if (done < 0) {
+            if (errno == EINTR)
+                continue;
+            int error = errno;
+            setHostReason("write", hostPath, error);
+            return dosErrorFromErrno(error, true);
+        }
+        if (done == 0) {
+            setHostReason("write", hostPath, ENOSPC);
+            return dosDiskWrite;
+        }
+        data += done;
+        size -= static_cast<std::size_t>(done);
+    }
+    return dosOk;
+}
+
+int commitTemp(int& fd, std::string& tempPath, const std::string& targetHostPath, std::string_view dosName)
+{
+    int error = takePlantedFailure(FileOperation::flush, dosName);
+    if (error == dosOk && ::fsync(fd) != 0) {
+        setHostReason("flush", tempPath, errno);
+        error = dosErrorFromErrno(errno, true);
+    }
+    if (error == dosOk) {
+        int closed = ::close(fd);
+        fd = -1;
+        if (closed != 0) {
+            setHostReason("close", tempPath, errno);
+            error = dosErrorFromErrno(errno, true);
+        }
+    }
+    if (error == dosOk)
+        error = takePlantedFailure(FileOperation::rename, dosName);
+    if (error == dosOk && ::rename(tempPath.c_str(), targetHostPath.c_str()) != 0) {
+        int failure = errno;
+        setHostReason("rename " + tempPath + " to", targetHostPath, failure);
+        error = dosErrorFromErrno(failure, true);
+    }
+    if (error != dosOk) {
+        discardTemp(fd, tempPath);
+        return error;
+    }
+    tempPath.clear();
+    int directory = ::open(parentOf(targetHostPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory >= 0) {
+        ::fsync(directory);
+        ::close(directory);
+    }
+    return dosOk;
+}
+
+// ---- Record files --------------------------------------------------------------
+
+RecordFile::RecordFile(RecordFile&& other) noexcept
+    : dosName(std::move(other.dosName)), hostPath(std::move(other.hostPath)),
+      tempPath(std::move(other.tempPath)), fd(std::exchange(other.fd, -1)),
+      recordSize(other.recordSize), records(other.records), writing(std::exchange(other.writing, false))
+{
+    other.tempPath.clear();
+}
+
+RecordFile& RecordFile::operator=(RecordFile&& other) noexcept
+{
+    if (this != &other) {
+        discardTemp(fd, tempPath);
+        dosName = std::move(other.dosName);
+        hostPath = std::move(other.hostPath);
+        tempPath = std::move(other.tempPath);
+        other.tempPath.clear();
+        fd = std::exchange(other.fd, -1);
+        recordSize = other.recordSize;
+        records = other.records;
+        writing = std::exchange(other.writing, false);
+    }
+    return *this;
+}
+
+RecordFile::~RecordFile() { discardTemp(fd, tempPath); }
+
+static void resetFile(RecordFile& file)
+{
+    discardTemp(file.fd, file.tempPath);
+    file = RecordFile();
+}
+
+// A target that exists must be a file we may replace.
+static int checkReplaceable(const std::string& hostPath)
+{
+    struct stat info {};
+    if (::stat(hostPath.c_str(), &info) != 0)
+        return dosOk;
+    if (S_ISDIR(info.st_mode)) {
+        setHostReason("create", hostPath, EISDIR);
+        return dosAccessDenied;
+    }
+    if (::access(hostPath.c_str(), W_OK) != 0) {
+        int error = errno;
+        setHostReason("create", hostPath, error);
+        return dosErrorFromErrno(error, true);
+    }
+    return dosOk;
+}
+
+int tryCreateRecordFile(RecordFile& file, std::string_view dosPath, std::size_t recordSize)
+{
+    resetFile(file);
+    HostPath where = resolveDosPath(dosPath, true);
+    if (where.error != dosOk)
+        return where.error;
+    if (int error = takePlantedFailure(FileOperation::create, dosPath))
+        return error;
+    if (int error = checkReplaceable(where.path))
+        return error;
+    TempFile temp = createTempBeside(where.path);
+    if (temp.error != dosOk)
+        return temp.error;
+    file.dosName = std::string(dosPath);
+    file.hostPath = where.path;
+    file.tempPath = std::move(temp.path);
+    file.fd = temp.fd;
+    file.recordSize = recordSize;
+    file.records = 0;
+    file.writing = true;
+    return dosOk;
+}
+
+static int copyContent(int from, int to, const std::string& fromPath, const std::string& toPath)
+{
+    std::vector<char> buffer(1 << 16);
+    for (;;) {
+        ssize_t got = ::read(from, buffer.data(), buffer.size());
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            setHostReason("read", fromPath, errno);
+            return dosErrorFromErrno(errno, false);
+        }
+        if (got == 0)
+            return dosOk;
+        if (int error = writeAll(to, buffer.data(), static_cast<std::size_t>(got), toPath))
+            return error;
+    }
+}
+
+int tryOpenRecordFile(RecordFile& file, std::string_view dosPath, std::size_t recordSize, OpenMode mode)
+{
+    resetFile(file);
+    HostPath where = resolveDosPath(dosPath);
+    if (where.error != dosOk)
+        return where.error;
+    if (int error = takePlantedFailure(FileOperation::open, dosPath))
+        return error;
+    int fd = ::open(where.path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        int error = errno;
+        setHostReason("open", where.path, error);
+        return dosErrorFromErrno(error, false);
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        setHostReason("open", where.path, S_ISDIR(info.st_mode) ? EISDIR : errno);
+        ::close(fd);
+        return dosAccessDenied;
+    }
+    file.dosName = std::string(dosPath);
+    file.hostPath = where.path;
+    file.recordSize = recordSize;
+    file.records = recordSize ? static_cast<std::size_t>(info.st_size) / recordSize : 0;
+    if (mode == OpenMode::read) {
+        file.fd = fd;
+        return dosOk;
+    }
+    int error = checkReplaceable(where.path);
+    TempFile temp;
+    if (error == dosOk) {
+        temp = createTempBeside(where.path);
+        error = temp.error;
+    }
+    if (error == dosOk)
+        error = copyContent(fd, temp.fd, where.path, temp.path);
+    ::close(fd);
+    file.fd = temp.fd;
+    file.tempPath = std::move(temp.path);
+    if (error != dosOk) {
+        resetFile(file);
+        return error;
+    }
+    file.writing = true;
+    return dosOk;
+}
+
+void createRecordFile(RecordFile& file, std::string_view dosPath, std::size_t recordSize)
+{
+    if (int error = tryCreateRecordFile(file, dosPath, recordSize))
+        RuntimeError(error, "create", dosPath, lastHostReason());
+}
+
+void openRecordFile(RecordFile& file, std::string_view dosPath, std::size_t recordSize, OpenMode mode)
+{
+    if (int error = tryOpenRecordFile(file, dosPath, recordSize, mode))
+        RuntimeError(error, "open", dosPath, lastHostReason());
+}
+
+std::size_t recordCount(const RecordFile& file) { return file.records; }
+
+static std::string fileShownAs(const RecordFile& file)
+{
+    return file.writing ? file.tempPath : file.hostPath;
+}
+
+void readRecord(RecordFile& file, std::size_t index, void* record)
+{
+    if (file.fd < 0) {
+        setHostReasonText("read " + file.dosName + ": file not open");
+        RuntimeError(103, "read", file.dosName, lastHostReason());   // file not open
+    }
+    if (int error = takePlantedFailure(FileOperation::read, file.dosName))
+        RuntimeError(error, "read", file.dosName, lastHostReason());
+    if (index >= file.records) {
+        RuntimeError(dosDiskRead, "read", file.dosName,
+                     "read " + file.hostPath + ": record " + std::to_string(index) + " is beyond the end (" +
+                         std::to_string(file.records) + " records)");
+    }
+    char* into = static_cast<char*>(record);
+    std::size_t done = 0;
+    const off_t offset = static_cast<off_t>(index * file.recordSize);
+    while (done < file.recordSize) {
+        ssize_t got = ::pread(file.fd, into + done, file.recordSize - done, offset + static_cast<off_t>(done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            int error = errno;
+            setHostReason("read", fileShownAs(file), error);
+            RuntimeError(dosErrorFromErrno(error, false), "read", file.dosName, lastHostReason());
+        }
+        if (got == 0)
+            RuntimeError(dosDiskRead, "read", file.dosName, "read " + fileShownAs(file) + ": the file is too short");
+        done += static_cast<std::size_t>(got);
+    }
+}
+
+static void writeBytes(RecordFile& file, std::size_t offset, const char* data, std::size_t size)
+{
+    if (!file.writing || file.fd < 0) {
+        setHostReasonText("write " + file.dosName + ": file not open for writing");
+        RuntimeError(dosAccessDenied, "write", file.dosName, lastHostReason());
+    }
+    if (int error = takePlantedFailure(FileOperation::write, file.dosName))
+        RuntimeError(error, "write", file.dosName, lastHostReason());
+    std::size_t done = 0;
+    while (done < size) {
+        ssize_t put = ::pwrite(file.fd, data + done, size - done, static_cast<off_t>(offset + done));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0) {
+            int error = put < 0 ? errno : ENOSPC;
+            setHostReason("write", file.tempPath, error);
+            RuntimeError(dosErrorFromErrno(error, true), "write", file.dosName, lastHostReason());
+        }
+        done += static_cast<std::size_t>(put);
+    }
+}
+
+void writeRecord(RecordFile& file, std::size_t index, const void* record)
+{
+    writeBytes(file, index * file.recordSize, static_cast<const char*>(record), file.recordSize);
+    if (index + 1 > file.records)
+        file.records = index + 1;
+}
+
+void closeRecordFile(RecordFile& file)
+{
+    if (file.fd < 0) {
+        file.writing = false;
+        return;
+    }
+    if (!file.writing) {
+        ::close(file.fd);
+        file.fd = -1;
+        return;
+    }
+    int error = commitTemp(file.fd, file.tempPath, file.hostPath, file.dosName);
+    file.writing = false;
+    if (error != dosOk)
+        RuntimeError(error, "close", file.dosName, lastHostReason());
+}
+
+// ---- Text files --------------------------------------------------------------
+
+std::vector<std::string> readTextLines(std::string_view dosPath)
+{
+    RecordFile file;
+    openRecordFile(file, dosPath, 1);
+    if (int error = takePlantedFailure(FileOperation::read, dosPath))
+        RuntimeError(error, "read", dosPath, lastHostReason());
+    std::string text;
+    std::vector<char> buffer(1 << 16);
+    for (;;) {
+        ssize_t got = ::read(file.fd, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            int error = errno;
+            setHostReason("read", file.hostPath, error);
+            RuntimeError(dosErrorFromErrno(error, false), "read", dosPath, lastHostReason());
+        }
+        if (got == 0)
+            break;
+        text.append(buffer.data(), static_cast<std::size_t>(got));
+    }
+    closeRecordFile(file);
+
+    // As DOS reads text, Ctrl-Z ends it.
+    std::size_t end = text.find('\x1a');
+    if (end != std::string::npos)
+        text.resize(end);
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t stop = text.find('\n', start);
+        const bool ended = stop != std::string::npos;
+        std::string line = text.substr(start, ended ? stop - start : std::string::npos);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (ended || !line.empty())
+            lines.push_back(std::move(line));
+        start = ended ? stop + 1 : text.size();
+    }
+    return lines;
+}
+
+void writeTextLines(std::string_view dosPath, const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line;
+        text += "\r\n";
+    }
+    RecordFile file;
+    createRecordFile(file, dosPath, 1);
+    if (!text.empty())
+        writeBytes(file, 0, text.data(), text.size());
+    file.records = text.size();
+    closeRecordFile(file);
+}
+
+// ---- Erase ------------------------------------------------------------------------
+
+void eraseFile(std::string_view dosPath)
+{
+    HostPath where = resolveDosPath(dosPath);
+    if (where.error != dosOk)
+        RuntimeError(where.error, "erase", dosPath, lastHostReason());
+    if (int error = takePlantedFailure(FileOperation::erase, dosPath))
+        RuntimeError(error, "erase", dosPath, lastHostReason());
+    struct stat info {};
+    if (::lstat(where.path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        setHostReason("erase", where.path, EISDIR);
+        RuntimeError(dosAccessDenied, "erase", dosPath, lastHostReason());
+    }
+    if (::unlink(where.path.c_str()) != 0) {
+        int error = errno;
+        setHostReason("erase", where.path, error);
+        RuntimeError(dosErrorFromErrno(error, true), "erase", dosPath, lastHostReason());
+    }
+}

@@ -1,0 +1,38 @@
+// Inner helpers of the DOS stand-in shared by its source files.
+#pragma once
+
+#include "dos/dos.h"
+
+#include <string>
+#include <string_view>
+
+// DOS error for a host errno; forWrite picks 101 for I/O errors, else 100.
+int dosErrorFromErrno(int error, bool forWrite);
+// The host's reason for the last failure of a try-form, for the report.
+const std::string& lastHostReason();
+void setHostReason(std::string_view action, std::string_view hostPath, int error);
+void setHostReasonText(std::string reason);
+
+// The error planted for this operation on this DOS file, or 0 (and then the
+// plant is used up).
+int takePlantedFailure(FileOperation operation, std::string_view dosName);
+
+std::string upperCase(std::string_view text);
+bool equalNoCase(std::string_view a, std::string_view b);
+std::string lastComponent(std::string_view dosPath);
+bool hasWildcard(std::string_view text);
+
+// A new file beside the target; the result holds an open descriptor.
+struct TempFile {
+    int error = 0;
+    int fd = -1;
+    std::string path;
+};
+TempFile createTempBeside(const std::string& targetHostPath);
+// fsync, close, rename over the target, fsync the directory. On failure the
+// temp file is removed and the DOS error returned (the reason is kept).
+int commitTemp(int& fd, std::string& tempPath, const std::string& targetHostPath,
+               std::string_view dosName);
+void discardTemp(int& fd, std::string& tempPath);
+// Writes all of it; 0 or the DOS error (a short write is a full disk).
+int writeAll(int fd, const char* data, std::size_t size, std::string_view hostPath);
