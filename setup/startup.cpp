@@ -1,1 +1,116 @@
-// (being written)
+#include "state.h"
+
+#include "../dos/dos.h"
+
+#include <cstring>
+
+std::string dataDirectory;
+std::string currentMenuSet;
+std::array<ColourPair, 11> colourPair;
+bool residentRemoved = false;
+SettingsRecord settings;
+Key lastKey;
+
+void writeInPair(int column, int row, int pair, std::string_view text) {
+    const ColourPair& colours = colourPair[static_cast<std::size_t>(pair)];
+    WriteAt(column, row, colours.foreground, colours.background, text);
+}
+
+namespace {
+
+constexpr std::size_t dataDirectoryCapacity = 45;
+constexpr std::size_t menuSetCapacity = 8;
+constexpr std::string_view residentSignature = "TORVANEX3";
+
+void reduceFirstDoubleBackslash(std::string& directory) {
+    std::size_t at = directory.find("\\\\");
+    if (at != std::string::npos) directory.erase(at, 1);
+}
+
+std::string directoryFromPath(const std::string& path) {
+    std::string directory;
+    if (!path.empty()) {
+        directory = path + "\\";
+        directory += "\\";
+        reduceFirstDoubleBackslash(directory);
+        reduceFirstDoubleBackslash(directory);
+    }
+    if (directory.size() > dataDirectoryCapacity) directory.resize(dataDirectoryCapacity);
+    return directory;
+}
+
+std::string directoryFromLocation(const std::string& location) {
+    std::string directory = EditString(location, editDropBlanks);
+    if (!directory.empty()) {
+        if (directory.size() == 1) directory += ":";
+        directory += "\\";
+        reduceFirstDoubleBackslash(directory);
+    }
+    if (directory.size() > dataDirectoryCapacity) directory.resize(dataDirectoryCapacity);
+    return directory;
+}
+
+// A menu set name is only ever one file-name component inside the data
+// directory: a name that would reach outside it is not used.
+bool usableMenuSetName(const std::string& name) {
+    if (name == "." || name == "..") return false;
+    return name.find_first_of("\\/:") == std::string::npos;
+}
+
+void takeColours(const ColourTable& table) {
+    for (std::size_t i = 1; i <= 10; ++i) {
+        colourPair[i].foreground = table.foreground[i - 1];
+        colourPair[i].background = table.background[i - 1];
+    }
+}
+
+}  // namespace
+
+void runStartup(int argc, const char* const* argv) {
+    InitConsole();
+
+    const std::string pathValue = GetEnvironmentValue("VLPATH");
+    dataDirectory = directoryFromPath(pathValue);
+
+    const std::string settingsPath = dataDirectory + "VL.SET";
+    if (!FileExists(settingsPath)) {
+        createSettingsFile(settingsPath, defaultSettings(AdapterPresence(), "WP5ADV"));
+    }
+    loadSettings(settingsPath, settings);
+
+    currentMenuSet = settings.defaultMenuSet.str();
+    if (currentMenuSet.size() > menuSetCapacity) currentMenuSet.resize(menuSetCapacity);
+    if (!usableMenuSetName(currentMenuSet)) currentMenuSet = "WP5ADV";
+    takeColours(ColourTable{settings.foreground, settings.background});
+
+    bool monochromeSwitch = argc > 1 && argv[1] != nullptr &&
+                            (std::strcmp(argv[1], "/M") == 0 || std::strcmp(argv[1], "/m") == 0);
+    if (settings.displayMode == 4 || settings.displayMode == 5 || monochromeSwitch) {
+        takeColours(monochromeSet);
+    }
+
+    dataDirectory = directoryFromLocation(settings.filesLocation.str());
+    if (!pathValue.empty()) dataDirectory = directoryFromPath(pathValue);
+
+    std::string missing;
+    if (!FileExists(dataDirectory + "VLSET.MNU")) {
+        missing = "VLSET.MNU";
+    } else if (!FileExists(dataDirectory + "VLSET.HGS")) {
+        missing = "VLSET.HGS";
+    }
+    if (!missing.empty()) {
+        WriteStandardOutput("\n");
+        WriteStandardOutput("File not found: " + dataDirectory + missing + "\n");
+        WriteStandardOutput("Unable to load the Setup Utility...\n");
+        EndProgram(0);
+    }
+
+    ClearScreen(7, 0);
+    SetCursorVisible(6);
+
+    residentRemoved = false;
+    if (FindResident(residentSignature)) {
+        unsigned segment = UnhookResident(residentSignature);
+        if (segment != 0) residentRemoved = FreeProgramMemory(segment, true) == 0;
+    }
+}

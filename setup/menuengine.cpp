@@ -1,0 +1,243 @@
+#include "menuengine.h"
+
+#include "../datafiles/datafiles.h"
+#include "../dos/dos.h"
+#include "state.h"
+
+#include <algorithm>
+#include <cctype>
+#include <iterator>
+
+HeadingTable headingTable;
+
+namespace {
+
+std::string cut(std::string text, std::size_t capacity) {
+    if (text.size() > capacity) text.resize(capacity);
+    return text;
+}
+
+HeadingTableEntry& currentEntry() {
+    return headingTable.entries[static_cast<std::size_t>(headingTable.current)];
+}
+
+// The item's shortcut letter, or 0 when it has none.
+std::uint8_t itemLetter(const MenuItem& item) {
+    if (item.shortcut == 0 || item.shortcut >= item.displayText.size()) return 0;
+    return static_cast<std::uint8_t>(item.displayText[item.shortcut]);
+}
+
+void writeItemLine(const HeadingTableEntry& entry, const MenuItem& item, int k, bool highlighted) {
+    int row = k + 2;
+    writeInPair(entry.pullDownLeft, row, highlighted ? 8 : 6, item.displayText);
+    if (std::uint8_t letter = itemLetter(item); letter != 0) {
+        writeInPair(entry.pullDownLeft + item.shortcut, row, highlighted ? 9 : 7,
+                    std::string(1, static_cast<char>(letter)));
+    }
+}
+
+void writeHeading(const HeadingTableEntry& entry, int textPair, int letterPair) {
+    writeInPair(entry.barColumn, 1, textPair, entry.text);
+    if (entry.shortcut != 0 && entry.shortcut <= entry.text.size()) {
+        writeInPair(entry.barColumn + entry.shortcut - 1, 1, letterPair,
+                    entry.text.substr(entry.shortcut - 1u, 1));
+    }
+}
+
+void layOut(HeadingTableEntry& entry) {
+    std::size_t longest = 0;
+    for (const MenuItem& item : entry.items) longest = std::max(longest, item.displayText.size());
+    for (MenuItem& item : entry.items) {
+        item.displayText.resize(longest, ' ');
+        item.displayText.append(4, ' ');
+        item.displayText = cut(item.displayText, 39);
+    }
+    int right = entry.barColumn + static_cast<int>(longest) + 4;
+    int left = entry.barColumn + 1;
+    while (right >= screenColumns) {
+        --right;
+        --left;
+    }
+    entry.pullDownLeft = static_cast<std::uint8_t>(left);
+    entry.pullDownRight = static_cast<std::uint8_t>(right);
+    int bottom = static_cast<int>(entry.items.size()) + 2;
+    entry.window = CreateWindow(left, 3, right, bottom, 12, 13,
+                                colourPair[6].foreground, colourPair[6].background, 15,
+                                colourPair[10].foreground, colourPair[10].background);
+}
+
+}  // namespace
+
+void loadMenu(std::string_view prefix) {
+    headingTable = HeadingTable{};
+    std::string headingPath = std::string(prefix) + ".HGS";
+    if (FileExists(headingPath)) {
+        std::vector<HeadingRecord> records = readHeadings(headingPath);
+        // The table holds five headings; the Setup Utility's own file has four.
+        std::size_t count = std::min<std::size_t>(records.size(), maxMenuHeadings);
+        headingTable.count = static_cast<int>(count);
+        for (std::size_t k = 0; k < count; ++k) {
+            HeadingTableEntry& entry = headingTable.entries[k + 1];
+            entry.text = cut(records[k].text.str(), 15);
+            entry.barColumn = records[k].column;
+            entry.shortcut = records[k].shortcut;
+        }
+    }
+    std::string menuPath = std::string(prefix) + ".MNU";
+    if (FileExists(menuPath)) {
+        RecordFile file;
+        openRecordFile(file, menuPath, sizeof(ItemRecord));
+        std::size_t count = recordCount(file);
+        for (std::size_t k = 0; k < count; ++k) {
+            ItemRecord record;
+            readRecord(file, k, &record);
+            MenuItem item;
+            item.recordNumber = static_cast<std::uint16_t>(k);
+            item.displayText = cut(" " + EditString(record.text.str(), editTrailing), 39);
+            item.command = record.macro.str();
+            item.shortcut = record.shortcut;
+            item.headingLetter = record.heading;
+            int heading = static_cast<int>(record.heading) - 64;
+            // An item naming a heading the bar does not have cannot be shown.
+            if (heading >= 1 && heading <= headingTable.count) {
+                headingTable.entries[static_cast<std::size_t>(heading)].items.push_back(std::move(item));
+            }
+        }
+        closeRecordFile(file);
+    }
+    for (int h = 1; h <= headingTable.count; ++h) {
+        HeadingTableEntry& entry = headingTable.entries[static_cast<std::size_t>(h)];
+        if (!entry.items.empty()) layOut(entry);
+    }
+}
+
+void drawBar() {
+    MouseHide();
+    for (int h = 1; h <= headingTable.count; ++h) {
+        writeHeading(headingTable.entries[static_cast<std::size_t>(h)], 1, 2);
+    }
+    MouseShow();
+}
+
+void drawCurrentHeading(bool selected) {
+    if (headingTable.current < 1 || headingTable.current > headingTable.count) return;
+    MouseHide();
+    writeHeading(currentEntry(), selected ? 3 : 1, selected ? 4 : 2);
+    MouseShow();
+}
+
+void showPullDown() {
+    HeadingTableEntry& entry = currentEntry();
+    if (!entry.window) return;
+    MouseHide();
+    ShowWindow(entry.window);
+    int k = 1;
+    for (const MenuItem& item : entry.items) writeItemLine(entry, item, k++, false);
+    MouseShow();
+}
+
+void closePullDown() {
+    HeadingTableEntry& entry = currentEntry();
+    if (!entry.window) return;
+    MouseHide();
+    SelectWindow(entry.window);
+    HideCurrentWindow();
+    MouseShow();
+}
+
+void drawItem(int k, bool highlighted) {
+    HeadingTableEntry& entry = currentEntry();
+    if (k < 1 || k > static_cast<int>(entry.items.size())) return;
+    writeItemLine(entry, *std::next(entry.items.begin(), k - 1), k, highlighted);
+}
+
+std::string pullDownSelection(std::string_view initialCommand, bool keepOpen) {
+    HeadingTableEntry& entry = currentEntry();
+    if (entry.items.empty()) return "";
+    int count = static_cast<int>(entry.items.size());
+
+    int highlighted = 1;
+    if (!initialCommand.empty()) {
+        int k = 1;
+        for (const MenuItem& item : entry.items) {
+            if (EditString(item.command, editDropBlanks) == initialCommand) {
+                highlighted = k;
+                break;
+            }
+            ++k;
+        }
+    }
+
+    showPullDown();
+    drawItem(highlighted, true);
+    const int left = entry.pullDownLeft;
+    const int right = entry.pullDownRight;
+    const int top = 3;
+    const int bottom = count + 2;
+    bool positionKnown = false;
+    unsigned lastColumn = 0, lastRow = 0;
+
+    auto moveHighlight = [&](int k) {
+        if (k == highlighted) return;
+        drawItem(highlighted, false);
+        highlighted = k;
+        drawItem(highlighted, true);
+    };
+    auto choose = [&]() {
+        MouseWaitRelease();
+        drawItem(highlighted, false);
+        std::string command = std::next(entry.items.begin(), highlighted - 1)->command;
+        if (!keepOpen) closePullDown();
+        return command;
+    };
+    auto cancel = [&]() {
+        MouseWaitRelease();
+        closePullDown();
+        return std::string();
+    };
+
+    for (;;) {
+        MouseStatus(mouse.column, mouse.row, mouse.buttons);
+        bool moved = !positionKnown || mouse.column != lastColumn || mouse.row != lastRow;
+        int column = static_cast<int>(mouse.column), row = static_cast<int>(mouse.row);
+        if (moved && column >= left && column <= right && row >= top && row <= bottom) {
+            moveHighlight(row - 2);
+            positionKnown = true;
+            lastColumn = mouse.column;
+            lastRow = mouse.row;
+        }
+        Key waiting;
+        if (mouse.buttons == 0 && !PeekKey(waiting)) continue;
+        if (mouse.buttons == buttonLeft) return choose();
+        if (mouse.buttons == buttonRight) return cancel();
+
+        lastKey = ReadKey();
+        if (lastKey.character != 0) {
+            int letter = std::toupper(lastKey.character);
+            if (letter >= 'A' && letter <= 'Z') {
+                int k = 1;
+                for (const MenuItem& item : entry.items) {
+                    if (std::toupper(itemLetter(item)) == letter) {
+                        moveHighlight(k);
+                        return choose();
+                    }
+                    ++k;
+                }
+            } else if (lastKey.character == keyEnter) {
+                return choose();
+            } else if (lastKey.character == keyEsc) {
+                return cancel();
+            }
+        } else if (lastKey.scan == scanUp) {
+            moveHighlight(highlighted == 1 ? count : highlighted - 1);
+        } else if (lastKey.scan == scanDown) {
+            moveHighlight(highlighted == count ? 1 : highlighted + 1);
+        } else if (lastKey.scan == scanRight) {
+            closePullDown();
+            return "R";
+        } else if (lastKey.scan == scanLeft) {
+            closePullDown();
+            return "L";
+        }
+    }
+}
