@@ -73,6 +73,9 @@ struct WindowHandle {
 };
 
 void InitConsole();
+// Back to the state at program start: blank screen, no windows, empty
+// keyboard, mouse driver not reset, whole-screen text area (for tests).
+void ResetConsole();
 // Puts the terminal back (idempotent); held standard output is shown after.
 void ShutdownConsole();
 

@@ -1,0 +1,39 @@
+// Shared state of the console core's own files (not for screens).
+#pragma once
+
+#include "console.h"
+#include "device.h"
+
+#include <deque>
+
+// Everything that has arrived from the device and is not yet taken:
+// keys and mouse states in arrival order. The run of keys at the front
+// is the BIOS keyboard buffer.
+extern std::deque<InputEvent> inputQueue;
+
+// What the mouse driver itself knows, as opposed to `mouse`, which holds
+// what the last MouseStatus reported.
+struct DriverState {
+    int x = 0, y = 0;
+    unsigned buttons = 0;
+    int hideCount = 0;
+};
+extern DriverState driver;
+
+// Counts PeekKey calls since the last MouseStatus (see keyboard.cpp).
+extern int peeksSinceMouseStatus;
+
+// Shows the model, then appends what the device delivers within timeoutMs.
+void pumpInput(int timeoutMs);
+// Applies the mouse state at the front of the queue (with any directly
+// following states of the same buttons, which differ only in position).
+void takeMouseEvent();
+
+std::uint8_t makeAttribute(int foreground, int background);
+// A box outline with the sides that are asked for (corners only where both
+// of their sides are drawn), clipped to the screen.
+void drawFrame(int left, int top, int right, int bottom, int style, std::uint8_t attribute,
+               bool hasLeft, bool hasTop, bool hasRight, bool hasBottom);
+
+void resetWindows();
+void resetTextArea();

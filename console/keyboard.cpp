@@ -1,0 +1,117 @@
+// The keyboard: the BIOS buffer is the run of keys at the front of the one
+// input queue, which also carries the mouse states in arrival order.
+#include "core.h"
+
+#include <algorithm>
+#include <array>
+
+std::deque<InputEvent> inputQueue;
+int peeksSinceMouseStatus = 0;
+
+namespace {
+
+constexpr std::size_t biosBufferKeys = 15;
+
+constexpr std::array<std::uint8_t, 256> makeScanTable() {
+    std::array<std::uint8_t, 256> t{};
+    constexpr const char* rows[] = {"1234567890-=", "qwertyuiop[]", "asdfghjkl;'`", "\\zxcvbnm,./"};
+    constexpr const char* shifted[] = {"!@#$%^&*()_+", "QWERTYUIOP{}", "ASDFGHJKL:\"~", "|ZXCVBNM<>?"};
+    constexpr std::uint8_t firstScan[] = {0x02, 0x10, 0x1E, 0x2B};
+    for (int r = 0; r < 4; ++r) {
+        for (int i = 0; rows[r][i] != '\0'; ++i) {
+            t[static_cast<unsigned char>(rows[r][i])] = static_cast<std::uint8_t>(firstScan[r] + i);
+            t[static_cast<unsigned char>(shifted[r][i])] = static_cast<std::uint8_t>(firstScan[r] + i);
+        }
+    }
+    // Control characters come from Ctrl plus the letter's key.
+    for (int c = 1; c <= 26; ++c) t[c] = t['a' + c - 1];
+    t[' '] = 0x39;
+    t[13] = 0x1C;
+    t[10] = 0x1C;   // Ctrl+Enter
+    t[27] = 0x01;
+    t[9] = 0x0F;
+    t[8] = 0x0E;
+    t[127] = 0x0E;  // Ctrl+Backspace
+    t[28] = 0x2B;
+    t[29] = 0x1B;
+    t[30] = 0x07;
+    t[31] = 0x0C;
+    return t;
+}
+
+constexpr std::array<std::uint8_t, 256> scanTable = makeScanTable();
+
+std::size_t keysAtFront() {
+    auto firstMouse = std::find_if(inputQueue.begin(), inputQueue.end(),
+                                   [](const InputEvent& e) { return e.isMouse; });
+    return static_cast<std::size_t>(firstMouse - inputQueue.begin());
+}
+
+}  // namespace
+
+std::uint8_t scanCodeForCharacter(std::uint8_t character) { return scanTable[character]; }
+
+void pumpInput(int timeoutMs) {
+    devicePresent(screen);
+    std::vector<InputEvent> arrived;
+    deviceWait(timeoutMs, arrived);
+    for (const InputEvent& e : arrived)
+        if (!e.isMouse || mouse.buttonCount != 0) inputQueue.push_back(e);
+}
+
+bool PeekKey(Key& key) {
+    // A loop that never asks the mouse must not be stuck behind a mouse
+    // state that nobody takes.
+    if (++peeksSinceMouseStatus > 1)
+        while (!inputQueue.empty() && inputQueue.front().isMouse) takeMouseEvent();
+    if (inputQueue.empty()) {
+        // Nothing can change without input, so with no button held the
+        // poll waits for it.
+        pumpInput(driver.buttons == 0 ? -1 : 0);
+        if (peeksSinceMouseStatus > 1)
+            while (!inputQueue.empty() && inputQueue.front().isMouse) takeMouseEvent();
+    }
+    if (inputQueue.empty() || inputQueue.front().isMouse) return false;
+    key = inputQueue.front().key;
+    return true;
+}
+
+Key ReadKey() {
+    for (;;) {
+        if (inputQueue.empty()) pumpInput(-1);
+        if (inputQueue.empty()) continue;
+        if (inputQueue.front().isMouse) {
+            takeMouseEvent();
+            continue;
+        }
+        Key key = inputQueue.front().key;
+        inputQueue.pop_front();
+        return key;
+    }
+}
+
+void FlushKeyboard() {
+    while (!inputQueue.empty() && !inputQueue.front().isMouse) inputQueue.pop_front();
+}
+
+std::string StuffKeys(std::string_view keys) {
+    std::size_t i = 0;
+    while (i < keys.size()) {
+        if (keysAtFront() >= biosBufferKeys) break;
+        Key key;
+        std::size_t used = 1;
+        const auto c = static_cast<std::uint8_t>(keys[i]);
+        if (c == 0xFF && i + 1 < keys.size()) {
+            const auto next = static_cast<std::uint8_t>(keys[i + 1]);
+            key = next == 0xFF ? Key{0xFF, scanCodeForCharacter(0xFF)} : Key{0, next};
+            used = 2;
+        } else {
+            key = Key{c, scanCodeForCharacter(c)};
+        }
+        InputEvent event;
+        event.key = key;
+        inputQueue.insert(inputQueue.begin() + static_cast<long>(keysAtFront()), event);
+        i += used;
+    }
+    return std::string(keys.substr(i));
+}

@@ -1,0 +1,98 @@
+// The mouse driver and the text painter over it.
+#include "core.h"
+
+#include <algorithm>
+
+MouseState mouse;
+DriverState driver;
+
+namespace {
+
+// A DOS 3 or later is what this program always runs on.
+constexpr int dosMajorVersion = 5;
+
+// Driver positions are virtual pixels, eight to a text cell.
+unsigned columnOf(int x) { return static_cast<unsigned>(std::clamp(x / 8 + 1, 1, screenColumns)); }
+unsigned rowOf(int y) { return static_cast<unsigned>(std::clamp(y / 8 + 1, 1, screenRows)); }
+
+}  // namespace
+
+void takeMouseEvent() {
+    if (inputQueue.empty() || !inputQueue.front().isMouse) return;
+    InputEvent event = inputQueue.front();
+    inputQueue.pop_front();
+    // Later positions with the same buttons are only movement: keep the last.
+    while (!inputQueue.empty() && inputQueue.front().isMouse &&
+           inputQueue.front().buttons == event.buttons) {
+        event = inputQueue.front();
+        inputQueue.pop_front();
+    }
+    driver.x = event.x;
+    driver.y = event.y;
+    driver.buttons = event.buttons;
+}
+
+void MouseReset() {
+    mouse.buttonCount = 0;
+    if (dosMajorVersion < 3) return;
+    driver.buttons = 0;
+    const unsigned count = deviceMouseButtons();
+    if (count == 0) return;
+    mouse.buttonCount = count;
+    driver.hideCount = 1;   // the driver starts with its pointer hidden
+}
+
+void MouseShow() {
+    if (mouse.buttonCount == 0) return;
+    if (driver.hideCount > 0) --driver.hideCount;
+}
+
+void MouseHide() {
+    if (mouse.buttonCount == 0) return;
+    ++driver.hideCount;
+}
+
+int MouseHideCount() { return driver.hideCount; }
+
+void MouseStatus(unsigned& column, unsigned& row, unsigned& buttons) {
+    peeksSinceMouseStatus = 0;
+    if (mouse.buttonCount == 0) {
+        buttons = 0;
+        mouse.buttons = 0;
+        return;
+    }
+    // With a button held, a loop that repeats an action runs at a human pace.
+    if (inputQueue.empty()) pumpInput(driver.buttons != 0 ? 40 : 0);
+    if (!inputQueue.empty() && inputQueue.front().isMouse) takeMouseEvent();
+    const unsigned c = columnOf(driver.x), r = rowOf(driver.y), b = driver.buttons;
+    mouse.column = c;
+    mouse.row = r;
+    mouse.buttons = b;
+    column = c;
+    row = r;
+    buttons = b;
+}
+
+void MouseMoveTo(int column, int row) {
+    if (mouse.buttonCount == 0) return;
+    column = std::clamp(column, 1, screenColumns);
+    row = std::clamp(row, 1, screenRows);
+    driver.x = (column - 1) * 8;
+    driver.y = (row - 1) * 8;
+    deviceMouseMoveTo(driver.x, driver.y);
+    mouse.column = static_cast<unsigned>(column);
+    mouse.row = static_cast<unsigned>(row);
+}
+
+void MouseWaitRelease() {
+    // Only while the last status shows a button: a further status would take
+    // the next press from the queue.
+    while (mouse.buttonCount != 0 && mouse.buttons != 0)
+        MouseStatus(mouse.column, mouse.row, mouse.buttons);
+}
+
+void WriteAt(int column, int row, int foreground, int background, std::string_view text) {
+    MouseHide();
+    WriteString(column, row, text.substr(0, 255), foreground, background);
+    MouseShow();
+}
