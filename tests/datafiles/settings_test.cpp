@@ -93,7 +93,8 @@ TEST_F(SettingsFile, ColourTableOfEveryMode) {
                                      &monochromeSet, &noColourSet};
     for (std::uint8_t mode = 0; mode <= 10; ++mode) {
         SCOPED_TRACE(int(mode));
-        EXPECT_EQ(&colourTableFor(mode), expected[mode]);
+        EXPECT_EQ(colourTableFor(mode).foreground, expected[mode]->foreground);
+        EXPECT_EQ(colourTableFor(mode).background, expected[mode]->background);
     }
 }
 
