@@ -23,6 +23,7 @@ constexpr int dosDiskWrite = 101;
 constexpr int dosWriteProtected = 150;
 constexpr int dosDriveNotReady = 152;
 constexpr int dosNoMemory = 203;
+constexpr int dosInvalidBlock = 9;      // memory block not known
 
 // ---- How a program ends ----------------------------------------------------
 
@@ -117,6 +118,10 @@ std::string GetEnvironmentValue(std::string_view name);   // name matched withou
 // Convention: the resident listens on a Unix stream socket named by its
 // signature in the user's runtime directory (see residentSocketPath).
 std::string residentSocketPath(std::string_view signature);
+// The directory that holds it: xdgRuntimeDir when that is a directory owned
+// by this user, else fallback (created with mode 0700). Empty when fallback
+// belongs to another user or others may write to it.
+std::string residentRuntimeDirectory(std::string_view xdgRuntimeDir, std::string_view fallback);
 bool FindResident(std::string_view signature);
 unsigned UnhookResident(std::string_view signature);         // 0: not removable
 int FreeProgramMemory(unsigned segment, bool checkVectors);  // 0: freed

@@ -249,7 +249,7 @@ static void resetFile(RecordFile& file)
 }
 
 // A target that exists must be a file we may replace.
-static int checkReplaceable(const std::string& hostPath)
+int checkReplaceable(const std::string& hostPath)
 {
     struct stat info {};
     if (::stat(hostPath.c_str(), &info) != 0)

@@ -34,5 +34,7 @@ TempFile createTempBeside(const std::string& targetHostPath);
 int commitTemp(int& fd, std::string& tempPath, const std::string& targetHostPath,
                std::string_view dosName);
 void discardTemp(int& fd, std::string& tempPath);
+// A target that exists must be a file we may replace: 0 or the DOS error.
+int checkReplaceable(const std::string& hostPath);
 // Writes all of it; 0 or the DOS error (a short write is a full disk).
 int writeAll(int fd, const char* data, std::size_t size, std::string_view hostPath);
