@@ -24,7 +24,7 @@
 
 namespace {
 
-double peakMegabytes() {
+double peakMegabytes() {   // MiB
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_maxrss) / 1024.0;   // kilobytes on Linux
@@ -70,6 +70,24 @@ void copyByReadAndWrite(const std::string& from, const std::string& to, bool syn
     close(out);
 }
 
+// The record file calls alone, without building or converting nodes.
+void readRecordsOnly(const std::string& path) {
+    RecordFile file;
+    openRecordFile(file, path, sizeof(ItemRecord));
+    ItemRecord record;
+    for (std::size_t k = 0, n = recordCount(file); k < n; ++k) readRecord(file, k, &record);
+    closeRecordFile(file);
+}
+
+void writeRecordsOnly(const std::string& path, std::size_t entries) {
+    RecordFile file;
+    createRecordFile(file, path, sizeof(ItemRecord));
+    ItemRecord record;
+    record.text.assign("x");
+    for (std::size_t k = 0; k < entries; ++k) writeRecord(file, k, &record);
+    closeRecordFile(file);
+}
+
 template <typename Step>
 double best(int runs, Step step) {
     double fastest = 1e9;
@@ -93,7 +111,7 @@ int main(int argc, char** argv) {
     std::string library = dir + "/BIG.LIB";
     std::string copy = dir + "/COPY.LIB";
     makeLibrary(library, entries, full);
-    double fileMegabytes = double(std::filesystem::file_size(library)) / (1024.0 * 1024.0);
+    double fileMegabytes = double(std::filesystem::file_size(library)) / (1024.0 * 1024.0);   // MiB, as ru_maxrss
     copyByReadAndWrite(library, copy, false);   // warm the page cache
 
     double copyFile = best(runs, [&] {
@@ -101,6 +119,9 @@ int main(int argc, char** argv) {
     });
     double copyPlain = best(runs, [&] { copyByReadAndWrite(library, copy, false); });
     double copySynced = best(runs, [&] { copyByReadAndWrite(library, copy, true); });
+
+    double recordReads = best(runs, [&] { readRecordsOnly(library); });
+    double recordWrites = best(runs, [&] { writeRecordsOnly(copy, entries); });
 
     double before = peakMegabytes();
     double readTime = 1e9, writeTime = 1e9;
@@ -116,17 +137,19 @@ int main(int argc, char** argv) {
     }
     double after = peakMegabytes();
 
-    std::printf("library: %zu entries, %.1f MB (%s fields), best of %d runs\n", count, fileMegabytes,
-                full ? "full" : "typical", runs);
+    std::printf("library: %zu entries, %.1f MB = %.1f MiB (%s fields), best of %d runs\n", count,
+                double(std::filesystem::file_size(library)) / 1e6, fileMegabytes, full ? "full" : "typical",
+                runs);
     std::printf("copy_file             %8.3f s\n", copyFile);
     std::printf("read+write copy       %8.3f s\n", copyPlain);
     std::printf("read+write+fsync copy %8.3f s\n", copySynced);
     std::printf("readItemFile          %8.3f s\n", readTime);
     std::printf("writeLibraryFile      %8.3f s\n", writeTime);
+    std::printf("  record calls alone  %8.3f s reading, %.3f s writing\n", recordReads, recordWrites);
     std::printf("read + write          %8.3f s = %.2f x read+write copy, %.2f x synced copy\n",
                 readTime + writeTime, (readTime + writeTime) / copyPlain,
                 (readTime + writeTime) / copySynced);
-    std::printf("peak memory           %8.1f MB before, %.1f MB after: +%.1f MB = %.2f x file size\n",
+    std::printf("peak memory           %8.1f MiB before, %.1f MiB after: +%.1f MiB = %.2f x file size\n",
                 before, after, after - before, (after - before) / fileMegabytes);
     std::printf("                      whole process peak %.2f x file size\n", after / fileMegabytes);
 

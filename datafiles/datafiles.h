@@ -20,9 +20,10 @@ struct CountedString {
     std::array<std::uint8_t, N> chars{};
 
     // A length above the capacity is taken as the capacity.
-    std::string str() const {
+    std::string str() const { return std::string(view()); }
+    std::string_view view() const {
         std::size_t n = length > N ? N : length;
-        return std::string(reinterpret_cast<const char*>(chars.data()), n);
+        return std::string_view(reinterpret_cast<const char*>(chars.data()), n);
     }
     // Cut to N; bytes after the length are zero.
     void assign(std::string_view text) {

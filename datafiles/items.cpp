@@ -40,15 +40,14 @@ void writeItems(std::string_view path, const ItemList& items, bool library) {
 ItemNode nodeFromRecord(const ItemRecord& record, std::uint16_t recordIndex) {
     ItemNode node;
     node.recordIndex = recordIndex;
-    std::string text = record.text.str();
     node.displayText.reserve(displayWidth);
     node.displayText += ' ';
-    node.displayText += cut(text, displayWidth - 1);
+    node.displayText += record.text.view();
     node.displayText.resize(displayWidth, ' ');
-    node.macro = record.macro.str();
+    node.macro = record.macro.view();
     node.shortcut = record.shortcut;
     node.heading = record.heading;
-    for (std::size_t line = 0; line < 5; ++line) node.referenceBox[line] = record.referenceBox[line].str();
+    for (std::size_t line = 0; line < 5; ++line) node.referenceBox[line] = record.referenceBox[line].view();
     return node;
 }
 
