@@ -34,9 +34,11 @@ std::uint8_t loadMenuSet() {
 }
 
 // Characters that would take a menu set's files out of the data directory
-// or give them another extension.
+// or give them another extension, and wildcards, which would make the file
+// tests find another set's files that the name itself cannot open or erase.
 static bool refusedInName(std::uint8_t character) {
-    return character == '\\' || character == '/' || character == ':' || character == '.';
+    return character == '\\' || character == '/' || character == ':' || character == '.' ||
+           character == '*' || character == '?';
 }
 
 std::uint8_t newMenuSet() {
