@@ -1,0 +1,76 @@
+// A scratch host directory with drives A: and C: mapped into it, for the
+// DOS stand-in tests.
+#pragma once
+
+#include "console/headless.h"
+#include "dos/dos.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+#include <vector>
+
+struct DosScratch : ::testing::Test {
+    std::string root;   // host directory holding the drives a/ and c/
+
+    void SetUp() override
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vldos-XXXXXX").string();
+        root = mkdtemp(pattern.data());
+        std::filesystem::create_directories(root + "/a");
+        std::filesystem::create_directories(root + "/c");
+        setenv("VLDRIVE_A", (root + "/a").c_str(), 1);
+        setenv("VLDRIVE_C", (root + "/c").c_str(), 1);
+        unsetenv("VLDRIVE_Q");
+        clearFileFailures();
+        headlessReset();
+    }
+    void TearDown() override
+    {
+        clearFileFailures();
+        unsetenv("VLDRIVE_A");
+        unsetenv("VLDRIVE_C");
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+    }
+
+    std::string host(std::string_view relative) const { return root + "/" + std::string(relative); }
+    void put(std::string_view relative, std::string_view bytes) const
+    {
+        std::filesystem::create_directories(std::filesystem::path(host(relative)).parent_path());
+        std::ofstream out(host(relative), std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    std::string get(std::string_view relative) const
+    {
+        std::ifstream in(host(relative), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // Every entry of a host directory, hidden ones too, sorted.
+    std::vector<std::string> entries(std::string_view relative) const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(host(relative)))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+// Runs body, which must end the program; its exit code (-1 when it did not).
+template <typename Body>
+int exitCodeOf(Body body)
+{
+    try {
+        body();
+    } catch (const ProgramEnd& end) {
+        return end.exitCode;
+    }
+    return -1;
+}

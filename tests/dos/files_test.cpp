@@ -1,0 +1,265 @@
+#include "dos_scratch.h"
+
+#include <functional>
+#include <sys/stat.h>
+
+using Files = DosScratch;
+
+namespace {
+const char* const settingsPath = "C:\\WP50\\VL.SET";
+
+std::string readAll(RecordFile& file)
+{
+    std::string bytes;
+    char record[4];
+    for (std::size_t i = 0; i < recordCount(file); ++i) {
+        readRecord(file, i, record);
+        bytes.append(record, 4);
+    }
+    return bytes;
+}
+}
+
+TEST_F(Files, RecordCountIgnoresAPartialTrailingRecord)
+{
+    const std::pair<std::string, std::size_t> rows[] = {{"", 0}, {"abc", 0}, {"abcd", 1}, {"abcdefghij", 2}};
+    for (const auto& [bytes, count] : rows) {
+        SCOPED_TRACE(bytes);
+        put("c/Wp50/vl.set", bytes);
+        RecordFile file;
+        openRecordFile(file, settingsPath, 4);
+        EXPECT_EQ(recordCount(file), count);
+        EXPECT_EQ(readAll(file), bytes.substr(0, count * 4));
+        closeRecordFile(file);
+    }
+}
+
+TEST_F(Files, ReadingBeyondTheEndIsADiskReadError)
+{
+    put("c/Wp50/vl.set", "abcdefg");
+    RecordFile file;
+    openRecordFile(file, settingsPath, 4);
+    char record[4];
+    EXPECT_EQ(exitCodeOf([&] { readRecord(file, 1, record); }), dosDiskRead);
+    EXPECT_EQ(headlessStandardOutput(), "Runtime error 100 at read C:\\WP50\\VL.SET\n");
+}
+
+TEST_F(Files, AFileShortenedWhileOpenIsADiskReadError)
+{
+    put("c/Wp50/vl.set", "abcdefgh");
+    RecordFile file;
+    openRecordFile(file, settingsPath, 4);
+    std::filesystem::resize_file(host("c/Wp50/vl.set"), 6);
+    char record[4];
+    readRecord(file, 0, record);
+    EXPECT_EQ(exitCodeOf([&] { readRecord(file, 1, record); }), dosDiskRead);
+    EXPECT_EQ(headlessStandardOutput(), "Runtime error 100 at read C:\\WP50\\VL.SET\n");
+    EXPECT_NE(headlessStandardError(), "");
+}
+
+TEST_F(Files, CreateWritesTheRecordsAndLeavesNoOtherFile)
+{
+    std::filesystem::create_directories(host("c/Wp50"));
+    RecordFile file;
+    createRecordFile(file, settingsPath, 4);
+    writeRecord(file, 0, "abcd");
+    writeRecord(file, 1, "efgh");
+    EXPECT_EQ(recordCount(file), 2u);
+    closeRecordFile(file);
+    EXPECT_EQ(get("c/Wp50/VL.SET"), "abcdefgh");
+    EXPECT_EQ(entries("c/Wp50"), (std::vector<std::string>{"VL.SET"}));
+}
+
+TEST_F(Files, RewritingReplacesTheExistingFileWhateverItsCase)
+{
+    put("c/Wp50/vl.set", "old bytes, longer than new");
+    ::chmod(host("c/Wp50/vl.set").c_str(), 0640);
+    RecordFile file;
+    createRecordFile(file, settingsPath, 4);
+    writeRecord(file, 0, "abcd");
+    closeRecordFile(file);
+    EXPECT_EQ(get("c/Wp50/vl.set"), "abcd");
+    EXPECT_EQ(entries("c/Wp50"), (std::vector<std::string>{"vl.set"}));
+    struct stat info {};
+    ::stat(host("c/Wp50/vl.set").c_str(), &info);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+TEST_F(Files, UpdateChangesOnlyTheRecordsWritten)
+{
+    put("c/Wp50/vl.set", "abcdefghij");
+    RecordFile file;
+    openRecordFile(file, settingsPath, 4, OpenMode::update);
+    EXPECT_EQ(recordCount(file), 2u);
+    writeRecord(file, 1, "EFGH");
+    char record[4];
+    readRecord(file, 1, record);
+    EXPECT_EQ(std::string(record, 4), "EFGH");
+    EXPECT_EQ(get("c/Wp50/vl.set"), "abcdefghij");   // nothing in place before the close
+    closeRecordFile(file);
+    EXPECT_EQ(get("c/Wp50/vl.set"), "abcdEFGHij");
+    EXPECT_EQ(entries("c/Wp50"), (std::vector<std::string>{"vl.set"}));
+}
+
+TEST_F(Files, UpdateOfAMissingFileFailsAndCreatesNothing)
+{
+    std::filesystem::create_directories(host("c/Wp50"));
+    RecordFile file;
+    EXPECT_EQ(tryOpenRecordFile(file, settingsPath, 4, OpenMode::update), dosFileNotFound);
+    EXPECT_EQ(tryOpenRecordFile(file, "C:\\NONE\\VL.SET", 4, OpenMode::update), dosPathNotFound);
+    EXPECT_TRUE(entries("c/Wp50").empty());
+    EXPECT_EQ(exitCodeOf([&] { openRecordFile(file, settingsPath, 4, OpenMode::update); }), dosFileNotFound);
+    EXPECT_EQ(headlessStandardOutput(), "Runtime error 2 at open C:\\WP50\\VL.SET\n");
+    EXPECT_TRUE(entries("c/Wp50").empty());
+}
+
+TEST_F(Files, AFileLeftUnclosedLeavesTheOldFile)
+{
+    put("c/Wp50/vl.set", "old!");
+    // The program ends (here: on another file's error) between create and close.
+    auto saveThenFail = [] {
+        RecordFile file;
+        createRecordFile(file, settingsPath, 4);
+        writeRecord(file, 0, "new!");
+        RuntimeError(dosDiskWrite, "write", "C:\\WP50\\OTHER.MNU");
+    };
+    EXPECT_EQ(exitCodeOf(saveThenFail), dosDiskWrite);
+    EXPECT_EQ(get("c/Wp50/vl.set"), "old!");
+    EXPECT_EQ(entries("c/Wp50"), (std::vector<std::string>{"vl.set"}));
+
+    {
+        RecordFile file;
+        openRecordFile(file, settingsPath, 4, OpenMode::update);
+        writeRecord(file, 0, "new!");
+    }
+    EXPECT_EQ(get("c/Wp50/vl.set"), "old!");
+    EXPECT_EQ(entries("c/Wp50"), (std::vector<std::string>{"vl.set"}));
+}
+
+// Every failure path: the planted error ends the program with the report,
+// and the old file is what it was.
+TEST_F(Files, EveryFailureEndsWithTheReportAndKeepsTheOldFile)
+{
+    struct Row {
+        FileOperation operation;
+        int error;
+        const char* reportedAs;
+        std::function<void()> action;
+    };
+    auto save = [](OpenMode mode) {
+        return [mode] {
+            RecordFile file;
+            if (mode == OpenMode::read)
+                createRecordFile(file, settingsPath, 4);
+            else
+                openRecordFile(file, settingsPath, 4, OpenMode::update);
+            writeRecord(file, 0, "new!");
+            closeRecordFile(file);
+        };
+    };
+    auto load = [] {
+        RecordFile file;
+        openRecordFile(file, settingsPath, 4);
+        char record[4];
+        readRecord(file, 0, record);
+        closeRecordFile(file);
+    };
+    const Row rows[] = {
+        {FileOperation::create, dosWriteProtected, "create", save(OpenMode::read)},
+        {FileOperation::create, dosAccessDenied, "create", save(OpenMode::read)},
+        {FileOperation::write, dosDiskWrite, "write", save(OpenMode::read)},
+        {FileOperation::flush, dosDiskWrite, "close", save(OpenMode::read)},
+        {FileOperation::rename, dosAccessDenied, "close", save(OpenMode::read)},
+        {FileOperation::open, dosAccessDenied, "open", save(OpenMode::update)},
+        {FileOperation::write, dosDiskWrite, "write", save(OpenMode::update)},
+        {FileOperation::flush, dosDiskWrite, "close", save(OpenMode::update)},
+        {FileOperation::rename, dosWriteProtected, "close", save(OpenMode::update)},
+        {FileOperation::open, dosAccessDenied, "open", load},
+        {FileOperation::read, dosDiskRead, "read", load},
+        {FileOperation::erase, dosAccessDenied, "erase", [] { eraseFile(settingsPath); }},
+        {FileOperation::open, dosAccessDenied, "open", [] { readTextLines(settingsPath); }},
+        {FileOperation::read, dosDiskRead, "read", [] { readTextLines(settingsPath); }},
+        {FileOperation::create, dosWriteProtected, "create", [] { writeTextLines(settingsPath, {"new!"}); }},
+        {FileOperation::write, dosDiskWrite, "write", [] { writeTextLines(settingsPath, {"new!"}); }},
+        {FileOperation::flush, dosDiskWrite, "close", [] { writeTextLines(settingsPath, {"new!"}); }},
+        {FileOperation::rename, dosAccessDenied, "close", [] { writeTextLines(settingsPath, {"new!"}); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.reportedAs) + " " + std::to_string(row.error) + " row " +
+                     std::to_string(&row - rows));
+        headlessReset();
+        put("c/Wp50/vl.set", "old!");
+        failNextFileOperation(row.operation, "vl.set", row.error);
+        EXPECT_EQ(exitCodeOf(row.action), row.error);
+        EXPECT_EQ(headlessStandardOutput(),
+                  "Runtime error " + std::to_string(row.error) + " at " + row.reportedAs + " C:\\WP50\\VL.SET\n");
+        EXPECT_NE(headlessStandardError(), "");
+        EXPECT_EQ(get("c/Wp50/vl.set"), "old!");
+        EXPECT_EQ(entries("c/Wp50"), (std::vector<std::string>{"vl.set"}));
+    }
+}
+
+TEST_F(Files, APlantedFailureHitsOnlyItsFileAndOnlyOnce)
+{
+    put("c/Wp50/vl.set", "old!");
+    put("c/Wp50/other.mnu", "old!");
+    failNextFileOperation(FileOperation::write, "VL.SET", dosDiskWrite);
+    writeTextLines("C:\\WP50\\OTHER.MNU", {"x"});                         // another file
+    EXPECT_EQ(exitCodeOf([] { writeTextLines(settingsPath, {"x"}); }), dosDiskWrite);
+    writeTextLines(settingsPath, {"x"});                                   // used up
+    EXPECT_EQ(get("c/Wp50/vl.set"), "x\r\n");
+
+    failNextFileOperation(FileOperation::erase, "", dosAccessDenied);      // any file
+    EXPECT_EQ(exitCodeOf([] { eraseFile("C:\\WP50\\OTHER.MNU"); }), dosAccessDenied);
+    eraseFile("C:\\WP50\\OTHER.MNU");
+    EXPECT_EQ(entries("c/Wp50"), (std::vector<std::string>{"vl.set"}));
+}
+
+TEST_F(Files, ErasingWhatIsNotAFile)
+{
+    std::filesystem::create_directories(host("c/Wp50/Sub"));
+    EXPECT_EQ(exitCodeOf([] { eraseFile("C:\\WP50\\NONE.MNU"); }), dosFileNotFound);
+    EXPECT_EQ(headlessStandardOutput(), "Runtime error 2 at erase C:\\WP50\\NONE.MNU\n");
+    EXPECT_EQ(exitCodeOf([] { eraseFile("C:\\WP50\\SUB"); }), dosAccessDenied);
+    EXPECT_EQ(exitCodeOf([] { eraseFile("Q:\\X.MNU"); }), dosDriveNotReady);
+    EXPECT_TRUE(std::filesystem::is_directory(host("c/Wp50/Sub")));
+}
+
+TEST_F(Files, ADirectoryIsNoRecordFile)
+{
+    std::filesystem::create_directories(host("c/Wp50/vl.set"));
+    RecordFile file;
+    EXPECT_EQ(tryOpenRecordFile(file, settingsPath, 4), dosAccessDenied);
+    EXPECT_EQ(tryCreateRecordFile(file, settingsPath, 4), dosAccessDenied);
+    EXPECT_TRUE(std::filesystem::is_directory(host("c/Wp50/vl.set")));
+}
+
+TEST_F(Files, TextLinesAreReadWithEitherLineEnd)
+{
+    const std::pair<std::string, std::vector<std::string>> rows[] = {
+        {"", {}},
+        {"one\r\ntwo\r\n", {"one", "two"}},
+        {"one\ntwo\n", {"one", "two"}},
+        {"one\r\n\r\ntwo", {"one", "", "two"}},          // empty line kept, last line without end
+        {"one\r\ntwo\r", {"one", "two"}},                // lone trailing CR
+        {"a\rb\r\n", {"a\rb"}},
+        {"one\r\ntwo\r\n\x1a", {"one", "two"}},          // Ctrl-Z ends a DOS text
+        {"one\r\n\x1agarbage\r\n", {"one"}},
+    };
+    for (const auto& [bytes, lines] : rows) {
+        SCOPED_TRACE(bytes);
+        put("c/autoexec.bat", bytes);
+        EXPECT_EQ(readTextLines("C:\\AUTOEXEC.BAT"), lines);
+    }
+    EXPECT_EQ(exitCodeOf([] { readTextLines("C:\\NONE.BAT"); }), dosFileNotFound);
+}
+
+TEST_F(Files, TextLinesAreWrittenWithCarriageReturnAndLineFeed)
+{
+    put("c/autoexec.bat", "PATH C:\\DOS\n");
+    writeTextLines("C:\\AUTOEXEC.BAT", {"SET VLPATH=C:\\WP50", "", "PATH C:\\DOS"});
+    EXPECT_EQ(get("c/autoexec.bat"), "SET VLPATH=C:\\WP50\r\n\r\nPATH C:\\DOS\r\n");
+    writeTextLines("A:NEW.BAT", {});
+    EXPECT_EQ(get("a/NEW.BAT"), "");
+    EXPECT_EQ(entries("c"), (std::vector<std::string>{"autoexec.bat"}));
+}

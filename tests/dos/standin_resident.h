@@ -1,0 +1,66 @@
+// Starting and stopping the stand-in resident from a test. The stand-in is
+// build/bin/vl_standin_resident (found through VL_BIN); it takes the runtime
+// directory from XDG_RUNTIME_DIR of the test's environment.
+#pragma once
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+// Starts it with these options and waits until it listens; its pid, or -1.
+inline pid_t startStandinResident(const std::vector<std::string>& options = {})
+{
+    const char* bin = std::getenv("VL_BIN");
+    std::string program = std::string(bin ? bin : "bin") + "/vl_standin_resident";
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0)
+        return -1;
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(pipeEnds[1], 1);
+        ::close(pipeEnds[0]);
+        ::close(pipeEnds[1]);
+        std::vector<char*> argv;
+        argv.push_back(program.data());
+        std::vector<std::string> copies = options;
+        for (std::string& option : copies)
+            argv.push_back(option.data());
+        argv.push_back(nullptr);
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    ::close(pipeEnds[1]);
+    std::string line;
+    char c = 0;
+    while (::read(pipeEnds[0], &c, 1) == 1 && c != '\n')
+        line += c;
+    ::close(pipeEnds[0]);
+    if (child < 0 || line.rfind("READY ", 0) != 0) {
+        if (child > 0)
+            ::waitpid(child, nullptr, 0);
+        return -1;
+    }
+    return child;
+}
+
+// Ends it (if it has not ended) and collects it; its exit status.
+inline int stopStandinResident(pid_t pid)
+{
+    if (pid <= 0)
+        return -1;
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return status;
+}
+
+// True when it has ended by itself (it is collected then).
+inline bool standinResidentEnded(pid_t pid)
+{
+    int status = 0;
+    return pid > 0 && ::waitpid(pid, &status, WNOHANG) == pid;
+}
