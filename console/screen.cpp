@@ -31,7 +31,13 @@ void ClearScreen(int foreground, int background) {
     screen.drawn = true;
 }
 
+// After the last column of the text area the line wraps only when more text
+// follows, so a line exactly as wide as the area followed by CR LF leaves no
+// blank line. Moving the cursor forgets it.
+static bool wrapPending = false;
+
 void MoveCursor(int column, int row) {
+    wrapPending = false;
     screen.cursorColumn = std::clamp(column, 1, screenColumns);
     screen.cursorRow = std::clamp(row, 1, screenRows);
 }
@@ -66,11 +72,12 @@ void drawFrame(int left, int top, int right, int bottom, int style, std::uint8_t
     const auto fillChar = static_cast<std::uint8_t>(style & 0xFF);
     const int l = (style & 1) ? 1 : 0, t = (style & 2) ? 1 : 0, r = (style & 4) ? 1 : 0,
               b = (style & 8) ? 1 : 0;
-    for (int c = left + 1; c < right; ++c) {
+    // A side without its neighbour runs through to the end of the frame.
+    for (int c = hasLeft ? left + 1 : left; c <= (hasRight ? right - 1 : right); ++c) {
         if (hasTop) putCell(c, top, fill ? fillChar : horizontalLine[t], attribute);
         if (hasBottom) putCell(c, bottom, fill ? fillChar : horizontalLine[b], attribute);
     }
-    for (int rw = top + 1; rw < bottom; ++rw) {
+    for (int rw = hasTop ? top + 1 : top; rw <= (hasBottom ? bottom - 1 : bottom); ++rw) {
         if (hasLeft) putCell(left, rw, fill ? fillChar : verticalLine[l], attribute);
         if (hasRight) putCell(right, rw, fill ? fillChar : verticalLine[r], attribute);
     }
@@ -116,7 +123,10 @@ void newLine(std::uint8_t attribute) {
 
 }  // namespace
 
-void resetTextArea() { textArea = TextArea{}; }
+void resetTextArea() {
+    textArea = TextArea{};
+    wrapPending = false;
+}
 
 void SetTextArea(int left, int top, int right, int bottom) {
     left = std::clamp(left, 1, screenColumns);
@@ -136,9 +146,20 @@ void WriteText(std::string_view text, int foreground, int background) {
         screen.cursorColumn = textArea.left;
         screen.cursorRow = textArea.top;
     }
+    bool wrap = wrapPending;
     for (unsigned char c : text) {
+        if (wrap && c != '\r' && c != 7) {
+            wrap = false;
+            if (c == '\b') continue;   // back onto the last column
+            screen.cursorColumn = textArea.left;
+            newLine(attribute);
+            if (c == '\n') continue;   // the wrap was the line break
+        }
         switch (c) {
-            case '\r': screen.cursorColumn = textArea.left; break;
+            case '\r':
+                wrap = false;
+                screen.cursorColumn = textArea.left;
+                break;
             case '\n': newLine(attribute); break;
             case '\b':
                 if (screen.cursorColumn > textArea.left) --screen.cursorColumn;
@@ -149,12 +170,12 @@ void WriteText(std::string_view text, int foreground, int background) {
                 if (screen.cursorColumn < textArea.right) {
                     ++screen.cursorColumn;
                 } else {
-                    screen.cursorColumn = textArea.left;
-                    newLine(attribute);
+                    wrap = true;
                 }
                 break;
         }
     }
+    wrapPending = wrap;
     screen.drawn = true;
 }
 
