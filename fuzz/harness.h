@@ -16,17 +16,21 @@
 
 using Bytes = std::vector<std::uint8_t>;
 
-inline const std::string& scratchDir() {
-    static const std::string dir = [] {
+struct ScratchDir {
+    std::string path;
+    ScratchDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "vlfuzz-XXXXXX").string();
-        std::string made = mkdtemp(pattern.data());
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(scratchDir(), ignored);
-        });
-        return made;
-    }();
-    return dir;
+        path = mkdtemp(pattern.data());
+    }
+    ~ScratchDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
+inline const std::string& scratchDir() {
+    static const ScratchDir dir;
+    return dir.path;
 }
 
 inline std::string scratchFile(const char* name) { return scratchDir() + "/" + name; }

@@ -12,6 +12,10 @@ set -eu
 seconds=${1:-60}
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VL_FUZZ_BUILD:-$root/build-fuzz}
+# Every rewrite is flushed to disk; on a RAM file system the flush costs nothing.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
+    export TMPDIR=/dev/shm
+fi
 flags="-g -O1 -fno-omit-frame-pointer -fsanitize=address"
 
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
