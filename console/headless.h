@@ -35,6 +35,7 @@ int headlessForeground(int column, int row);
 int headlessBackground(int column, int row);
 std::string headlessRow(int row);                              // 80 characters
 std::string headlessText(int column, int row, int length);
+std::string headlessScreen();      // all rows, numbered, for failure messages
 int headlessCursorColumn();
 int headlessCursorRow();
 bool headlessCursorVisible();

@@ -59,16 +59,19 @@ void pumpInput(int timeoutMs) {
         if (!e.isMouse || mouse.buttonCount != 0) inputQueue.push_back(e);
 }
 
+// A loop that only peeks the keyboard must not be stuck behind mouse states
+// that nobody takes; a few peeks without a MouseStatus tell such a loop.
+constexpr int peeksOfAKeyboardLoop = 4;
+
 bool PeekKey(Key& key) {
-    // A loop that never asks the mouse must not be stuck behind a mouse
-    // state that nobody takes.
-    if (++peeksSinceMouseStatus > 1)
+    const bool keyboardLoop = ++peeksSinceMouseStatus >= peeksOfAKeyboardLoop;
+    if (keyboardLoop)
         while (!inputQueue.empty() && inputQueue.front().isMouse) takeMouseEvent();
     if (inputQueue.empty()) {
         // Nothing can change without input, so with no button held the
         // poll waits for it.
         pumpInput(driver.buttons == 0 ? -1 : 0);
-        if (peeksSinceMouseStatus > 1)
+        if (keyboardLoop)
             while (!inputQueue.empty() && inputQueue.front().isMouse) takeMouseEvent();
     }
     if (inputQueue.empty() || inputQueue.front().isMouse) return false;

@@ -33,7 +33,9 @@ char readable(std::uint8_t c) {
     }
 }
 
-std::string screenPicture() {
+}  // namespace
+
+std::string headlessScreen() {
     std::string picture;
     for (int row = 1; row <= screenRows; ++row) {
         std::string line;
@@ -44,6 +46,8 @@ std::string screenPicture() {
     }
     return picture;
 }
+
+namespace {
 
 void queue(const InputEvent& event) {
     device.script.push_back(event);
@@ -65,11 +69,11 @@ bool deviceWait(int timeoutMs, std::vector<InputEvent>& events) {
     }
     if (timeoutMs < 0)
         throw ScriptExhausted("script ran out while the program waits for a key; the screen:\n" +
-                              screenPicture());
+                              headlessScreen());
     if (++device.emptyWaits > emptyWaitLimit)
         throw ScriptExhausted(
             "script ran out while the program keeps polling (a mouse button still held?); "
-            "the screen:\n" + screenPicture());
+            "the screen:\n" + headlessScreen());
     return false;
 }
 

@@ -131,6 +131,19 @@ TEST_F(KeyboardTest, PeekKeyAloneIsNotStuckBehindMouseStates) {
     EXPECT_EQ(k.character, 'k');
 }
 
+TEST_F(KeyboardTest, PeekingTwiceBeforeAskingTheMouseLosesNoClick) {
+    headlessClick(7, 8);
+    Key k;
+    EXPECT_FALSE(PeekKey(k));
+    EXPECT_FALSE(PeekKey(k));
+    unsigned column = 0, row = 0, buttons = 0;
+    MouseStatus(column, row, buttons);
+    EXPECT_EQ(buttons, buttonLeft);
+    EXPECT_EQ(column, 7u);
+    MouseStatus(column, row, buttons);
+    EXPECT_EQ(buttons, 0u);
+}
+
 TEST_F(KeyboardTest, WaitingWithAnEmptyScriptFailsWithTheScreen) {
     WriteString(1, 3, "Press any key", 7, 0);
     try {
@@ -140,7 +153,8 @@ TEST_F(KeyboardTest, WaitingWithAnEmptyScriptFailsWithTheScreen) {
         const std::string message = e.what();
         EXPECT_NE(message.find("script ran out while the program waits for a key"),
                   std::string::npos);
-        EXPECT_NE(message.find("Press any key"), std::string::npos);
+        EXPECT_NE(message.find(" 3 |Press any key\n"), std::string::npos);
+        EXPECT_NE(message.find(headlessScreen()), std::string::npos);
     }
     Key k;
     EXPECT_THROW(PeekKey(k), ScriptExhausted);
