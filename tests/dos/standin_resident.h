@@ -14,8 +14,19 @@
 // Starts it with these options and waits until it listens; its pid, or -1.
 inline pid_t startStandinResident(const std::vector<std::string>& options = {})
 {
-    const char* bin = std::getenv("VL_BIN");
-    std::string program = std::string(bin ? bin : "bin") + "/vl_standin_resident";
+    std::string program;
+    if (const char* bin = std::getenv("VL_BIN")) {
+        program = std::string(bin) + "/vl_standin_resident";
+    } else {
+        // Run by hand: the test programs sit in build/tests, beside build/bin.
+        char self[4096] = {};
+        ssize_t size = ::readlink("/proc/self/exe", self, sizeof self - 1);
+        std::string directory(self, size > 0 ? static_cast<std::size_t>(size) : 0);
+        directory = directory.substr(0, directory.find_last_of('/'));
+        program = directory + "/../bin/vl_standin_resident";
+    }
+    if (::access(program.c_str(), X_OK) != 0)
+        return -1;
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0)
         return -1;
@@ -58,7 +69,7 @@ inline int stopStandinResident(pid_t pid)
     return status;
 }
 
-// True when it has ended by itself (it is collected then).
+// True when it has ended by itself (it is collected then: forget its pid).
 inline bool standinResidentEnded(pid_t pid)
 {
     int status = 0;
