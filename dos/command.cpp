@@ -99,9 +99,10 @@ int copyFile(const std::string& sourceHost, std::string_view sourceDos, const st
     writing = true;
     if (int error = takePlantedFailure(FileOperation::create, targetDos))
         return error;
-    if (int error = checkReplaceable(targetHost))
+    const std::string replaced = replacedFile(targetHost);
+    if (int error = checkReplaceable(replaced))
         return error;
-    TempFile temp = createTempBeside(targetHost);
+    TempFile temp = createTempBeside(replaced);
     if (temp.error != dosOk)
         return temp.error;
     int error = dosOk;
@@ -138,7 +139,7 @@ int copyFile(const std::string& sourceHost, std::string_view sourceDos, const st
         // COPY keeps the file's date and time.
         const timespec times[2] = {info.st_atim, info.st_mtim};
         ::futimens(temp.fd, times);
-        error = commitTemp(temp.fd, temp.path, targetHost, targetDos);
+        error = commitTemp(temp.fd, temp.path, replaced, targetDos);
     }
     discardTemp(temp.fd, temp.path);
     return error;

@@ -7,7 +7,9 @@
 #include "console/console.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -248,6 +250,19 @@ static void resetFile(RecordFile& file)
     file = RecordFile();
 }
 
+std::string replacedFile(const std::string& hostPath)
+{
+    struct stat info {};
+    if (::lstat(hostPath.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+        return hostPath;
+    char* target = ::realpath(hostPath.c_str(), nullptr);
+    if (!target)
+        return hostPath;
+    std::string resolved = target;
+    std::free(target);
+    return resolved;
+}
+
 // A target that exists must be a file we may replace.
 int checkReplaceable(const std::string& hostPath)
 {
@@ -274,6 +289,7 @@ int tryCreateRecordFile(RecordFile& file, std::string_view dosPath, std::size_t 
         return where.error;
     if (int error = takePlantedFailure(FileOperation::create, dosPath))
         return error;
+    where.path = replacedFile(where.path);
     if (int error = checkReplaceable(where.path))
         return error;
     TempFile temp = createTempBeside(where.path);
@@ -335,6 +351,8 @@ int tryOpenRecordFile(RecordFile& file, std::string_view dosPath, std::size_t re
         file.fd = fd;
         return dosOk;
     }
+    where.path = replacedFile(where.path);
+    file.hostPath = where.path;
     int error = checkReplaceable(where.path);
     TempFile temp;
     if (error == dosOk) {
@@ -452,7 +470,18 @@ void closeRecordFile(RecordFile& file)
 
 // ---- Text files --------------------------------------------------------------
 
+static std::vector<std::string> readLines(std::string_view dosPath);
+
 std::vector<std::string> readTextLines(std::string_view dosPath)
+{
+    try {
+        return readLines(dosPath);
+    } catch (const std::bad_alloc&) {
+        RuntimeError(dosNoMemory, "read", dosPath, "read " + std::string(dosPath) + ": out of memory");
+    }
+}
+
+static std::vector<std::string> readLines(std::string_view dosPath)
 {
     RecordFile file;
     openRecordFile(file, dosPath, 1);

@@ -34,6 +34,9 @@ TempFile createTempBeside(const std::string& targetHostPath);
 int commitTemp(int& fd, std::string& tempPath, const std::string& targetHostPath,
                std::string_view dosName);
 void discardTemp(int& fd, std::string& tempPath);
+// The file a rewrite replaces: through a symbolic link to its target, so
+// the link stays.
+std::string replacedFile(const std::string& hostPath);
 // A target that exists must be a file we may replace: 0 or the DOS error.
 int checkReplaceable(const std::string& hostPath);
 // Writes all of it; 0 or the DOS error (a short write is a full disk).

@@ -168,6 +168,8 @@ HostPath resolveDosPath(std::string_view dosPath, bool forCreate)
 
 bool FileExists(std::string_view dosPath)
 {
+    if (dosPath.empty())
+        return false;
     if (hasWildcard(lastComponent(dosPath)))
         return !findFiles(dosPath).empty();
     return resolveDosPath(dosPath).error == dosOk;

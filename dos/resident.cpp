@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <map>
 #include <poll.h>
 #include <sys/socket.h>
@@ -50,13 +51,16 @@ Connection connectResident(std::string_view signature)
     sockaddr_un address {};
     if (path.empty() || path.size() >= sizeof address.sun_path)
         return {};
-    Connection connection(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    // Not blocking while connecting: a resident that stopped accepting must
+    // not hang us once its queue is full.
+    Connection connection(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (connection.fd < 0)
         return {};
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, path.data(), path.size());
     if (::connect(connection.fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
         return {};
+    ::fcntl(connection.fd, F_SETFL, ::fcntl(connection.fd, F_GETFL) & ~O_NONBLOCK);
     // Only a resident of this user counts.
     ucred peer {};
     socklen_t size = sizeof peer;

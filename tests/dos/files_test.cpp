@@ -263,3 +263,14 @@ TEST_F(Files, TextLinesAreWrittenWithCarriageReturnAndLineFeed)
     EXPECT_EQ(get("a/NEW.BAT"), "");
     EXPECT_EQ(entries("c"), (std::vector<std::string>{"autoexec.bat"}));
 }
+
+TEST_F(Files, ARewriteGoesThroughASymbolicLink)
+{
+    put("c/shared/vl.set", "old!");
+    std::filesystem::create_directories(host("c/Wp50"));
+    std::filesystem::create_symlink(host("c/shared/vl.set"), host("c/Wp50/VL.SET"));
+    writeTextLines(settingsPath, {"ab"});
+    EXPECT_TRUE(std::filesystem::is_symlink(host("c/Wp50/VL.SET")));
+    EXPECT_EQ(get("c/shared/vl.set"), "ab\r\n");
+    EXPECT_EQ(entries("c/shared"), (std::vector<std::string>{"vl.set"}));
+}
