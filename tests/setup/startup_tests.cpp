@@ -1,0 +1,258 @@
+// Start-up of the Setup Utility: the data directory, the settings bootstrap,
+// colours, the own menu files and the resident check.
+#include "mainloop_fixture.h"
+
+#include "../dos/standin_resident.h"
+
+#include <csignal>
+
+namespace {
+
+struct StartupTest : SetupRun {
+    void SetUp() override {
+        SetupRun::SetUp();
+        for (const char* drive : {"c", "d"}) std::filesystem::create_directories(root / drive);
+        setenv("VLDRIVE_C", (root / "c").c_str(), 1);
+        setenv("VLDRIVE_D", (root / "d").c_str(), 1);
+    }
+    void TearDown() override {
+        unsetenv("VLDRIVE_C");
+        unsetenv("VLDRIVE_D");
+        SetupRun::TearDown();
+    }
+    static std::string replaceRoot(std::string text, const std::string& rootText) {
+        for (std::size_t at; (at = text.find("{root}")) != std::string::npos;) text.replace(at, 6, rootText);
+        return text;
+    }
+    void expectPairs(const ColourTable& table) {
+        for (std::size_t k = 1; k <= 10; ++k) {
+            EXPECT_EQ(colourPair[k].foreground, table.foreground[k - 1]) << "pair " << k;
+            EXPECT_EQ(colourPair[k].background, table.background[k - 1]) << "pair " << k;
+        }
+    }
+};
+
+// ---- The data directory ------------------------------------------------------
+
+struct DirectoryCase {
+    const char* vlpath;          // nullptr: unset
+    const char* location;        // filesLocation of an existing VL.SET; nullptr: no VL.SET yet
+    const char* directory;       // the data directory expected
+    const char* settingsAt;      // host folder (under the root) of VL.SET
+    const char* menuAt;          // host folder of VLSET.HGS and VLSET.MNU
+};
+
+constexpr DirectoryCase directoryCases[] = {
+    {nullptr, nullptr, "", "cwd", "cwd"},
+    {nullptr, "", "", "cwd", "cwd"},
+    {"C:\\MENUS", nullptr, "C:\\MENUS\\", "c/MENUS", "c/MENUS"},
+    {"C:\\MENUS", "D:\\WP\\", "C:\\MENUS\\", "c/MENUS", "c/MENUS"},
+    {"C:\\MENUS\\", "D:\\WP\\", "C:\\MENUS\\", "c/MENUS", "c/MENUS"},
+    {"c:\\menus", "", "c:\\menus\\", "c/MENUS", "c/MENUS"},
+    {"{root}/host", "C", "{root}/host\\", "host", "host"},
+    {nullptr, "C", "C:\\", "cwd", "c"},
+    {nullptr, "D:\\WP\\", "D:\\WP\\", "cwd", "d/WP"},
+    {nullptr, "D:\\WP", "D:\\WP\\", "cwd", "d/WP"},
+    {nullptr, "D:\\WP                                       ", "D:\\WP\\", "cwd", "d/WP"},
+    {nullptr, " D : \\ WP", "D:\\WP\\", "cwd", "d/WP"},
+};
+
+TEST_F(StartupTest, DataDirectoryFromVlpathAndFilesLocation) {
+    for (const DirectoryCase& c : directoryCases) {
+        SCOPED_TRACE(std::string("VLPATH ") + (c.vlpath ? c.vlpath : "(unset)") + ", location \"" +
+                     (c.location ? c.location : "(no VL.SET)") + "\"");
+        std::filesystem::remove_all(root / "c");
+        std::filesystem::remove_all(root / "d");
+        std::filesystem::remove_all(root / "host");
+        std::filesystem::remove(root / "cwd" / "VL.SET");
+        std::filesystem::create_directories(root / c.settingsAt);
+        if (c.location != nullptr) {
+            SettingsRecord record = defaultSettings(AdapterFlags{.vga = true}, "WP5ADV");
+            record.filesLocation.assign(c.location);
+            writeSettings(record, root / c.settingsAt);
+        }
+        copyOwnMenu(root / c.menuAt);
+        if (c.vlpath != nullptr) setenv("VLPATH", replaceRoot(c.vlpath, root.string()).c_str(), 1);
+        else unsetenv("VLPATH");
+        headlessReset();
+
+        ASSERT_TRUE(runStartupOnly()) << headlessStandardOutput();
+        EXPECT_EQ(dataDirectory, replaceRoot(c.directory, root.string()));
+        EXPECT_TRUE(std::filesystem::exists(root / c.settingsAt / "VL.SET"));
+        EXPECT_EQ(std::filesystem::file_size(root / c.settingsAt / "VL.SET"), 444u);
+    }
+}
+
+TEST_F(StartupTest, AnOverlongVlpathIsCutTo45Characters) {
+    setenv("VLPATH", ("C:\\" + std::string(50, 'A')).c_str(), 1);
+    EXPECT_FALSE(runStartupOnly());   // no such directory: VL.SET cannot be made there
+    EXPECT_EQ(dataDirectory, "C:\\" + std::string(42, 'A'));
+}
+
+// ---- The settings bootstrap -----------------------------------------------------
+
+struct AdapterCase {
+    const char* adapters;
+    std::uint8_t displayMode;
+    const ColourTable* colours;
+};
+
+const AdapterCase adapterCases[] = {
+    {"VGA", 2, &fontModeSet},
+    {"EGA", 2, &fontModeSet},
+    {"EGA,VGA", 2, &fontModeSet},
+    {"HERCULES,VGA", 3, &monochromeSet},
+    {"MDA", 7, &monochromeSet},
+    {"MDA,CGA", 7, &monochromeSet},
+    {"CGA", 6, &colourSet},
+    {"MCGA,VGA", 6, &colourSet},
+    {"NONE", 0, &noColourSet},
+};
+
+TEST_F(StartupTest, FirstStartCreatesTheDefaultRecordForTheAdapters) {
+    copyOwnMenu();
+    for (const AdapterCase& c : adapterCases) {
+        SCOPED_TRACE(c.adapters);
+        std::filesystem::remove(data / "VL.SET");
+        setenv("VLADAPTER", c.adapters, 1);
+        headlessReset();
+        ASSERT_TRUE(runStartupOnly());
+
+        std::string bytes = readBytes(data / "VL.SET");
+        ASSERT_EQ(bytes.size(), 444u);
+        EXPECT_EQ(static_cast<std::uint8_t>(bytes[20]), c.displayMode);
+        for (std::size_t k = 0; k < 10; ++k) {
+            EXPECT_EQ(static_cast<std::uint8_t>(bytes[k]), c.colours->foreground[k]);
+            EXPECT_EQ(static_cast<std::uint8_t>(bytes[10 + k]), c.colours->background[k]);
+        }
+        EXPECT_EQ(bytes.substr(21, 9), std::string("\x06WP5ADV\0\0", 9));
+        EXPECT_EQ(currentMenuSet, "WP5ADV");
+        expectPairs(*c.colours);
+    }
+}
+
+TEST_F(StartupTest, AnExistingRecordIsUsedAsItIs) {
+    copyOwnMenu();
+    SettingsRecord record = distinctColourSettings();
+    record.defaultMenuSet.assign("WP2BASIC");
+    writeSettings(record);
+    const std::string before = readBytes(data / "VL.SET");
+    setenv("VLADAPTER", "VGA", 1);
+    ASSERT_TRUE(runStartupOnly());
+    EXPECT_EQ(readBytes(data / "VL.SET"), before);
+    EXPECT_EQ(currentMenuSet, "WP2BASIC");
+    expectPairs(ColourTable{record.foreground, record.background});
+}
+
+struct MonochromeCase {
+    std::vector<std::string> arguments;
+    std::uint8_t displayMode;
+    bool monochrome;
+};
+
+TEST_F(StartupTest, MonochromeSwitchAndFontModesUseTheMonochromeSetInMemoryOnly) {
+    const MonochromeCase cases[] = {
+        {{"/m"}, 6, true},      {{"/M"}, 6, true},       {{"/M", "x"}, 1, true},
+        {{}, 6, false},         {{"/X"}, 6, false},      {{"x", "/M"}, 6, false},
+        {{"/Mono"}, 6, false},  {{}, 4, true},           {{}, 5, true},
+        {{}, 3, false},
+    };
+    copyOwnMenu();
+    for (const MonochromeCase& c : cases) {
+        SCOPED_TRACE("mode " + std::to_string(c.displayMode) + ", " + std::to_string(c.arguments.size()) +
+                     " arguments" + (c.arguments.empty() ? "" : ", first " + c.arguments[0]));
+        SettingsRecord record = distinctColourSettings();
+        record.displayMode = c.displayMode;
+        writeSettings(record);
+        const std::string before = readBytes(data / "VL.SET");
+        headlessReset();
+        ASSERT_TRUE(runStartupOnly(c.arguments));
+        expectPairs(c.monochrome ? monochromeSet : ColourTable{record.foreground, record.background});
+        EXPECT_EQ(readBytes(data / "VL.SET"), before);
+    }
+}
+
+// ---- The current menu set -----------------------------------------------------
+
+TEST_F(StartupTest, ADefaultMenuSetThatWouldLeaveTheDirectoryIsNotUsed) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"..", "WP5ADV"},     {".", "WP5ADV"},      {"..\\..\\X", "WP5ADV"}, {"A\\B", "WP5ADV"},
+        {"A/B", "WP5ADV"},    {"C:X", "WP5ADV"},    {"\\", "WP5ADV"},        {"WP2BASIC", "WP2BASIC"},
+        {"MY.SET", "MY.SET"}, {"...", "..."},
+    };
+    copyOwnMenu();
+    for (const auto& [name, expected] : cases) {
+        SCOPED_TRACE(name);
+        SettingsRecord record = distinctColourSettings();
+        record.defaultMenuSet.assign(name);
+        writeSettings(record);
+        headlessReset();
+        ASSERT_TRUE(runStartupOnly());
+        EXPECT_EQ(currentMenuSet, expected);
+    }
+}
+
+// ---- The own menu files -------------------------------------------------------
+
+TEST_F(StartupTest, MissingOwnMenuFilesAreReportedOnStandardOutput) {
+    const std::pair<std::vector<const char*>, const char*> cases[] = {
+        {{}, "VLSET.MNU"},
+        {{"VLSET.HGS"}, "VLSET.MNU"},
+        {{"VLSET.MNU"}, "VLSET.HGS"},
+    };
+    for (const auto& [present, missing] : cases) {
+        SCOPED_TRACE(missing);
+        std::filesystem::remove(data / "VLSET.HGS");
+        std::filesystem::remove(data / "VLSET.MNU");
+        for (const char* name : present) writeBytes(data / name, 18);
+        headlessReset();
+        EXPECT_FALSE(runStartupOnly());
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(exitCode, 0);
+        EXPECT_EQ(headlessStandardOutput(), "\nFile not found: " + data.string() + "\\" + missing +
+                                                "\nUnable to load the Setup Utility...\n");
+        EXPECT_FALSE(screen.drawn);
+        EXPECT_TRUE(std::filesystem::exists(data / "VL.SET"));   // the bootstrap ran first
+    }
+}
+
+TEST_F(StartupTest, StartupClearsTheScreenAndHidesTheCursor) {
+    copyOwnMenu();
+    WriteString(1, 1, "old", 15, 1);
+    ASSERT_TRUE(runStartupOnly());
+    EXPECT_EQ(headlessRow(1), std::string(80, ' '));
+    EXPECT_EQ(headlessForeground(1, 1), 7);
+    EXPECT_EQ(headlessBackground(1, 1), 0);
+    EXPECT_FALSE(headlessCursorVisible());
+    EXPECT_FALSE(residentRemoved);
+}
+
+// ---- The resident check -------------------------------------------------------
+
+TEST_F(StartupTest, ResidentCopyIsRemovedOnlyWhenItLetsGo) {
+    struct ResidentCase {
+        std::vector<std::string> options;
+        bool removed;
+    };
+    const ResidentCase cases[] = {
+        {{}, true},
+        {{"--refuse-unhook"}, false},
+        {{"--stay"}, false},
+        {{"OTHERSIG"}, false},
+    };
+    copyOwnMenu();
+    for (const ResidentCase& c : cases) {
+        SCOPED_TRACE(c.options.empty() ? "removable" : c.options[0]);
+        pid_t resident = startStandinResident(c.options);
+        ASSERT_GT(resident, 0) << "the stand-in resident did not start";
+        headlessReset();
+        ASSERT_TRUE(runStartupOnly());
+        EXPECT_EQ(residentRemoved, c.removed);
+        if (!c.removed) {
+            EXPECT_FALSE(standinResidentEnded(resident)) << "a resident that stays stays";
+        }
+        stopStandinResident(resident);
+    }
+}
+
+}  // namespace
