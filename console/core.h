@@ -20,14 +20,16 @@ struct DriverState {
 };
 extern DriverState driver;
 
-// Counts PeekKey calls since the last MouseStatus (see keyboard.cpp).
+// Counts PeekKey calls since the last MouseStatus, and MouseStatus calls
+// since the keyboard was last asked, to tell loops that ask only one of them.
 extern int peeksSinceMouseStatus;
+extern int statusesSinceKeyboard;
 
 // Shows the model, then appends what the device delivers within timeoutMs.
 void pumpInput(int timeoutMs);
-// Applies the mouse state at the front of the queue (with any directly
+// Applies the mouse state at that place of the queue (with any directly
 // following states of the same buttons, which differ only in position).
-void takeMouseEvent();
+void takeMouseEvent(std::size_t index = 0);
 
 std::uint8_t makeAttribute(int foreground, int background);
 // A box outline with the sides that are asked for (corners only where both

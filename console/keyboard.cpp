@@ -7,6 +7,7 @@
 
 std::deque<InputEvent> inputQueue;
 int peeksSinceMouseStatus = 0;
+int statusesSinceKeyboard = 0;
 
 namespace {
 
@@ -64,6 +65,7 @@ void pumpInput(int timeoutMs) {
 constexpr int peeksOfAKeyboardLoop = 4;
 
 bool PeekKey(Key& key) {
+    statusesSinceKeyboard = 0;
     const bool keyboardLoop = ++peeksSinceMouseStatus >= peeksOfAKeyboardLoop;
     if (keyboardLoop)
         while (!inputQueue.empty() && inputQueue.front().isMouse) takeMouseEvent();
@@ -80,6 +82,7 @@ bool PeekKey(Key& key) {
 }
 
 Key ReadKey() {
+    statusesSinceKeyboard = 0;
     for (;;) {
         if (inputQueue.empty()) pumpInput(-1);
         if (inputQueue.empty()) continue;

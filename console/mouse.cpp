@@ -15,18 +15,28 @@ constexpr int dosMajorVersion = 5;
 unsigned columnOf(int x) { return static_cast<unsigned>(std::clamp(x / 8 + 1, 1, screenColumns)); }
 unsigned rowOf(int y) { return static_cast<unsigned>(std::clamp(y / 8 + 1, 1, screenRows)); }
 
+constexpr int heldButtonPaceMs = 40;
+constexpr int statusesOfAMouseLoop = 4;
+constexpr std::size_t noEvent = static_cast<std::size_t>(-1);
+
+std::size_t nextMouseEvent(bool passKeys) {
+    for (std::size_t i = 0; i < inputQueue.size(); ++i) {
+        if (inputQueue[i].isMouse) return i;
+        if (!passKeys) break;
+    }
+    return noEvent;
+}
+
 }  // namespace
 
-void takeMouseEvent() {
-    if (inputQueue.empty() || !inputQueue.front().isMouse) return;
-    InputEvent event = inputQueue.front();
-    inputQueue.pop_front();
+void takeMouseEvent(std::size_t index) {
+    if (index >= inputQueue.size() || !inputQueue[index].isMouse) return;
+    const auto at = inputQueue.begin() + static_cast<long>(index);
+    auto end = at + 1;
     // Later positions with the same buttons are only movement: keep the last.
-    while (!inputQueue.empty() && inputQueue.front().isMouse &&
-           inputQueue.front().buttons == event.buttons) {
-        event = inputQueue.front();
-        inputQueue.pop_front();
-    }
+    while (end != inputQueue.end() && end->isMouse && end->buttons == at->buttons) ++end;
+    const InputEvent event = *(end - 1);
+    inputQueue.erase(at, end);
     driver.x = event.x;
     driver.y = event.y;
     driver.buttons = event.buttons;
@@ -61,9 +71,20 @@ void MouseStatus(unsigned& column, unsigned& row, unsigned& buttons) {
         mouse.buttons = 0;
         return;
     }
-    // With a button held, a loop that repeats an action runs at a human pace.
-    if (inputQueue.empty()) pumpInput(driver.buttons != 0 ? 40 : 0);
-    if (!inputQueue.empty() && inputQueue.front().isMouse) takeMouseEvent();
+    // Normally only a mouse state at the front answers, so that keys and
+    // clicks are seen in the order they came. While a button is held, or in
+    // a loop that asks only the mouse, keys typed meanwhile must not hold
+    // back the mouse states behind them (they stay queued), and the loop
+    // runs at a human pace: an action repeated while a button is held
+    // repeats about 25 times a second.
+    ++statusesSinceKeyboard;
+    const bool onlyMouse = driver.buttons != 0 || statusesSinceKeyboard >= statusesOfAMouseLoop;
+    std::size_t index = nextMouseEvent(onlyMouse);
+    if (index == noEvent && (onlyMouse || inputQueue.empty())) {
+        pumpInput(onlyMouse ? heldButtonPaceMs : 0);
+        index = nextMouseEvent(onlyMouse);
+    }
+    if (index != noEvent) takeMouseEvent(index);
     const unsigned c = columnOf(driver.x), r = rowOf(driver.y), b = driver.buttons;
     mouse.column = c;
     mouse.row = r;

@@ -262,4 +262,5 @@ void ResetConsole() {
     driver = DriverState{};
     mouse = MouseState{};
     peeksSinceMouseStatus = 0;
+    statusesSinceKeyboard = 0;
 }

@@ -149,3 +149,51 @@ TEST_F(MouseTest, QueuedMotionsAreMergedButEveryPressAndReleaseIsSeen) {
 }
 
 }  // namespace
+
+namespace {
+
+struct MouseOrderTest : ::testing::Test {
+    void SetUp() override { headlessReset(); }
+    unsigned column = 0, row = 0, buttons = 0;
+    void status() { MouseStatus(column, row, buttons); }
+};
+
+TEST_F(MouseOrderTest, AKeyTypedWhileAButtonIsHeldDoesNotHoldBackTheRelease) {
+    headlessMouse(10, 4, buttonLeft);
+    headlessKeys("k");
+    headlessMouse(12, 5, 0);
+    status();
+    EXPECT_EQ(buttons, buttonLeft);
+    MouseWaitRelease();
+    EXPECT_EQ(mouse.column, 12u);
+    Key key;
+    ASSERT_TRUE(PeekKey(key));   // the key is still waiting
+    EXPECT_EQ(key.character, 'k');
+}
+
+TEST_F(MouseOrderTest, WithNoButtonHeldKeysAndClicksKeepTheirOrder) {
+    headlessKeys("k");
+    headlessClick(3, 3);
+    Key key;
+    status();
+    EXPECT_EQ(buttons, 0u);
+    ASSERT_TRUE(PeekKey(key));
+    EXPECT_EQ(ReadKey().character, 'k');
+    status();
+    EXPECT_EQ(buttons, buttonLeft);
+}
+
+TEST_F(MouseOrderTest, ALoopAskingOnlyTheMouseFindsTheClickBehindAKey) {
+    headlessKeys("k");
+    headlessClick(3, 3);
+    int polls = 0;
+    do {
+        status();
+        ASSERT_LT(++polls, 20);
+    } while (buttons == 0);
+    Key key;
+    ASSERT_TRUE(PeekKey(key));
+    EXPECT_EQ(key.character, 'k');
+}
+
+}  // namespace
