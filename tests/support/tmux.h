@@ -103,12 +103,17 @@ public:
         std::string line = "exec env";
         for (const auto& [name, value] : environment) line += " " + shellQuote(name + "=" + value);
         line += " sh -c " + shellQuote(command);
+        // Options in a file of their own: one an older tmux lacks is only
+        // reported. An empty dead-pane message keeps the last screen in place.
+        config_ = "/tmp/" + socket_ + ".conf";
+        if (std::FILE* file = std::fopen(config_.c_str(), "w")) {
+            std::fputs("set -g remain-on-exit on\nset -g status off\nset -g escape-time 10\n"
+                       "set -g remain-on-exit-format \"\"\n",
+                       file);
+            std::fclose(file);
+        }
         std::vector<std::string> arguments = {
-            "-L", socket_, "-f", "/dev/null", "start-server", ";",
-            "set-option", "-g", "remain-on-exit", "on", ";",
-            "set-option", "-g", "status", "off", ";",
-            "set-option", "-g", "escape-time", "10", ";",
-            "new-session", "-d", "-x", "80", "-y", "25", "-s", "test"};
+            "-L", socket_, "-f", config_, "new-session", "-d", "-x", "80", "-y", "25", "-s", "test"};
         if (!workingDirectory.empty()) {
             arguments.push_back("-c");
             arguments.push_back(workingDirectory);
@@ -116,7 +121,10 @@ public:
         arguments.push_back(line);
         started_ = runTmux(arguments).status == 0;
     }
-    ~TmuxSession() { runTmux({"-L", socket_, "kill-server"}); }
+    ~TmuxSession() {
+        runTmux({"-L", socket_, "kill-server"});
+        std::remove(config_.c_str());
+    }
     TmuxSession(const TmuxSession&) = delete;
     TmuxSession& operator=(const TmuxSession&) = delete;
 
@@ -243,5 +251,6 @@ public:
 
 private:
     std::string socket_;
+    std::string config_;
     bool started_ = false;
 };
