@@ -18,10 +18,12 @@ struct ScriptExhausted : std::runtime_error {
 // A fresh console: blank screen in 7 on 0, no windows, empty keyboard and
 // script, a two-button mouse at column 1, row 1, colour adapters, no output.
 void headlessReset();
-void headlessSetMouse(unsigned buttons);     // 0: no mouse driver
+void headlessSetMouse(unsigned buttons);     // 0: no mouse driver; as if the mouse were reset now
 void headlessSetMonochrome(bool monochrome);
 
-// Script. Text keys carry their PC scan codes; "\r" is Enter, "\x1b" Esc.
+// Script. Text keys carry their PC scan codes; "\r" (or "\n") is Enter,
+// "\x1b" Esc. The program receives one scripted event each time it looks
+// for input, as if the user typed it just then.
 void headlessKeys(std::string_view text);
 void headlessKey(std::uint8_t character, std::uint8_t scan);
 void headlessExtended(std::uint8_t scan);            // character 0

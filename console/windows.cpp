@@ -99,8 +99,8 @@ void liftWindow(int id) {
 }  // namespace
 
 void resetWindows() {
+    // Ids stay unique for the whole run, so an old handle never names a new window.
     windows.clear();
-    nextWindowId = 1;
     shownOrder.clear();
     currentOrder.clear();
 }

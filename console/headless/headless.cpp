@@ -72,8 +72,8 @@ bool deviceWait(int timeoutMs, std::vector<InputEvent>& events) {
                               headlessScreen());
     if (++device.emptyWaits > emptyWaitLimit)
         throw ScriptExhausted(
-            "script ran out while the program keeps polling (a mouse button still held?); "
-            "the screen:\n" + headlessScreen());
+            "script ran out while the program keeps polling (a mouse button held, or a loop "
+            "that asks only the mouse); the screen:\n" + headlessScreen());
     return false;
 }
 
