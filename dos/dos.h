@@ -78,6 +78,11 @@ struct RecordFile {
     std::size_t recordSize = 0;
     std::size_t records = 0;
     bool writing = false;
+    // Records read ahead, and records written but not yet passed to the file.
+    std::vector<char> readAhead;
+    std::size_t readAheadOffset = 0;
+    std::vector<char> pending;
+    std::size_t pendingOffset = 0;
 };
 
 enum class OpenMode { read, update };

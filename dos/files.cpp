@@ -6,6 +6,7 @@
 
 #include "console/console.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -220,10 +221,11 @@ int commitTemp(int& fd, std::string& tempPath, const std::string& targetHostPath
 
 RecordFile::RecordFile(RecordFile&& other) noexcept
     : dosName(std::move(other.dosName)), hostPath(std::move(other.hostPath)),
-      tempPath(std::move(other.tempPath)), fd(std::exchange(other.fd, -1)),
-      recordSize(other.recordSize), records(other.records), writing(std::exchange(other.writing, false))
+      tempPath(std::exchange(other.tempPath, {})), fd(std::exchange(other.fd, -1)),
+      recordSize(other.recordSize), records(other.records), writing(std::exchange(other.writing, false)),
+      readAhead(std::move(other.readAhead)), readAheadOffset(other.readAheadOffset),
+      pending(std::move(other.pending)), pendingOffset(other.pendingOffset)
 {
-    other.tempPath.clear();
 }
 
 RecordFile& RecordFile::operator=(RecordFile&& other) noexcept
@@ -232,12 +234,15 @@ RecordFile& RecordFile::operator=(RecordFile&& other) noexcept
         discardTemp(fd, tempPath);
         dosName = std::move(other.dosName);
         hostPath = std::move(other.hostPath);
-        tempPath = std::move(other.tempPath);
-        other.tempPath.clear();
+        tempPath = std::exchange(other.tempPath, {});
         fd = std::exchange(other.fd, -1);
         recordSize = other.recordSize;
         records = other.records;
         writing = std::exchange(other.writing, false);
+        readAhead = std::move(other.readAhead);
+        readAheadOffset = other.readAheadOffset;
+        pending = std::move(other.pending);
+        pendingOffset = other.pendingOffset;
     }
     return *this;
 }
@@ -391,6 +396,28 @@ static std::string fileShownAs(const RecordFile& file)
     return file.writing ? file.tempPath : file.hostPath;
 }
 
+constexpr std::size_t bufferSize = 1 << 16;
+
+// Passes the records written so far to the file; ends the program on error.
+static void flushPending(RecordFile& file)
+{
+    std::size_t done = 0;
+    while (done < file.pending.size()) {
+        ssize_t put = ::pwrite(file.fd, file.pending.data() + done, file.pending.size() - done,
+                               static_cast<off_t>(file.pendingOffset + done));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0) {
+            int error = put < 0 ? errno : ENOSPC;
+            file.pending.clear();
+            setHostReason("write", file.tempPath, error);
+            RuntimeError(dosErrorFromErrno(error, true), "write", file.dosName, lastHostReason());
+        }
+        done += static_cast<std::size_t>(put);
+    }
+    file.pending.clear();
+}
+
 void readRecord(RecordFile& file, std::size_t index, void* record)
 {
     if (file.fd < 0) {
@@ -404,22 +431,37 @@ void readRecord(RecordFile& file, std::size_t index, void* record)
                      "read " + file.hostPath + ": record " + std::to_string(index) + " is beyond the end (" +
                          std::to_string(file.records) + " records)");
     }
-    char* into = static_cast<char*>(record);
-    std::size_t done = 0;
-    const off_t offset = static_cast<off_t>(index * file.recordSize);
-    while (done < file.recordSize) {
-        ssize_t got = ::pread(file.fd, into + done, file.recordSize - done, offset + static_cast<off_t>(done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            int error = errno;
-            setHostReason("read", fileShownAs(file), error);
-            RuntimeError(dosErrorFromErrno(error, false), "read", file.dosName, lastHostReason());
+    if (file.recordSize == 0)
+        return;
+    if (!file.pending.empty())
+        flushPending(file);
+    const std::size_t offset = index * file.recordSize;
+    const bool held = offset >= file.readAheadOffset &&
+                      offset + file.recordSize <= file.readAheadOffset + file.readAhead.size();
+    if (!held) {
+        file.readAhead.resize(std::max(bufferSize, file.recordSize));
+        file.readAheadOffset = offset;
+        std::size_t done = 0;
+        while (done < file.recordSize) {
+            ssize_t got = ::pread(file.fd, file.readAhead.data() + done, file.readAhead.size() - done,
+                                  static_cast<off_t>(offset + done));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0) {
+                int error = errno;
+                file.readAhead.clear();
+                setHostReason("read", fileShownAs(file), error);
+                RuntimeError(dosErrorFromErrno(error, false), "read", file.dosName, lastHostReason());
+            }
+            if (got == 0) {
+                file.readAhead.clear();
+                RuntimeError(dosDiskRead, "read", file.dosName, "read " + fileShownAs(file) + ": the file is too short");
+            }
+            done += static_cast<std::size_t>(got);
         }
-        if (got == 0)
-            RuntimeError(dosDiskRead, "read", file.dosName, "read " + fileShownAs(file) + ": the file is too short");
-        done += static_cast<std::size_t>(got);
+        file.readAhead.resize(done);
     }
+    std::memcpy(record, file.readAhead.data() + (offset - file.readAheadOffset), file.recordSize);
 }
 
 static void writeBytes(RecordFile& file, std::size_t offset, const char* data, std::size_t size)
@@ -430,18 +472,16 @@ static void writeBytes(RecordFile& file, std::size_t offset, const char* data, s
     }
     if (int error = takePlantedFailure(FileOperation::write, file.dosName))
         RuntimeError(error, "write", file.dosName, lastHostReason());
-    std::size_t done = 0;
-    while (done < size) {
-        ssize_t put = ::pwrite(file.fd, data + done, size - done, static_cast<off_t>(offset + done));
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0) {
-            int error = put < 0 ? errno : ENOSPC;
-            setHostReason("write", file.tempPath, error);
-            RuntimeError(dosErrorFromErrno(error, true), "write", file.dosName, lastHostReason());
-        }
-        done += static_cast<std::size_t>(put);
+    file.readAhead.clear();
+    const bool follows = !file.pending.empty() && offset == file.pendingOffset + file.pending.size();
+    if (!follows || file.pending.size() + size > bufferSize) {
+        if (!file.pending.empty())
+            flushPending(file);
+        file.pendingOffset = offset;
     }
+    file.pending.insert(file.pending.end(), data, data + size);
+    if (file.pending.size() >= bufferSize)
+        flushPending(file);
 }
 
 void writeRecord(RecordFile& file, std::size_t index, const void* record)
@@ -461,6 +501,15 @@ void closeRecordFile(RecordFile& file)
         ::close(file.fd);
         file.fd = -1;
         return;
+    }
+    if (!file.pending.empty()) {
+        try {
+            flushPending(file);
+        } catch (const ProgramEnd&) {
+            file.writing = false;
+            discardTemp(file.fd, file.tempPath);
+            throw;
+        }
     }
     int error = commitTemp(file.fd, file.tempPath, file.hostPath, file.dosName);
     file.writing = false;

@@ -274,3 +274,42 @@ TEST_F(Files, ARewriteGoesThroughASymbolicLink)
     EXPECT_EQ(get("c/shared/vl.set"), "ab\r\n");
     EXPECT_EQ(entries("c/shared"), (std::vector<std::string>{"vl.set"}));
 }
+
+TEST_F(Files, ManyRecordsInAnyOrder)
+{
+    constexpr std::size_t size = 438, count = 400;   // more than one buffer, not a divisor of it
+    auto recordOf = [](std::size_t k) {
+        std::string record(size, '\0');
+        for (std::size_t i = 0; i < size; ++i)
+            record[i] = static_cast<char>((k * 7 + i) & 0xFF);
+        return record;
+    };
+    std::filesystem::create_directories(host("c/Wp50"));
+    RecordFile file;
+    createRecordFile(file, "C:\\WP50\\WP5.LIB", size);
+    for (std::size_t k = 0; k < count; ++k)
+        writeRecord(file, k, recordOf(k).data());
+    writeRecord(file, 3, recordOf(1000).data());     // back again, then on
+    writeRecord(file, count, recordOf(count).data());
+    closeRecordFile(file);
+
+    std::string expected;
+    for (std::size_t k = 0; k <= count; ++k)
+        expected += recordOf(k == 3 ? 1000 : k);
+    EXPECT_EQ(get("c/Wp50/WP5.LIB"), expected);
+
+    openRecordFile(file, "C:\\WP50\\WP5.LIB", size, OpenMode::update);
+    ASSERT_EQ(recordCount(file), count + 1);
+    std::string record(size, '\0');
+    for (std::size_t k = count + 1; k-- > 0;) {
+        readRecord(file, k, record.data());
+        ASSERT_EQ(record, expected.substr(k * size, size)) << k;
+    }
+    writeRecord(file, 200, recordOf(2000).data());
+    readRecord(file, 200, record.data());
+    EXPECT_EQ(record, recordOf(2000));
+    readRecord(file, 201, record.data());
+    EXPECT_EQ(record, recordOf(201));
+    closeRecordFile(file);
+    EXPECT_EQ(get("c/Wp50/WP5.LIB"), expected.replace(200 * size, size, recordOf(2000)));
+}
