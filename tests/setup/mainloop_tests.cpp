@@ -1,0 +1,311 @@
+// Whole runs of the Setup Utility on its own menu set: the title screen, the
+// bar, the pull-downs, the dispatch, the status line and the exit.
+//
+// The bar as the build writes it: Files (column 1), Build (9), Options (17)
+// and Quit (27), which has no items.
+#include "mainloop_fixture.h"
+
+#include "../dos/standin_resident.h"
+
+#include <sstream>
+
+namespace {
+
+struct MainLoopTest : SetupRun {
+    void SetUp() override {
+        SetupRun::SetUp();
+        copyOwnMenu();
+        writeSettings(distinctColourSettings());
+    }
+
+    // Space-separated steps: "<Enter>", "<Esc>", "<Tab>", "<F1>", "<Up>",
+    // "<Down>", "<Left>", "<Right>", "click:C,R", "rclick:C,R"; any other
+    // word is typed as it is.
+    static void script(const std::string& steps) {
+        std::istringstream in(steps);
+        std::string step;
+        while (in >> step) {
+            int column = 0, row = 0;
+            if (step == "<Enter>") headlessKeys("\r");
+            else if (step == "<Esc>") headlessKeys("\x1b");
+            else if (step == "<Tab>") headlessKeys("\t");
+            else if (step == "<F1>") headlessExtended(59);
+            else if (step == "<Up>") headlessExtended(scanUp);
+            else if (step == "<Down>") headlessExtended(scanDown);
+            else if (step == "<Left>") headlessExtended(scanLeft);
+            else if (step == "<Right>") headlessExtended(scanRight);
+            else if (std::sscanf(step.c_str(), "click:%d,%d", &column, &row) == 2) headlessClick(column, row);
+            else if (std::sscanf(step.c_str(), "rclick:%d,%d", &column, &row) == 2)
+                headlessClick(column, row, buttonRight);
+            else headlessKeys(step);
+        }
+    }
+    void expectExitScreen() {
+        EXPECT_EQ(exitCode, 0);
+        for (int row = 1; row <= 25; ++row) EXPECT_EQ(headlessRow(row), std::string(80, ' ')) << "row " << row;
+        EXPECT_EQ(headlessForeground(1, 1), 7);
+        EXPECT_EQ(headlessBackground(1, 1), 0);
+        EXPECT_EQ(headlessCursorColumn(), 1);
+        EXPECT_EQ(headlessCursorRow(), 1);
+        EXPECT_TRUE(headlessCursorVisible());
+    }
+};
+
+struct LoopCase {
+    const char* steps;
+    bool ends;
+    int current;       // when it does not end: the current heading,
+    int open;          // the heading whose pull-down is open (0: none),
+    int highlighted;   // and the row highlighted in it (0: not looked at)
+};
+
+TEST_F(MainLoopTest, TheBar) {
+    const LoopCase cases[] = {
+        {"b", false, 2, 2, 3},
+        {"B", false, 2, 2, 3},
+        {"o", false, 3, 3, 3},
+        {"z", false, 1, 0, 0},
+        {"<Enter>", false, 1, 1, 3},
+        {"<Down>", false, 1, 1, 3},
+        {"<Right>", false, 2, 0, 0},
+        {"<Right> <Right> <Right> <Right>", false, 1, 0, 0},
+        {"<Left>", false, 4, 0, 0},
+        {"<Left> <Left>", false, 3, 0, 0},
+        {"<Tab> <F1> <Up> 1", false, 1, 0, 0},
+        {"click:10,1", false, 2, 2, 3},
+        {"click:13,1", false, 2, 2, 3},
+        {"click:6,1", false, 1, 1, 3},
+        {"<Right> click:7,1", false, 2, 2, 3},
+        {"click:70,1", false, 1, 1, 3},
+        {"click:40,12", false, 1, 0, 0},
+        {"<Left> <Down>", false, 4, 0, 0},
+        {"q", true, 0, 0, 0},
+        {"Q", true, 0, 0, 0},
+        {"<Left> <Enter>", true, 0, 0, 0},
+        {"click:28,1", true, 0, 0, 0},
+        {"<Esc>", true, 0, 0, 0},
+        {"rclick:40,12", true, 0, 0, 0},
+        {"rclick:10,1", true, 0, 0, 0},
+    };
+    for (const LoopCase& c : cases) {
+        SCOPED_TRACE(c.steps);
+        headlessReset();
+        script(c.steps);
+        runProgram();
+        ASSERT_EQ(ended, c.ends);
+        if (c.ends) {
+            expectExitScreen();
+            continue;
+        }
+        EXPECT_EQ(headingTable.current, c.current);
+        EXPECT_EQ(selectedHeading(), c.current);
+        EXPECT_EQ(openPullDown(), c.open);
+        if (c.open != 0 && c.highlighted != 0) {
+            EXPECT_EQ(highlightedRow(c.open), c.highlighted);
+        }
+    }
+}
+
+TEST_F(MainLoopTest, PullDownsAndDispatch) {
+    const LoopCase cases[] = {
+        // Moving to the neighbouring pull-down, which opens when it has items.
+        {"<Enter> <Right>", false, 2, 2, 3},
+        {"b <Left>", false, 1, 1, 3},
+        {"b <Down> <Right> <Left>", false, 2, 2, 3},
+        {"<Enter> <Left>", false, 4, 0, 0},
+        {"o <Right>", false, 4, 0, 0},
+        {"<Enter> <Left> <Enter>", true, 0, 0, 0},
+        // Cancelling a pull-down leaves its heading selected on the bar.
+        {"b <Esc>", false, 2, 0, 0},
+        {"b rclick:60,20", false, 2, 0, 0},
+        {"b <Esc> <Right>", false, 3, 0, 0},
+        // Commands whose screens are not in this build go back to the bar.
+        {"b m", false, 2, 0, 0},
+        {"b <Down> <Enter>", false, 2, 0, 0},
+        {"o c", false, 3, 0, 0},
+        {"o d", false, 3, 0, 0},
+        {"o m", false, 3, 0, 0},
+        // Reopen on cancel: the same pull-down at the same item.
+        {"f n <Esc>", false, 1, 1, 4},
+        {"<Down> <Down> <Enter> <Esc>", false, 1, 1, 4},
+        {"f l x", false, 1, 1, 3},
+        {"f d n", false, 1, 1, 5},
+        {"f d <Esc> <Esc>", false, 1, 0, 0},
+        {"f n <Esc> <Esc> q", true, 0, 0, 0},
+        // Completed: the pull-down closes.
+        {"f n a b c <Enter>", false, 1, 0, 0},
+        {"f d y", false, 1, 0, 0},
+        {"<Enter> click:5,4 x <Enter>", false, 1, 0, 0},
+    };
+    for (const LoopCase& c : cases) {
+        SCOPED_TRACE(c.steps);
+        headlessReset();
+        script(c.steps);
+        runProgram();
+        ASSERT_EQ(ended, c.ends);
+        if (c.ends) {
+            expectExitScreen();
+            continue;
+        }
+        EXPECT_EQ(headingTable.current, c.current);
+        EXPECT_EQ(selectedHeading(), c.current);
+        EXPECT_EQ(openPullDown(), c.open);
+        if (c.open != 0) {
+            EXPECT_EQ(highlightedRow(c.open), c.highlighted);
+        } else {
+            EXPECT_EQ(headlessText(1, 2, 80), std::string(80, '\xCD')) << "what the pull-down covered is back";
+            EXPECT_EQ(headlessRow(5), std::string(80, ' '));
+        }
+    }
+}
+
+TEST_F(MainLoopTest, AFirstMatchingHeadingLetterFromTheLeftWins) {
+    writeMenuSet("VLSET", {{"Apple", 1, {{"One", 1}}},
+                           {"Avocado", 1, {{"Two", 1}}},
+                           {"Cherry", 2, {{"Three", 1}}},
+                           {"Hop", 1, {}}});
+    const LoopCase cases[] = {
+        {"a", false, 1, 1, 3},
+        {"<Right> A", false, 1, 1, 3},
+        {"h", false, 3, 3, 3},    // Cherry's letter is its h
+        {"c", false, 1, 0, 0},
+    };
+    for (const LoopCase& c : cases) {
+        SCOPED_TRACE(c.steps);
+        headlessReset();
+        script(c.steps);
+        runProgram();
+        ASSERT_FALSE(ended);
+        EXPECT_EQ(headingTable.current, c.current);
+        EXPECT_EQ(openPullDown(), c.open);
+    }
+}
+
+TEST_F(MainLoopTest, NewAndDeleteChangeTheCurrentSetAndTheStatusLine) {
+    writeBytes(data / "WP5ADV.HGS", 18);
+    writeBytes(data / "WP5ADV.MNU", 438 * 16);
+    script("f n a b c <Enter>");
+    runProgram();
+    EXPECT_EQ(currentMenuSet, "ABC");
+    EXPECT_EQ(headlessText(67, 1, 14), "File: ABC (0K)");
+
+    headlessReset();
+    script("f d y");
+    runProgram();
+    EXPECT_EQ(currentMenuSet, "WP5ADV");
+    EXPECT_FALSE(std::filesystem::exists(data / "WP5ADV.HGS"));
+    EXPECT_FALSE(std::filesystem::exists(data / "WP5ADV.MNU"));
+    EXPECT_EQ(headlessText(64, 1, 17), "File: WP5ADV (0K)");
+}
+
+TEST_F(MainLoopTest, TitleScreen) {
+    writeBytes(data / "WP5ADV.MNU", 438 * 160);   // 160 * 67 div 1024 = 10
+    runProgram();
+    ASSERT_FALSE(ended);
+    const std::string title = std::string(" Velmora 3.0 \xF9 Setup Utility \xF9 ") + "Copyright (c) 1989-2026 Torvane Software";
+    EXPECT_EQ(headlessRow(25), title + std::string(80 - title.size(), ' '));
+    for (int column = 1; column <= 80; ++column) {
+        EXPECT_EQ(headlessForeground(column, 25), 15);
+        EXPECT_EQ(headlessBackground(column, 25), 0);
+        for (int row : {2, 24}) {
+            EXPECT_EQ(headlessChar(column, row), 0xCD);
+            EXPECT_TRUE(isPair(column, row, 5));
+        }
+        EXPECT_TRUE(isPair(column, 1, 1) || isPair(column, 1, 2) || isPair(column, 1, 3) || isPair(column, 1, 4));
+    }
+    EXPECT_EQ(headlessText(1, 1, 30), "Files   Build   Options   Quit");
+    EXPECT_TRUE(isPair(1, 1, 4));
+    EXPECT_TRUE(isPair(2, 1, 3));
+    EXPECT_TRUE(isPair(9, 1, 2));
+    EXPECT_TRUE(isPair(10, 1, 1));
+    EXPECT_EQ(headlessText(63, 1, 18), "File: WP5ADV (10K)");
+    for (int row = 3; row <= 23; ++row) EXPECT_EQ(headlessRow(row), std::string(80, ' '));
+    EXPECT_EQ(mouse.column, 52u);
+    EXPECT_EQ(mouse.row, 1u);
+    EXPECT_EQ(MouseHideCount(), 0) << "the pointer is shown";
+    EXPECT_FALSE(headlessCursorVisible());
+}
+
+TEST_F(MainLoopTest, WithoutAMouseTheKeysStillWork) {
+    headlessSetMouse(0);
+    script("b <Right>");
+    runProgram();
+    EXPECT_EQ(headingTable.current, 3);
+    EXPECT_EQ(openPullDown(), 3);
+}
+
+// ---- The status line ------------------------------------------------------------
+
+TEST_F(MainLoopTest, StatusLineSizeAndColumns) {
+    struct StatusCase {
+        const char* name;
+        long bytes;          // size of NAME.MNU; -1: no file
+        const char* size;
+    };
+    const StatusCase cases[] = {
+        {"WP5ADV", -1, "0K"},
+        {"WP5ADV", 0, "0K"},
+        {"A", 15 * 438, "0K"},
+        {"ABCDEFGH", 16 * 438, "1K"},
+        {"WP5ADV", 16 * 438 + 437, "1K"},
+        {"WP2BASIC", 152 * 438, "9K"},
+        {"WP5ADV", 153 * 438, "10K"},
+        {"X", 1528 * 438, "99K"},
+        {"ABCDEFGH", 1529 * 438, "100"},
+    };
+    for (const StatusCase& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.bytes));
+        headlessReset();
+        std::filesystem::remove(data / (std::string(c.name) + ".MNU"));
+        if (c.bytes >= 0) writeBytes(data / (std::string(c.name) + ".MNU"), static_cast<std::size_t>(c.bytes));
+        dataDirectory = data.string() + "\\";
+        currentMenuSet = c.name;
+        WriteString(1, 1, std::string(80, 'X'), 7, 0);
+        drawStatusLine();
+
+        const std::string text = std::string(c.name) + " (" + c.size + ")";
+        const int column = 75 - static_cast<int>(std::string(c.name).size()) -
+                           static_cast<int>(std::string(c.size).size()) - 3;
+        EXPECT_EQ(column + 6 + static_cast<int>(text.size()) - 1, 80);
+        EXPECT_EQ(headlessText(column, 1, 6), "File: ");
+        EXPECT_EQ(headlessText(column + 6, 1, static_cast<int>(text.size())), text);
+        EXPECT_TRUE(isPair(column, 1, 2));
+        EXPECT_TRUE(isPair(column + 6, 1, 1));
+        EXPECT_TRUE(isPair(80, 1, 1));
+        EXPECT_EQ(headlessText(55, 1, column - 55), std::string(static_cast<std::size_t>(column - 55), ' '));
+        EXPECT_EQ(headlessText(54, 1, 1), "X") << "columns before 55 are not touched";
+    }
+}
+
+// ---- The exit --------------------------------------------------------------------
+
+TEST_F(MainLoopTest, TheReloadReminderAppearsExactlyWhenAResidentCopyWasRemoved) {
+    struct ExitCase {
+        const char* name;
+        std::vector<std::string> residentOptions;   // empty name: no resident
+        bool reminder;
+    };
+    const ExitCase cases[] = {
+        {"no resident", {}, false},
+        {"removable", {}, true},
+        {"not removable", {"--refuse-unhook"}, false},
+    };
+    for (const ExitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        pid_t resident = -1;
+        if (std::string(c.name) != "no resident") {
+            resident = startStandinResident(c.residentOptions);
+            ASSERT_GT(resident, 0);
+        }
+        headlessReset();
+        script("<Esc>");
+        runProgram();
+        ASSERT_TRUE(ended);
+        expectExitScreen();
+        EXPECT_EQ(headlessStandardOutput(),
+                  c.reminder ? "Reload Velmora to reflect any\nchanges made by the Setup Utility...\n" : "");
+        if (resident > 0) stopStandinResident(resident);
+    }
+}
+
+}  // namespace
