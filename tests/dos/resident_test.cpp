@@ -38,13 +38,6 @@ struct Resident : DosScratch {
         standin = startStandinResident(options);
         ASSERT_GT(standin, 0) << "the stand-in resident did not start";
     }
-    bool stillRunning()
-    {
-        if (!standinResidentEnded(standin))
-            return true;
-        standin = -1;
-        return false;
-    }
     // Waits for the stand-in to end; true when it ended by itself with 0.
     bool endedCleanly()
     {
@@ -99,7 +92,7 @@ TEST_F(Resident, NotEndingOnFreeIsAnError)
     unsigned segment = UnhookResident("TORVANEX3");
     ASSERT_EQ(segment, static_cast<unsigned>(standin));
     EXPECT_NE(FreeProgramMemory(segment, true), dosOk);
-    EXPECT_TRUE(stillRunning());
+    EXPECT_FALSE(standinResidentEnded(standin));
 }
 
 TEST_F(Resident, AResidentOfAnotherUserIsIgnored)
@@ -109,7 +102,7 @@ TEST_F(Resident, AResidentOfAnotherUserIsIgnored)
     ASSERT_NO_FATAL_FAILURE(start({"--peer-uid", "65534"}));
     EXPECT_FALSE(FindResident("TORVANEX3"));
     EXPECT_EQ(UnhookResident("TORVANEX3"), 0u);
-    EXPECT_TRUE(stillRunning());
+    EXPECT_FALSE(standinResidentEnded(standin));
 }
 
 TEST_F(Resident, ASocketNobodyListensOnIsNoResident)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <csignal>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -58,7 +59,7 @@ inline pid_t startStandinResident(const std::vector<std::string>& options = {})
     return child;
 }
 
-// Ends it (if it has not ended) and collects it; its exit status.
+// Ends it (if it has not ended by itself) and collects it; its wait status.
 inline int stopStandinResident(pid_t pid)
 {
     if (pid <= 0)
@@ -69,9 +70,11 @@ inline int stopStandinResident(pid_t pid)
     return status;
 }
 
-// True when it has ended by itself (it is collected then: forget its pid).
+// True when it has ended by itself. It is not collected yet, so its pid
+// stays its own until stopStandinResident.
 inline bool standinResidentEnded(pid_t pid)
 {
-    int status = 0;
-    return pid > 0 && ::waitpid(pid, &status, WNOHANG) == pid;
+    siginfo_t info {};
+    return pid > 0 && ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == pid;
 }
