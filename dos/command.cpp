@@ -132,7 +132,7 @@ int copyFile(const std::string& sourceHost, std::string_view sourceDos, const st
         }
         if (got == 0)
             break;
-        if ((error = writeAll(temp.fd, buffer.data(), static_cast<std::size_t>(got), temp.path)))
+        if ((error = writeAll(temp.fd, buffer.data(), static_cast<std::size_t>(got), replaced)))
             break;
     }
     if (error == dosOk) {

@@ -133,7 +133,7 @@ TempFile createTempBeside(const std::string& targetHostPath)
             if (errno == EEXIST)
                 continue;
             int error = errno;
-            setHostReason("create", path, error);
+            setHostReason("create", targetHostPath, error);
             temp.error = dosErrorFromErrno(error, true);
             return temp;
         }
@@ -186,14 +186,14 @@ int commitTemp(int& fd, std::string& tempPath, const std::string& targetHostPath
 {
     int error = takePlantedFailure(FileOperation::flush, dosName);
     if (error == dosOk && ::fsync(fd) != 0) {
-        setHostReason("flush", tempPath, errno);
+        setHostReason("flush", targetHostPath, errno);
         error = dosErrorFromErrno(errno, true);
     }
     if (error == dosOk) {
         int closed = ::close(fd);
         fd = -1;
         if (closed != 0) {
-            setHostReason("close", tempPath, errno);
+            setHostReason("close", targetHostPath, errno);
             error = dosErrorFromErrno(errno, true);
         }
     }
@@ -201,7 +201,7 @@ int commitTemp(int& fd, std::string& tempPath, const std::string& targetHostPath
         error = takePlantedFailure(FileOperation::rename, dosName);
     if (error == dosOk && ::rename(tempPath.c_str(), targetHostPath.c_str()) != 0) {
         int failure = errno;
-        setHostReason("rename " + tempPath + " to", targetHostPath, failure);
+        setHostReason("replace", targetHostPath, failure);
         error = dosErrorFromErrno(failure, true);
     }
     if (error != dosOk) {
@@ -365,7 +365,7 @@ int tryOpenRecordFile(RecordFile& file, std::string_view dosPath, std::size_t re
         error = temp.error;
     }
     if (error == dosOk)
-        error = copyContent(fd, temp.fd, where.path, temp.path);
+        error = copyContent(fd, temp.fd, where.path, where.path);
     ::close(fd);
     file.fd = temp.fd;
     file.tempPath = std::move(temp.path);
@@ -391,10 +391,6 @@ void openRecordFile(RecordFile& file, std::string_view dosPath, std::size_t reco
 
 std::size_t recordCount(const RecordFile& file) { return file.records; }
 
-static std::string fileShownAs(const RecordFile& file)
-{
-    return file.writing ? file.tempPath : file.hostPath;
-}
 
 constexpr std::size_t bufferSize = 1 << 16;
 
@@ -410,7 +406,7 @@ static void flushPending(RecordFile& file)
         if (put <= 0) {
             int error = put < 0 ? errno : ENOSPC;
             file.pending.clear();
-            setHostReason("write", file.tempPath, error);
+            setHostReason("write", file.hostPath, error);
             RuntimeError(dosErrorFromErrno(error, true), "write", file.dosName, lastHostReason());
         }
         done += static_cast<std::size_t>(put);
@@ -450,12 +446,12 @@ void readRecord(RecordFile& file, std::size_t index, void* record)
             if (got < 0) {
                 int error = errno;
                 file.readAhead.clear();
-                setHostReason("read", fileShownAs(file), error);
+                setHostReason("read", file.hostPath, error);
                 RuntimeError(dosErrorFromErrno(error, false), "read", file.dosName, lastHostReason());
             }
             if (got == 0) {
                 file.readAhead.clear();
-                RuntimeError(dosDiskRead, "read", file.dosName, "read " + fileShownAs(file) + ": the file is too short");
+                RuntimeError(dosDiskRead, "read", file.dosName, "read " + file.hostPath + ": the file is too short");
             }
             done += static_cast<std::size_t>(got);
         }

@@ -54,7 +54,7 @@ TEST_F(Files, AFileShortenedWhileOpenIsADiskReadError)
     readRecord(file, 0, record);
     EXPECT_EQ(exitCodeOf([&] { readRecord(file, 1, record); }), dosDiskRead);
     EXPECT_EQ(headlessStandardOutput(), "Runtime error 100 at read C:\\WP50\\VL.SET\n");
-    EXPECT_NE(headlessStandardError(), "");
+    EXPECT_EQ(headlessStandardError(), "read " + host("c/Wp50/vl.set") + ": the file is too short\n");
 }
 
 TEST_F(Files, CreateWritesTheRecordsAndLeavesNoOtherFile)
@@ -110,6 +110,7 @@ TEST_F(Files, UpdateOfAMissingFileFailsAndCreatesNothing)
     EXPECT_TRUE(entries("c/Wp50").empty());
     EXPECT_EQ(exitCodeOf([&] { openRecordFile(file, settingsPath, 4, OpenMode::update); }), dosFileNotFound);
     EXPECT_EQ(headlessStandardOutput(), "Runtime error 2 at open C:\\WP50\\VL.SET\n");
+    EXPECT_EQ(headlessStandardError(), "find " + host("c/Wp50/VL.SET") + ": No such file or directory\n");
     EXPECT_TRUE(entries("c/Wp50").empty());
 }
 
