@@ -1,0 +1,101 @@
+// The real vlset in a terminal (tmux) on a copy of the demo data: a pull-down
+// by mouse, New, Delete, and the exit with the terminal put back.
+#include "support/tmux.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+struct VlsetEndToEnd : ::testing::Test {
+    std::filesystem::path directory;
+
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vle2e-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        directory = pattern;
+        std::filesystem::create_directories(directory / "run");
+        std::filesystem::permissions(directory / "run", std::filesystem::perms::owner_all);
+        const char* build = std::getenv("VL_BUILD");
+        ASSERT_NE(build, nullptr);
+        // The shipped files only: VL.SET is made by vlset itself.
+        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(build) / "demo")) {
+            std::string extension = entry.path().extension().string();
+            if (extension == ".HGS" || extension == ".MNU" || extension == ".LIB")
+                std::filesystem::copy_file(entry.path(), directory / entry.path().filename());
+        }
+        ASSERT_TRUE(std::filesystem::exists(directory / "VLSET.HGS"));
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(directory, ignored);
+    }
+};
+
+TEST_F(VlsetEndToEnd, PullDownNewDeleteAndExit) {
+    const std::string vlset = std::string(std::getenv("VL_BIN")) + "/vlset";
+    // The shell around it reports whether the terminal settings came back.
+    const std::string command = "before=$(stty -g); " + shellQuote(vlset) +
+                                "; status=$?; [ \"$(stty -g)\" = \"$before\" ] && echo tty-restored; "
+                                "echo exit-status-$status";
+    TmuxSession session(command, {{"VLPATH", directory.string()},
+                                  {"XDG_RUNTIME_DIR", (directory / "run").string()},
+                                  {"TERM", "xterm-256color"}},
+                        directory.string());
+    ASSERT_TRUE(session.started());
+    ASSERT_TRUE(session.waitFor("Setup Utility")) << session.capture();
+    EXPECT_NE(session.row(1).find("Files   Build   Options   Quit"), std::string::npos);
+    EXPECT_NE(session.row(1).find("File: WP5ADV (3K)"), std::string::npos) << session.row(1);
+    EXPECT_EQ(session.format("#{alternate_on}"), "1");
+    EXPECT_EQ(std::filesystem::file_size(directory / "VL.SET"), 444u);
+
+    // A click on Options opens its pull-down; Esc closes it again.
+    session.click(18, 1);
+    ASSERT_TRUE(session.waitFor("Adapter & Display Mode")) << session.capture();
+    session.sendKeys({"Escape"});
+    ASSERT_TRUE(session.waitForGone("Adapter & Display Mode")) << session.capture();
+
+    // New: the name becomes current.
+    session.sendText("f");
+    ASSERT_TRUE(session.waitFor("Delete Menu Set")) << session.capture();
+    session.sendText("n");
+    ASSERT_TRUE(session.waitFor("\xE2\x95\x91 File:")) << session.capture();
+    session.sendText("demo1");
+    session.sendKeys({"Enter"});
+    ASSERT_TRUE(session.waitFor("File: DEMO1 (0K)")) << session.capture();
+    ASSERT_TRUE(session.waitForGone("Delete Menu Set")) << session.capture();
+
+    // The editors would write its files; here they are copied in.
+    for (const char* extension : {".HGS", ".MNU"}) {
+        std::filesystem::copy_file(directory / (std::string("WP5BASIC") + extension),
+                                   directory / (std::string("DEMO1") + extension));
+    }
+
+    // Delete: asked, confirmed, both files gone, back to WP5ADV.
+    session.sendText("f");
+    ASSERT_TRUE(session.waitFor("Delete Menu Set")) << session.capture();
+    session.sendText("d");
+    ASSERT_TRUE(session.waitFor("Are you sure you want to delete DEMO1 from disk (Y/N)?")) << session.capture();
+    session.sendText("y");
+    ASSERT_TRUE(session.waitFor("File: WP5ADV (3K)")) << session.capture();
+    EXPECT_FALSE(std::filesystem::exists(directory / "DEMO1.HGS"));
+    EXPECT_FALSE(std::filesystem::exists(directory / "DEMO1.MNU"));
+    EXPECT_TRUE(std::filesystem::exists(directory / "WP5BASIC.HGS"));
+
+    // Quit by its letter; the shell's report shows the terminal came back.
+    session.sendText("q");
+    std::optional<int> status = session.waitForExit();
+    ASSERT_TRUE(status.has_value()) << session.capture();
+    EXPECT_EQ(*status, 0);
+    const std::string screen = session.capture();
+    EXPECT_NE(screen.find("tty-restored"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("exit-status-0"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("Setup Utility"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("Reload Velmora"), std::string::npos) << "no resident copy was removed";
+    EXPECT_EQ(session.format("#{alternate_on}"), "0");
+}
+
+}  // namespace
