@@ -29,6 +29,10 @@ void headlessKey(std::uint8_t character, std::uint8_t scan);
 void headlessExtended(std::uint8_t scan);            // character 0
 void headlessMouse(int column, int row, unsigned buttons);   // one state
 void headlessClick(int column, int row, unsigned button = buttonLeft);  // press, release
+// A scripted step, not an input: sets an environment variable once the
+// program has consumed every script event before it (a disk changed in a
+// drive between two key presses, say).
+void headlessSetEnvironment(std::string_view name, std::string_view value);
 std::size_t headlessScriptLeft();
 
 // Reading the screen.

@@ -4,6 +4,7 @@
 #include "console/device.h"
 #include "console/headless.h"
 
+#include <cstdlib>
 #include <deque>
 #include <string>
 
@@ -16,6 +17,12 @@ struct HeadlessDevice {
     std::string standardOutput, standardError;
     int bells = 0;
     int emptyWaits = 0;   // waits in a row that found the script empty
+    std::size_t queued = 0, delivered = 0;
+    struct EnvironmentStep {
+        std::size_t after;   // events of the script before this step
+        std::string name, value;
+    };
+    std::deque<EnvironmentStep> environmentSteps;
 };
 HeadlessDevice device;
 
@@ -51,6 +58,7 @@ namespace {
 
 void queue(const InputEvent& event) {
     device.script.push_back(event);
+    ++device.queued;
     device.emptyWaits = 0;
 }
 
@@ -61,9 +69,18 @@ void queue(const InputEvent& event) {
 void devicePresent(const ScreenModel&) {}
 
 bool deviceWait(int timeoutMs, std::vector<InputEvent>& events) {
+    // The core waits only when it has taken every event handed over, so the
+    // steps due now happen after the program consumed what came before them.
+    while (!device.environmentSteps.empty() &&
+           device.environmentSteps.front().after <= device.delivered) {
+        const auto& step = device.environmentSteps.front();
+        setenv(step.name.c_str(), step.value.c_str(), 1);
+        device.environmentSteps.pop_front();
+    }
     if (!device.script.empty()) {
         events.push_back(device.script.front());
         device.script.pop_front();
+        ++device.delivered;
         device.emptyWaits = 0;
         return true;
     }
@@ -132,6 +149,11 @@ void headlessMouse(int column, int row, unsigned buttons) {
 void headlessClick(int column, int row, unsigned button) {
     headlessMouse(column, row, button);
     headlessMouse(column, row, 0);
+}
+
+void headlessSetEnvironment(std::string_view name, std::string_view value) {
+    device.environmentSteps.push_back({device.queued, std::string(name), std::string(value)});
+    device.emptyWaits = 0;
 }
 
 std::size_t headlessScriptLeft() { return device.script.size(); }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 struct KeyboardTest : ::testing::Test {
@@ -166,6 +168,25 @@ TEST_F(KeyboardTest, ResetEmptiesTheKeyboard) {
     headlessReset();
     EXPECT_EQ(headlessScriptLeft(), 0u);
     EXPECT_THROW(ReadKey(), ScriptExhausted);
+}
+
+}  // namespace
+
+namespace {
+
+// A step of the script that changes the environment happens only after the
+// program has taken every key before it.
+TEST(HeadlessScriptTest, EnvironmentStepWaitsForTheKeysBeforeIt) {
+    headlessReset();
+    setenv("VL_SCRIPT_STEP", "old", 1);
+    headlessKeys("a");
+    headlessSetEnvironment("VL_SCRIPT_STEP", "new");
+    headlessKeys("b");
+    EXPECT_EQ(ReadKey().character, 'a');
+    EXPECT_STREQ(getenv("VL_SCRIPT_STEP"), "old");
+    EXPECT_EQ(ReadKey().character, 'b');
+    EXPECT_STREQ(getenv("VL_SCRIPT_STEP"), "new");
+    unsetenv("VL_SCRIPT_STEP");
 }
 
 }  // namespace
