@@ -1,1 +1,266 @@
-// (being written)
+// The installer's start, its screen, the questions and the two endings.
+#include "install/installer.h"
+
+#include "console/console.h"
+#include "dos/dos.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+InstallerAnswers answers;
+InstallerPalette palette = colourPalette;
+
+namespace {
+
+constexpr std::string_view everyLetter = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+
+struct PlacedText {
+    int column;
+    int row;
+    std::string_view text;
+};
+
+char upper(std::uint8_t character) {
+    return (character >= 'a' && character <= 'z') ? static_cast<char>(character - 'a' + 'A')
+                                                  : static_cast<char>(character);
+}
+
+WindowHandle openQuestionWindow(int left, int top, int right, int bottom) {
+    WindowHandle window = CreateWindow(left, top, right, bottom, 12, 13, palette.textForeground,
+                                       palette.textBackground, 15, palette.borderForeground,
+                                       palette.borderBackground);
+    ShowWindow(window);
+    return window;
+}
+
+void writeQuestionText(int column, int row, std::string_view text) {
+    WriteString(column, row, text, palette.textForeground, palette.textBackground);
+}
+
+void writeOptionText(int column, int row, std::string_view text) {
+    WriteString(column, row, text, palette.optionForeground, palette.optionBackground);
+}
+
+template <std::size_t N>
+void writeHelp(const std::array<PlacedText, N>& help) {
+    for (const PlacedText& line : help)
+        WriteString(line.column, line.row, line.text, palette.helpForeground, palette.helpBackground);
+}
+
+// Labels "A)", "B)", ... at labelColumn, the options three columns on.
+template <std::size_t N>
+void writeOptions(int labelColumn, int firstRow, const std::array<std::string_view, N>& options) {
+    for (std::size_t i = 0; i < N; ++i) {
+        const int row = firstRow + static_cast<int>(i);
+        const char label[] = {static_cast<char>('A' + i), ')', 0};
+        writeQuestionText(labelColumn, row, label);
+        writeOptionText(labelColumn + 3, row, options[i]);
+    }
+}
+
+// Reads keys until one of accepted (in upper case) arrives; Enter gives
+// enterDefault when there is one. Esc ends the installation.
+char readAnswer(std::string_view accepted, char enterDefault = 0) {
+    for (;;) {
+        const Key key = ReadKey();
+        if (key.character == 0) continue;
+        if (key.character == keyEsc) cancelInstallation();
+        if (key.character == keyEnter && enterDefault != 0) return enterDefault;
+        const char answer = upper(key.character);
+        if (accepted.find(answer) != std::string_view::npos) return answer;
+    }
+}
+
+void closeQuestion(WindowHandle& window, int firstHelpRow, int lastHelpRow) {
+    DestroyWindow(window);
+    clearRows(firstHelpRow, lastHelpRow);
+}
+
+int endOf(int column, std::string_view text) { return column + static_cast<int>(text.size()) - 1; }
+
+void showTitleScreen() {
+    ClearScreen(7, 0);
+    WriteString(1, 24, std::string(screenColumns, '\xCD'), palette.ruleForeground,
+                palette.ruleBackground);
+    WriteString(1, 25, installerTitle(), palette.titleForeground, palette.titleBackground);
+    MoveCursor(1, 1);
+    SetCursorVisible(6);
+}
+
+void askVersion() {
+    WindowHandle window = openQuestionWindow(17, 7, 63, 12);
+    writeQuestionText(18, 7, "Select the version of WordPerfect being used:");
+    writeOptions<4>(20, 9, {"WordPerfect 5.0", "WordPerfect 4.2", "Both (Install for WordPerfect 5.0)",
+                            "Both (Install for WordPerfect 4.2)"});
+    writeHelp<1>({{{17, 15, "Select the version of WordPerfect you are using."}}});
+    answers.versionAnswer = readAnswer("ABCD");
+    closeQuestion(window, 15, 16);
+}
+
+void askMenuType() {
+    WindowHandle window = openQuestionWindow(18, 7, 62, 12);
+    writeQuestionText(19, 7, "Select the type of menus you will be using: ");
+    writeOptions<4>(21, 9, {"Advanced", "Basic", "Both (Install for Advanced)", "Both (Install for Basic)"});
+    writeHelp<3>({{
+        {8, 15, "Velmora includes both advanced and basic preset menu"},
+        {3, 16, "interfaces.  The advanced menus include virtually every WordPerfect command,"},
+        {4, 17, "while basic interfaces consist of only the most frequently used commands."},
+    }});
+    answers.menuTypeAnswer = readAnswer("ABCD");
+    closeQuestion(window, 15, 17);
+}
+
+void askDisk() {
+    constexpr std::string_view question = "Copy Velmora files to a hard or floppy disk?";
+    WindowHandle window = openQuestionWindow(11, 8, endOf(12, question) + 1, 11);
+    writeQuestionText(12, 8, question);
+    writeOptions<2>(14, 10, {"Hard Disk", "Separate Floppy Disk"});
+    writeHelp<2>({{
+        {9, 14, "If you are using a hard disk, select A.  Floppy disk users should"},
+        {3, 15, "select B (the appropriate files will be copied to a separate \"working\" disk)."},
+    }});
+    answers.diskAnswer = readAnswer("AB");
+    closeQuestion(window, 14, 15);
+}
+
+void askTargetDrive() {
+    constexpr std::string_view question = "Copy Velmora files to which drive: ";
+    const int defaultColumn = endOf(16, question) + 1;
+    WindowHandle window = openQuestionWindow(15, 10, defaultColumn + 1, 10);
+    writeQuestionText(16, 10, question);
+    writeOptionText(defaultColumn, 10, "B");
+    writeHelp<3>({{
+        {8, 13, "Enter the letter of the drive you want Velmora files"},
+        {14, 14, "copied to.  This should contain a blank disk which you"},
+        {22, 15, "will use to load Velmora."},
+    }});
+    answers.targetDrive = readAnswer(everyLetter, 'B');
+    closeQuestion(window, 13, 15);
+}
+
+void askSourceDrive() {
+    constexpr std::string_view question = "Copy Velmora files from which drive? A";
+    const int end = endOf(15, question);
+    WindowHandle window = openQuestionWindow(14, 9, end + 1, 9);
+    writeQuestionText(15, 9, question);
+    writeOptionText(end, 9, "A");
+    writeHelp<3>({{
+        {8, 12, "Enter the letter of the drive the original Velmora disks"},
+        {10, 13, "are located in.  This will be the source drive from which you"},
+        {6, 14, "will be copying the files to your hard disk (or to a separate floppy)."},
+    }});
+    answers.sourceDrive = readAnswer(everyLetter, 'A');
+    closeQuestion(window, 12, 14);
+}
+
+void askAutoexecDrive() {
+    WindowHandle window = openQuestionWindow(17, 9, 63, 9);
+    writeQuestionText(18, 9, "What drive is your AUTOEXEC.BAT located on: ");
+    writeOptionText(62, 9, "C");
+    writeHelp<2>({{
+        {7, 12, "Enter the letter of the drive your AUTOEXEC.BAT file is located on."},
+        {6, 13, "This is the drive which is read first when your computer is turned on."},
+    }});
+    answers.autoexecDrive = readAnswer(everyLetter, 'C');
+    closeQuestion(window, 12, 13);
+}
+
+// The directory field: 57 positions in overwrite mode, p is 1-based.
+void askDirectory() {
+    constexpr std::string_view question = "Enter the directory to copy Velmora files to:";
+    constexpr int fieldColumn = 12, fieldRow = 10;
+    // Wide enough for the field too, so that no part of it is left behind
+    // on the screen when the window goes.
+    const int right = std::max(endOf(12, question), fieldColumn + directoryFieldWidth - 1) + 1;
+    WindowHandle window = openQuestionWindow(11, 8, right, 10);
+    writeQuestionText(12, 8, question);
+    writeHelp<2>({{
+        {5, 13, "Enter the directory (in the format C:\\PATH) you wish to copy Velmora"},
+        {13, 14, "files to, or press Enter to accept the default."},
+    }});
+
+    std::string field(defaultTargetDirectory);
+    field.resize(directoryFieldWidth, ' ');
+    int p = static_cast<int>(defaultTargetDirectory.size()) + 1;
+    SetCursorVisible(7);
+    for (;;) {
+        writeOptionText(fieldColumn, fieldRow, field);
+        MoveCursor(fieldColumn - 1 + p, fieldRow);
+        const Key key = ReadKey();
+        if (key.character == 0) {
+            if (key.scan == scanRight && p < directoryFieldWidth) ++p;
+            if (key.scan == scanLeft && p > 1) --p;
+            continue;
+        }
+        if (key.character == keyEnter) break;
+        if (key.character == keyEsc) cancelInstallation();
+        if (key.character == keyBackspace) {
+            field[static_cast<std::size_t>(p - 1)] = ' ';
+            if (p != 1) {
+                --p;
+                field[static_cast<std::size_t>(p - 1)] = ' ';
+            }
+            continue;
+        }
+        field[static_cast<std::size_t>(p - 1)] = upper(key.character);
+        if (p < directoryFieldWidth) ++p;
+    }
+    DestroyWindow(window);
+    clearRows(13, 15);
+    answers.targetDirectory.assign(EditString(field, editDropBlanks));
+    SetCursorVisible(6);
+    // An existing directory, or a missing parent, shows up later in the copying.
+    makeDirectory(answers.targetDirectory.view());
+}
+
+}  // namespace
+
+std::string installerTitle() {
+    constexpr std::string_view bullet = " \xF9 ";
+    return std::string("Velmora") + std::string(bullet) + "3.0" + std::string(bullet) +
+           "Installation Utility" + std::string(bullet) + "Copyright (c) 2026 Torvane Software";
+}
+
+void clearRows(int first, int last) {
+    for (int row = first; row <= last; ++row) WriteString(1, row, std::string(79, ' '), 7, 0);
+}
+
+void cancelInstallation() {
+    ClearScreen(7, 0);
+    MoveCursor(1, 2);
+    WriteString(1, 1, "Installation cancelled by user.", palette.helpForeground, palette.helpBackground);
+    SetCursorVisible(7);
+    EndProgram(0);
+}
+
+void reportSuccess() {
+    ClearScreen(7, 0);
+    MoveCursor(1, 2);
+    WriteString(1, 1, "Velmora successfully installed.", palette.helpForeground, palette.helpBackground);
+    SetCursorVisible(7);
+    EndProgram(0);
+}
+
+void runInstaller(int argc, const char* const* argv) {
+    InitConsole();
+    answers = InstallerAnswers{};
+    answers.targetDirectory.assign(defaultTargetDirectory);
+    answers.sourceDrive = 'A';
+    const std::string_view firstArgument = argc > 1 && argv[1] != nullptr ? argv[1] : "";
+    const bool monochrome = GetVideoState().kind == 1 || firstArgument == "/M" || firstArgument == "/m";
+    palette = monochrome ? monochromePalette : colourPalette;
+
+    showTitleScreen();
+    askVersion();
+    askMenuType();
+    askDisk();
+    if (answers.diskAnswer == 'A')
+        askDirectory();
+    else
+        askTargetDrive();
+    askSourceDrive();
+    if (answers.diskAnswer == 'A') askAutoexecDrive();
+    installFiles();
+    reportSuccess();
+}

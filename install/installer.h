@@ -1,6 +1,68 @@
 // The Installation Utility.
 #pragma once
 
+#include "datafiles/datafiles.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
 // The whole installation: questions, settings file, copying, AUTOEXEC.BAT.
 // Ends only through EndProgram. argv[1] may be "/M".
 [[noreturn]] void runInstaller(int argc, const char* const* argv);
+
+// ---- Program-wide answers ------------------------------------------------------
+
+constexpr std::string_view defaultTargetDirectory = "C:\\WP50";
+constexpr int directoryFieldWidth = 57;
+
+struct InstallerAnswers {
+    char versionAnswer = 0;      // 'A'..'D'
+    char menuTypeAnswer = 0;     // 'A'..'D'
+    char diskAnswer = 0;         // 'A' hard disk, 'B' floppy
+    CountedString<57> targetDirectory;   // without blanks
+    char targetDrive = 'B';
+    char sourceDrive = 'A';
+    char autoexecDrive = 'C';
+};
+extern InstallerAnswers answers;
+
+// ---- Palettes --------------------------------------------------------------------
+
+struct InstallerPalette {
+    int titleForeground, titleBackground;     // row 25
+    int ruleForeground, ruleBackground;       // row 24
+    int textForeground, textBackground;       // questions, labels
+    int optionForeground, optionBackground;   // option texts, defaults, directory field
+    int borderForeground, borderBackground;
+    int helpForeground, helpBackground;       // help texts, final message
+};
+constexpr InstallerPalette colourPalette{15, 0, 1, 0, 15, 1, 13, 1, 15, 1, 13, 0};
+constexpr InstallerPalette monochromePalette{15, 0, 7, 0, 7, 0, 15, 0, 7, 0, 15, 0};
+extern InstallerPalette palette;
+
+// The title line of row 25.
+std::string installerTitle();
+
+// ---- Questions and endings -------------------------------------------------------
+
+void clearRows(int first, int last);
+[[noreturn]] void cancelInstallation();
+[[noreturn]] void reportSuccess();
+
+// ---- Copying and configuring -------------------------------------------------------
+
+struct CopyEntry {
+    std::string fileName;   // capacity 12
+    int disk = 1;           // 1 PROGRAM DISK, 2 MENUS & LIBRARIES DISK
+};
+
+std::vector<CopyEntry> buildCopyList(char versionAnswer, char menuTypeAnswer);
+std::string defaultMenuSetFor(char versionAnswer, char menuTypeAnswer);
+
+void installFiles();
+void writeSettingsFile();
+void promptForDisk(int disk, std::string_view fileName);
+void updateAutoexec();
+// "SET VLPATH=" + the directory, with the first doubled backslash made single.
+std::string vlpathLine(std::string_view directory);

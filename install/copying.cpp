@@ -1,0 +1,155 @@
+// The installation proper: VL.SET onto the source disk, the COPY commands
+// with their disk prompts, and the VLPATH line of AUTOEXEC.BAT.
+#include "install/installer.h"
+
+#include "console/console.h"
+#include "dos/dos.h"
+
+#include <array>
+#include <string>
+
+namespace {
+
+struct CommonFile {
+    std::string_view fileName;
+    int disk;
+};
+constexpr std::array<CommonFile, 7> commonFiles{{
+    {"VL.EXE", 1}, {"VLSET.EXE", 1}, {"UPDATE.DOC", 1}, {"WVL.BAT", 1},
+    {"VL.SET", 1}, {"VLSET.MNU", 2}, {"VLSET.HGS", 2},
+}};
+
+bool forWordPerfect5(char versionAnswer) { return versionAnswer == 'A' || versionAnswer == 'C'; }
+bool forAdvanced(char menuTypeAnswer) { return menuTypeAnswer == 'A' || menuTypeAnswer == 'C'; }
+bool bothOf(char answer) { return answer == 'C' || answer == 'D'; }
+
+void addMenuSet(std::vector<CopyEntry>& list, const std::string& name, int disk) {
+    list.push_back({name + ".MNU", disk});
+    list.push_back({name + ".HGS", disk});
+}
+
+void writeWindowLine(int column, int row, std::string_view text) {
+    WriteString(column, row, text, palette.textForeground, palette.textBackground);
+}
+
+WindowHandle prepareWindow(int left, int top, int right, int bottom) {
+    return CreateWindow(left, top, right, bottom, 12, 13, palette.textForeground,
+                        palette.textBackground, 15, palette.borderForeground,
+                        palette.borderBackground);
+}
+
+std::string onSourceDrive(std::string_view fileName) {
+    return std::string(1, answers.sourceDrive) + ":" + std::string(fileName);
+}
+
+}  // namespace
+
+std::string defaultMenuSetFor(char versionAnswer, char menuTypeAnswer) {
+    const std::string version = forWordPerfect5(versionAnswer) ? "WP5" : "WP2";
+    return version + (forAdvanced(menuTypeAnswer) ? "ADV" : "BASIC");
+}
+
+// Libraries first, then the menu sets; with both versions the 4.2 sets
+// come before the 5.0 sets, advanced before basic.
+std::vector<CopyEntry> buildCopyList(char versionAnswer, char menuTypeAnswer) {
+    std::vector<CopyEntry> list;
+    for (const CommonFile& file : commonFiles) list.push_back({std::string(file.fileName), file.disk});
+    std::vector<std::string> versions;
+    if (bothOf(versionAnswer)) {
+        list.push_back({"WP5.LIB", 2});
+        list.push_back({"WP2.LIB", 2});
+        versions = {"WP2", "WP5"};
+    } else {
+        versions = {versionAnswer == 'A' ? "WP5" : "WP2"};
+        list.push_back({versions.front() + ".LIB", 2});
+    }
+    const bool advanced = menuTypeAnswer == 'A' || bothOf(menuTypeAnswer);
+    const bool basic = menuTypeAnswer == 'B' || bothOf(menuTypeAnswer);
+    for (const std::string& version : versions) {
+        if (advanced) addMenuSet(list, version + "ADV", 2);
+        if (basic) addMenuSet(list, version + "BASIC", 1);
+    }
+    return list;
+}
+
+void writeSettingsFile() {
+    const std::string path = onSourceDrive("VL.SET");
+    WindowHandle window = prepareWindow(16, 10, 64, 11);
+    const SettingsRecord record = defaultSettings(
+        AdapterPresence(), defaultMenuSetFor(answers.versionAnswer, answers.menuTypeAnswer));
+    for (;;) {
+        const int error = tryCreateSettingsFile(path, record);
+        if (error == dosOk) break;
+        if (error != dosWriteProtected) RuntimeError(error, "create", path);
+        // No way out here: the disk must become writable.
+        ShowWindow(window);
+        writeWindowLine(16, 10, " Remove the write-protect tab from this disk     ");
+        writeWindowLine(16, 11, " before continuing.  Press any key when ready... ");
+        ReadKey();
+        HideCurrentWindow();
+    }
+    DestroyWindow(window);
+}
+
+void promptForDisk(int disk, std::string_view fileName) {
+    const std::string path = onSourceDrive(fileName);
+    if (FileExists(path)) return;
+    WindowHandle window = disk == 1 ? prepareWindow(23, 10, 57, 11) : prepareWindow(21, 10, 60, 11);
+    Key key;
+    do {
+        ShowWindow(window);
+        if (disk == 1) {
+            writeWindowLine(24, 10, "Place the PROGRAM DISK in drive A");
+            writeWindowLine(24, 11, "and press any key to continue.");
+        } else {
+            writeWindowLine(22, 10, "Place the MENUS & LIBRARIES DISK in");
+            writeWindowLine(22, 11, "drive A and press any key to continue.");
+        }
+        key = ReadKey();
+        HideCurrentWindow();
+    } while (!FileExists(path) && key.character != keyEsc);
+    DestroyWindow(window);
+    if (key.character == keyEsc) cancelInstallation();
+}
+
+std::string vlpathLine(std::string_view directory) {
+    std::string line = "SET VLPATH=" + std::string(directory);
+    const std::size_t doubled = line.find("\\\\");
+    if (doubled != std::string::npos) line.erase(doubled, 1);
+    return line;
+}
+
+// The user's start-up file goes through the safe rewrite, and lines longer
+// than 80 characters are carried over whole: cutting them would change what
+// the machine runs at start.
+void updateAutoexec() {
+    const std::string path = std::string(1, answers.autoexecDrive) + ":\\AUTOEXEC.BAT";
+    std::vector<std::string> lines{vlpathLine(answers.targetDirectory.view())};
+    if (FileExists(path)) {
+        for (std::string& line : readTextLines(path))
+            if (line.find("VLPATH=") == std::string::npos) lines.push_back(std::move(line));
+    }
+    writeTextLines(path, lines);
+}
+
+void installFiles() {
+    writeSettingsFile();
+    SetTextArea(1, 1, 80, 23);
+    for (const CopyEntry& entry : buildCopyList(answers.versionAnswer, answers.menuTypeAnswer)) {
+        clearRows(1, 4);
+        MoveCursor(1, 1);
+        WriteText("Copying " + entry.fileName + "...\r\n");
+        promptForDisk(entry.disk, entry.fileName);
+        std::string command = "COPY " + onSourceDrive(entry.fileName) + " ";
+        if (answers.diskAnswer == 'A')
+            command += answers.targetDirectory.str();
+        else
+            command += std::string(1, answers.targetDrive) + ":";
+        if (command.size() > 80) command.resize(80);
+        // A failed copy is not detected; the interpreter's words are the sign.
+        std::string printed;
+        RunCommand(command, printed);
+        WriteText(printed);
+    }
+    if (answers.diskAnswer == 'A') updateAutoexec();
+}
