@@ -19,10 +19,13 @@ struct VlsetEndToEnd : ::testing::Test {
         directory = pattern;
         std::filesystem::create_directories(directory / "run");
         std::filesystem::permissions(directory / "run", std::filesystem::perms::owner_all);
+        const char* bin = std::getenv("VL_BIN");
+        ASSERT_NE(bin, nullptr);
         const char* build = std::getenv("VL_BUILD");
-        ASSERT_NE(build, nullptr);
+        const std::filesystem::path demo =
+            build ? std::filesystem::path(build) / "demo" : std::filesystem::path(bin).parent_path() / "demo";
         // The shipped files only: VL.SET is made by vlset itself.
-        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(build) / "demo")) {
+        for (const auto& entry : std::filesystem::directory_iterator(demo)) {
             std::string extension = entry.path().extension().string();
             if (extension == ".HGS" || extension == ".MNU" || extension == ".LIB")
                 std::filesystem::copy_file(entry.path(), directory / entry.path().filename());

@@ -72,9 +72,11 @@ struct SetupRun : ::testing::Test {
         std::filesystem::remove_all(root, ignored);
     }
 
+    // The build's demo/ folder: under VL_BUILD, or beside VL_BIN (bin/).
     static std::filesystem::path demoDirectory() {
-        const char* build = std::getenv("VL_BUILD");
-        return std::filesystem::path(build ? build : ".") / "demo";
+        if (const char* build = std::getenv("VL_BUILD")) return std::filesystem::path(build) / "demo";
+        if (const char* bin = std::getenv("VL_BIN")) return std::filesystem::path(bin).parent_path() / "demo";
+        return "demo";
     }
     // VLSET's own menu set as the build writes it.
     void copyOwnMenu(const std::filesystem::path& to) const {

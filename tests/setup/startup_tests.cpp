@@ -172,6 +172,37 @@ TEST_F(StartupTest, MonochromeSwitchAndFontModesUseTheMonochromeSetInMemoryOnly)
     }
 }
 
+TEST_F(StartupTest, FileSystemErrorsEndWithTheRuntimeErrorReport) {
+    struct FailureCase {
+        const char* name;
+        bool shortSettings;              // a VL.SET too short for its record
+        FileOperation operation;         // or a planted failure on this file
+        const char* file;
+        int error;
+    };
+    const FailureCase cases[] = {
+        {"short VL.SET", true, FileOperation::open, "", 100},
+        {"VL.SET cannot be made", false, FileOperation::create, "VL.SET", dosWriteProtected},
+        {"VL.SET cannot be read", false, FileOperation::open, "VL.SET", dosAccessDenied},
+        {"own menu cannot be read", false, FileOperation::open, "VLSET.MNU", dosAccessDenied},
+    };
+    copyOwnMenu();
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(data / "VL.SET");
+        if (c.shortSettings) writeBytes(data / "VL.SET", 10);
+        headlessReset();
+        clearFileFailures();
+        if (!c.shortSettings) failNextFileOperation(c.operation, c.file, c.error);
+        runProgram();
+        ASSERT_TRUE(ended);
+        EXPECT_EQ(exitCode, c.error);
+        EXPECT_EQ(headlessStandardOutput().rfind("Runtime error " + std::to_string(c.error) + " at ", 0), 0u)
+            << headlessStandardOutput();
+    }
+    clearFileFailures();
+}
+
 // ---- The current menu set -----------------------------------------------------
 
 TEST_F(StartupTest, ADefaultMenuSetThatWouldLeaveTheDirectoryIsNotUsed) {
