@@ -1,0 +1,300 @@
+// Whole installations: VL.SET on the source disk, the files copied with
+// their disk prompts, AUTOEXEC.BAT, and every way the run can end.
+#include "install_fixture.h"
+
+namespace {
+
+const std::vector<std::string> firstFiveFiles{"VL.EXE", "VLSET.EXE", "UPDATE.DOC", "WVL.BAT", "VL.SET"};
+
+std::string defaultRecordBytes(std::string_view menuSet) {
+    return InstallRun::bytesOf(defaultSettings(AdapterPresence(), menuSet));
+}
+
+void expectEnding(const InstallRun& run, std::string_view message) {
+    EXPECT_TRUE(run.ended) << run.whereItWaited;
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(headlessText(1, 1, static_cast<int>(message.size())), message) << headlessScreen();
+    EXPECT_EQ(headlessForeground(1, 1), 13);
+    EXPECT_EQ(headlessBackground(1, 1), 0);
+    EXPECT_EQ(headlessText(static_cast<int>(message.size()) + 1, 1, 80 - static_cast<int>(message.size())),
+              std::string(80 - message.size(), ' '));
+    for (int row = 2; row <= 25; ++row) EXPECT_EQ(headlessRow(row), std::string(80, ' ')) << "row " << row;
+    EXPECT_EQ(headlessCursorColumn(), 1);
+    EXPECT_EQ(headlessCursorRow(), 2);
+    EXPECT_TRUE(headlessCursorVisible());
+}
+
+using Installation = InstallRun;
+
+// Up to the first disk prompt: the PROGRAM DISK's files have arrived, the
+// rest not yet, and VL.SET went onto the disk in drive A first.
+TEST_F(Installation, ProgramDiskFilesArriveBeforeTheMenusDiskIsAskedFor) {
+    makeDisks();
+    hardDiskAnswers("A", "D");
+    run();
+    ASSERT_FALSE(ended);
+    EXPECT_EQ(headlessText(1, 1, 21), "Copying VLSET.MNU... ");
+    EXPECT_EQ(headlessText(22, 10, 35), "Place the MENUS & LIBRARIES DISK in");
+    EXPECT_EQ(headlessText(22, 11, 38), "drive A and press any key to continue.");
+    EXPECT_EQ(headlessForeground(22, 10), 15);
+    EXPECT_EQ(headlessBackground(22, 10), 1);
+    EXPECT_EQ(headlessChar(20, 9), 0xC9);
+    EXPECT_EQ(headlessChar(61, 12), 0xBC);
+    EXPECT_EQ(headlessChar(1, 24), 0xCD);   // the title stays
+    EXPECT_EQ(headlessText(1, 25, 7), "Velmora");
+
+    EXPECT_EQ(get(disk1 / "VL.SET"), defaultRecordBytes("WP5BASIC"));
+    EXPECT_EQ(namesIn(hardDisk / "WP50"), sorted(firstFiveFiles));
+    for (const std::string& name : firstFiveFiles)
+        EXPECT_EQ(get(hardDisk / "WP50" / name), get(disk1 / name)) << name;
+    EXPECT_FALSE(fs::exists(hardDisk / "AUTOEXEC.BAT"));
+}
+
+TEST_F(Installation, ProgramDiskPromptForTheBasicMenus) {
+    makeDisks();
+    // All of disk 2's files on disk 1 too, but not the basic menus on disk 2:
+    // the first prompt comes for WP5BASIC.MNU with disk 2 in the drive.
+    for (const std::string& name : menusDiskFiles()) put(disk1 / name, contentsOf(name));
+    for (const std::string& name : programDiskFiles()) put(disk2 / name, contentsOf(name));
+    fs::remove(disk2 / "WP5BASIC.MNU");
+    setenv("VLDRIVE_A", disk2.c_str(), 1);
+    hardDiskAnswers("A", "C");
+    run();
+    ASSERT_FALSE(ended);
+    EXPECT_EQ(headlessText(1, 1, 23), "Copying WP5BASIC.MNU...");
+    EXPECT_EQ(headlessText(24, 10, 33), "Place the PROGRAM DISK in drive A");
+    EXPECT_EQ(headlessText(24, 11, 30), "and press any key to continue.");
+    EXPECT_EQ(headlessChar(22, 9), 0xC9);
+    EXPECT_EQ(headlessChar(58, 12), 0xBC);
+    EXPECT_EQ(get(disk2 / "VL.SET"), defaultRecordBytes("WP5ADV"));
+    EXPECT_EQ(namesIn(hardDisk / "WP50").size(), 10u);
+}
+
+TEST_F(Installation, FloppyInstallationLeavesAutoexecAlone) {
+    makeCombinedDisk();
+    put(hardDisk / "AUTOEXEC.BAT", "PATH C:\\DOS\r\n");
+    headlessKeys("bbB\r\r");   // WordPerfect 4.2, basic, floppy, drive B, drive A
+    run();
+    expectEnding(*this, "Velmora successfully installed.");
+    EXPECT_EQ(namesIn(floppy), sorted({"VL.EXE", "VLSET.EXE", "UPDATE.DOC", "WVL.BAT", "VL.SET", "VLSET.MNU",
+                                       "VLSET.HGS", "WP2.LIB", "WP2BASIC.MNU", "WP2BASIC.HGS"}));
+    EXPECT_EQ(get(floppy / "WP2BASIC.HGS"), contentsOf("WP2BASIC.HGS"));
+    EXPECT_EQ(get(disk1 / "VL.SET"), defaultRecordBytes("WP2BASIC"));
+    EXPECT_EQ(get(floppy / "VL.SET"), defaultRecordBytes("WP2BASIC"));
+    EXPECT_EQ(get(hardDisk / "AUTOEXEC.BAT"), "PATH C:\\DOS\r\n");
+    EXPECT_FALSE(fs::exists(hardDisk / "WP50"));
+}
+
+TEST_F(Installation, FloppyTargetAndSourceAsTyped) {
+    const fs::path source = root / "e";
+    fs::create_directories(source);
+    for (const std::string& name : programDiskFiles()) put(source / name, contentsOf(name));
+    for (const std::string& name : menusDiskFiles()) put(source / name, contentsOf(name));
+    setenv("VLDRIVE_E", source.c_str(), 1);
+    setenv("VLDRIVE_F", hardDisk.c_str(), 1);
+    headlessKeys("daBfe");   // both versions (4.2), advanced, floppy, F:, E:
+    run();
+    expectEnding(*this, "Velmora successfully installed.");
+    EXPECT_EQ(get(source / "VL.SET"), defaultRecordBytes("WP2ADV"));
+    EXPECT_FALSE(fs::exists(disk1 / "VL.SET"));
+    EXPECT_EQ(namesIn(hardDisk), sorted({"VL.EXE", "VLSET.EXE", "UPDATE.DOC", "WVL.BAT", "VL.SET", "VLSET.MNU",
+                                         "VLSET.HGS", "WP5.LIB", "WP2.LIB", "WP2ADV.MNU", "WP2ADV.HGS",
+                                         "WP5ADV.MNU", "WP5ADV.HGS"}));
+    unsetenv("VLDRIVE_E");
+    unsetenv("VLDRIVE_F");
+}
+
+struct AutoexecCase {
+    const char* name;
+    bool exists;
+    std::string before;
+    std::string after;
+};
+
+TEST_F(Installation, AutoexecGetsTheVlpathLineFirst) {
+    const std::string longLine = "REM " + std::string(196, 'x');
+    const std::vector<AutoexecCase> cases{
+        {"missing", false, "", "SET VLPATH=C:\\WP50\r\n"},
+        {"zero bytes", true, "", "SET VLPATH=C:\\WP50\r\n"},
+        {"only old lines", true, "SET VLPATH=C:\\OLD\r\nset VLPATH=C:\\X\r\n", "SET VLPATH=C:\\WP50\r\n"},
+        {"old lines anywhere, small letters kept", true,
+         "@ECHO OFF\r\nSET VLPATH=C:\\OLD\r\nPATH C:\\DOS\r\nset vlpath=c:\\low\r\nREM VLPATH=\r\nSET P=%VLPATH%\r\n",
+         "SET VLPATH=C:\\WP50\r\n@ECHO OFF\r\nPATH C:\\DOS\r\nset vlpath=c:\\low\r\nSET P=%VLPATH%\r\n"},
+        {"a 200-character line is carried whole", true, "@ECHO OFF\r\n" + longLine + "\r\nVL\r\n",
+         "SET VLPATH=C:\\WP50\r\n@ECHO OFF\r\n" + longLine + "\r\nVL\r\n"},
+        {"line feeds alone and no last line end", true, "PATH C:\\DOS\nVL",
+         "SET VLPATH=C:\\WP50\r\nPATH C:\\DOS\r\nVL\r\n"},
+    };
+    makeCombinedDisk();
+    for (const AutoexecCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        headlessReset();
+        fs::remove(hardDisk / "AUTOEXEC.BAT");
+        if (c.exists) put(hardDisk / "AUTOEXEC.BAT", c.before);
+        hardDiskAnswers();
+        run();
+        expectEnding(*this, "Velmora successfully installed.");
+        EXPECT_EQ(get(hardDisk / "AUTOEXEC.BAT"), c.after);
+    }
+}
+
+TEST_F(Installation, AutoexecOnTheDriveAnswered) {
+    makeCombinedDisk();
+    const fs::path other = root / "d";
+    fs::create_directories(other);
+    setenv("VLDRIVE_D", other.c_str(), 1);
+    headlessKeys("aaa\b\b\b\bVL\rad");
+    run();
+    expectEnding(*this, "Velmora successfully installed.");
+    EXPECT_EQ(get(other / "AUTOEXEC.BAT"), "SET VLPATH=C:\\VL\r\n");
+    EXPECT_FALSE(fs::exists(hardDisk / "AUTOEXEC.BAT"));
+    EXPECT_EQ(namesIn(hardDisk / "VL").size(), 10u);
+    unsetenv("VLDRIVE_D");
+}
+
+// A failing rewrite of AUTOEXEC.BAT ends with the error report and leaves
+// the old file as it was.
+TEST_F(Installation, FailedAutoexecRewriteKeepsTheOldFile) {
+    makeCombinedDisk();
+    const std::string before = "@ECHO OFF\r\nSET VLPATH=C:\\OLD\r\n";
+    for (FileOperation operation : {FileOperation::write, FileOperation::flush, FileOperation::rename}) {
+        headlessReset();
+        put(hardDisk / "AUTOEXEC.BAT", before);
+        failNextFileOperation(operation, "AUTOEXEC.BAT", dosDiskWrite);
+        hardDiskAnswers();
+        run();
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(exitCode, dosDiskWrite);
+        EXPECT_NE(headlessStandardOutput().find("Runtime error 101"), std::string::npos);
+        EXPECT_EQ(get(hardDisk / "AUTOEXEC.BAT"), before);
+        clearFileFailures();
+    }
+}
+
+TEST_F(Installation, WriteProtectedSourceDiskAsksUntilWritable) {
+    makeCombinedDisk();
+    failNextFileOperation(FileOperation::create, "VL.SET", dosWriteProtected);
+    hardDiskAnswers();
+    run();   // waits at the message
+    ASSERT_FALSE(ended);
+    EXPECT_EQ(headlessText(16, 10, 49), " Remove the write-protect tab from this disk     ");
+    EXPECT_EQ(headlessText(16, 11, 49), " before continuing.  Press any key when ready... ");
+    EXPECT_EQ(headlessForeground(16, 10), 15);
+    EXPECT_EQ(headlessBackground(16, 10), 1);
+    EXPECT_EQ(headlessChar(15, 9), 0xC9);
+    EXPECT_EQ(headlessChar(65, 12), 0xBC);
+    EXPECT_FALSE(fs::exists(disk1 / "VL.SET"));
+    EXPECT_FALSE(fs::exists(hardDisk / "WP50" / "VL.EXE"));
+
+    // Esc is just a key here: the file is created again and all goes on.
+    headlessReset();
+    failNextFileOperation(FileOperation::create, "VL.SET", dosWriteProtected);
+    hardDiskAnswers();
+    headlessKeys("\x1b");
+    run();
+    expectEnding(*this, "Velmora successfully installed.");
+    EXPECT_EQ(get(disk1 / "VL.SET"), defaultRecordBytes("WP5ADV"));
+    EXPECT_EQ(get(hardDisk / "WP50" / "VL.SET"), defaultRecordBytes("WP5ADV"));
+}
+
+TEST_F(Installation, OtherSettingsFileFailuresEndWithTheErrorReport) {
+    makeCombinedDisk();
+    failNextFileOperation(FileOperation::create, "VL.SET", dosAccessDenied);
+    hardDiskAnswers();
+    run();
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(exitCode, dosAccessDenied);
+    EXPECT_NE(headlessStandardOutput().find("Runtime error 5 at"), std::string::npos);
+    EXPECT_FALSE(fs::exists(hardDisk / "WP50" / "VL.EXE"));
+
+    // No drive mapped as the source: drive not ready.
+    headlessReset();
+    clearFileFailures();
+    unsetenv("VLDRIVE_A");
+    hardDiskAnswers();
+    run();
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(exitCode, dosDriveNotReady);
+}
+
+// Esc ends the installation at every question; what was done stays done.
+TEST_F(Installation, EscAtEveryQuestion) {
+    struct Case {
+        const char* question;
+        const char* keysBefore;
+        bool directoryCreated;
+    };
+    const std::vector<Case> cases{
+        {"version", "", false},
+        {"menu type", "a", false},
+        {"disk", "ab", false},
+        {"directory", "cda", false},
+        {"target drive", "cdb", false},
+        {"source drive after a floppy", "dcbC", false},
+        {"source drive after the directory", "aaa\r", true},
+        {"AUTOEXEC.BAT drive", "aaa\r\r", true},
+    };
+    makeCombinedDisk();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.question);
+        headlessReset();
+        std::error_code ignored;
+        fs::remove_all(hardDisk / "WP50", ignored);
+        headlessKeys(c.keysBefore);
+        headlessKeys("\x1b");
+        run();
+        expectEnding(*this, "Installation cancelled by user.");
+        EXPECT_EQ(fs::is_directory(hardDisk / "WP50"), c.directoryCreated);
+        EXPECT_FALSE(fs::exists(disk1 / "VL.SET"));
+        EXPECT_TRUE(namesIn(floppy).empty());
+        EXPECT_FALSE(fs::exists(hardDisk / "AUTOEXEC.BAT"));
+    }
+}
+
+TEST_F(Installation, EscAtADiskPromptKeepsWhatWasDone) {
+    makeDisks();
+    put(hardDisk / "AUTOEXEC.BAT", "PATH C:\\DOS\r\n");
+    hardDiskAnswers();
+    headlessKeys("x\x1b");   // a key without changing the disk, then Esc
+    run();
+    expectEnding(*this, "Installation cancelled by user.");
+    EXPECT_EQ(headlessScriptLeft(), 0u);
+    EXPECT_EQ(get(disk1 / "VL.SET"), defaultRecordBytes("WP5ADV"));
+    EXPECT_EQ(namesIn(hardDisk / "WP50"), sorted(firstFiveFiles));
+    EXPECT_EQ(get(hardDisk / "AUTOEXEC.BAT"), "PATH C:\\DOS\r\n");
+}
+
+// A file on neither disk: the prompt comes back after every key until Esc.
+TEST_F(Installation, FileOnNeitherDiskPromptsUntilEsc) {
+    makeCombinedDisk();
+    fs::remove(disk1 / "WP5.LIB");
+    hardDiskAnswers();
+    headlessKeys("xy");
+    headlessExtended(scanF1);
+    run();
+    ASSERT_FALSE(ended);
+    EXPECT_EQ(headlessText(1, 1, 18), "Copying WP5.LIB...");
+    EXPECT_EQ(headlessText(22, 10, 35), "Place the MENUS & LIBRARIES DISK in");
+    EXPECT_EQ(namesIn(hardDisk / "WP50").size(), 7u);
+
+    headlessReset();
+    hardDiskAnswers();
+    headlessKeys("xy\x1b");
+    run();
+    expectEnding(*this, "Installation cancelled by user.");
+    EXPECT_FALSE(fs::exists(hardDisk / "WP50" / "WP5ADV.MNU"));
+    EXPECT_FALSE(fs::exists(hardDisk / "AUTOEXEC.BAT"));
+}
+
+// A copy that fails is not detected: the installation goes on and succeeds.
+TEST_F(Installation, FailedCopyIsNotAnError) {
+    makeCombinedDisk();
+    failNextFileOperation(FileOperation::create, "WVL.BAT", dosDiskWrite);
+    hardDiskAnswers();
+    run();
+    expectEnding(*this, "Velmora successfully installed.");
+    EXPECT_FALSE(fs::exists(hardDisk / "WP50" / "WVL.BAT"));
+    EXPECT_TRUE(fs::exists(hardDisk / "WP50" / "WP5ADV.HGS"));
+}
+
+}  // namespace
