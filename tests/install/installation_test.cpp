@@ -50,6 +50,75 @@ TEST_F(Installation, ProgramDiskFilesArriveBeforeTheMenusDiskIsAskedFor) {
     EXPECT_FALSE(fs::exists(hardDisk / "AUTOEXEC.BAT"));
 }
 
+// The whole installation from the two disks, changing the disk in drive A
+// at each prompt: once a key before the disk is changed (the prompt comes
+// back), then the change and a key.
+TEST_F(Installation, HardDiskFromTwoDisks) {
+    makeDisks();
+    put(hardDisk / "AUTOEXEC.BAT",
+        "@ECHO OFF\r\nSET VLPATH=C:\\OLD\r\nPATH C:\\DOS;C:\\WP50\r\nset vlpath=c:\\mine\r\nSET VLPATH=D:\\X\r\nWVL\r\n");
+    hardDiskAnswers("a", "d");
+    headlessKeys("x");                                       // disk 1 still in
+    headlessSetEnvironment("VLDRIVE_A", disk2.string());
+    headlessKeys("x");                                       // now the menus disk
+    headlessSetEnvironment("VLDRIVE_A", disk1.string());
+    headlessKeys("x");                                       // for WP5BASIC.MNU
+    run();
+    expectEnding(*this, "Velmora successfully installed.");
+    EXPECT_EQ(headlessScriptLeft(), 0u);
+
+    const std::vector<std::string> expected{"VL.EXE", "VLSET.EXE", "UPDATE.DOC", "WVL.BAT", "VL.SET",
+                                            "VLSET.MNU", "VLSET.HGS", "WP5.LIB", "WP5ADV.MNU",
+                                            "WP5ADV.HGS", "WP5BASIC.MNU", "WP5BASIC.HGS"};
+    EXPECT_EQ(namesIn(hardDisk / "WP50"), sorted(expected));
+    for (const std::string& name : expected) {
+        if (name == "VL.SET") continue;
+        EXPECT_EQ(get(hardDisk / "WP50" / name), contentsOf(name)) << name;
+    }
+    // VL.SET went onto the disk that was in drive A after the last question.
+    EXPECT_EQ(get(disk1 / "VL.SET"), defaultRecordBytes("WP5BASIC"));
+    EXPECT_EQ(get(hardDisk / "WP50" / "VL.SET"), defaultRecordBytes("WP5BASIC"));
+    EXPECT_FALSE(fs::exists(disk2 / "VL.SET"));
+    EXPECT_EQ(get(hardDisk / "AUTOEXEC.BAT"),
+              "SET VLPATH=C:\\WP50\r\n@ECHO OFF\r\nPATH C:\\DOS;C:\\WP50\r\nset vlpath=c:\\mine\r\nWVL\r\n");
+}
+
+// The files arrive in the order of the copy list: each disk prompt finds
+// exactly the files before it in the target directory.
+TEST_F(Installation, FilesArriveInListOrder) {
+    makeDisks();
+    hardDiskAnswers("c", "c");
+    const std::vector<CopyEntry> list = buildCopyList('C', 'C');
+    // Stop at each prompt in turn: every prompt changes the disk.
+    std::vector<std::size_t> prompts;
+    for (std::size_t i = 1; i < list.size(); ++i)
+        if (list[i].disk != list[i - 1].disk) prompts.push_back(i);
+    ASSERT_EQ(prompts.size(), 4u);   // VLSET.MNU, WP2BASIC.MNU, WP5ADV.MNU, WP5BASIC.MNU
+    for (std::size_t stop = 0; stop <= prompts.size(); ++stop) {
+        SCOPED_TRACE(testing::Message() << "stop " << stop);
+        headlessReset();
+        std::error_code ignored;
+        fs::remove_all(hardDisk / "WP50", ignored);
+        setenv("VLDRIVE_A", disk1.c_str(), 1);
+        hardDiskAnswers("c", "c");
+        for (std::size_t k = 0; k < stop; ++k) {
+            headlessSetEnvironment("VLDRIVE_A", (list[prompts[k]].disk == 1 ? disk1 : disk2).string());
+            headlessKeys(" ");
+        }
+        run();
+        std::vector<std::string> before;
+        const std::size_t upTo = stop < prompts.size() ? prompts[stop] : list.size();
+        for (std::size_t i = 0; i < upTo; ++i) before.push_back(list[i].fileName);
+        EXPECT_EQ(namesIn(hardDisk / "WP50"), sorted(before));
+        if (stop < prompts.size()) {
+            ASSERT_FALSE(ended);
+            EXPECT_EQ(headlessText(1, 1, 20), ("Copying " + list[prompts[stop]].fileName + "...").substr(0, 20));
+        } else {
+            expectEnding(*this, "Velmora successfully installed.");
+        }
+    }
+}
+
 TEST_F(Installation, ProgramDiskPromptForTheBasicMenus) {
     makeDisks();
     // All of disk 2's files on disk 1 too, but not the basic menus on disk 2:
