@@ -236,18 +236,37 @@ std::string renderFrame(TerminalShadow& shadow, const ScreenModel& model, const 
 }
 
 std::string renderTooSmall(int columns, int rows) {
-    const std::string lines[] = {
+    const std::string paragraphs[] = {
         "This program needs a window of at least 80 columns and 25 rows.",
         "This one has " + std::to_string(columns) + " columns and " + std::to_string(rows) + " rows.",
         "Please make it larger."};
+    // Each paragraph wrapped at blanks to the width there is.
+    const auto width = static_cast<std::size_t>(std::max(columns, 1));
+    std::vector<std::string> lines;
+    for (const std::string& paragraph : paragraphs) {
+        std::string line;
+        std::size_t at = 0;
+        while (at < paragraph.size()) {
+            std::size_t end = paragraph.find(' ', at);
+            if (end == std::string::npos) end = paragraph.size();
+            std::string word = paragraph.substr(at, end - at);
+            at = end + 1;
+            if (!line.empty() && line.size() + 1 + word.size() > width) {
+                lines.push_back(line);
+                line.clear();
+            }
+            if (!line.empty()) line += ' ';
+            line += word.substr(0, width);
+        }
+        lines.push_back(line);
+    }
     std::string out = "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
-    const int first = std::max(1, (rows - 3) / 2 + 1);
-    for (int i = 0; i < 3; ++i) {
-        const int row = first + i;
+    const int first = std::max(1, (rows - static_cast<int>(lines.size())) / 2 + 1);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const int row = first + static_cast<int>(i);
         if (row > rows) break;
-        std::string text = lines[i].substr(0, static_cast<std::size_t>(std::max(columns, 1)));
-        const int column = std::max(1, (columns - static_cast<int>(text.size())) / 2 + 1);
-        out += "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H" + text;
+        const int column = std::max(1, (columns - static_cast<int>(lines[i].size())) / 2 + 1);
+        out += "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H" + lines[i];
     }
     return out;
 }

@@ -10,6 +10,7 @@
 //     session.sendMouse(10, 5, buttonLeft, true);          // SGR report
 //     std::string text = session.capture();                // 25 rows
 //     auto status = session.waitForExit();                 // exit code
+//     kill(session.pid(), SIGTERM);        // with a command "exec program ..."
 //
 // The server is killed when the session object goes out of scope.
 #pragma once
@@ -100,14 +101,20 @@ public:
                          const std::string& workingDirectory = "") {
         static int counter = 0;
         socket_ = "velmora-test-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
-        std::string line = "exec env";
+        base_ = "/tmp/" + socket_;
+        for (const char* suffix : {".pid", ".status", ".status.new"}) std::remove((base_ + suffix).c_str());
+        // The command's shell notes its process id; the pane's shell notes
+        // how it ended (128 + the signal when a signal ended it).
+        std::string line = "env";
         for (const auto& [name, value] : environment) line += " " + shellQuote(name + "=" + value);
-        line += " sh -c " + shellQuote(command);
+        line += " sh -c " + shellQuote("echo $$ > " + base_ + ".pid; " + command);
+        line += "; echo $? > " + base_ + ".status.new; mv " + base_ + ".status.new " + base_ + ".status";
         // Options in a file of their own: one an older tmux lacks is only
         // reported. An empty dead-pane message keeps the last screen in place.
-        config_ = "/tmp/" + socket_ + ".conf";
+        config_ = base_ + ".conf";
         if (std::FILE* file = std::fopen(config_.c_str(), "w")) {
             std::fputs("set -g remain-on-exit on\nset -g status off\nset -g escape-time 10\n"
+                       "set -g default-shell /bin/sh\n"
                        "set -g remain-on-exit-format \"\"\n",
                        file);
             std::fclose(file);
@@ -123,7 +130,7 @@ public:
     }
     ~TmuxSession() {
         runTmux({"-L", socket_, "kill-server"});
-        std::remove(config_.c_str());
+        for (const char* suffix : {".conf", ".pid", ".status", ".status.new"}) std::remove((base_ + suffix).c_str());
     }
     TmuxSession(const TmuxSession&) = delete;
     TmuxSession& operator=(const TmuxSession&) = delete;
@@ -229,28 +236,44 @@ public:
         }
     }
 
-    bool exited() const { return format("#{pane_dead}") == "1"; }
-    // The process id of the command (its shell execs it).
-    int pid() const { return std::atoi(format("#{pane_pid}").c_str()); }
+    bool exited() const { return !readFile(base_ + ".status").empty(); }
+    // The process id of the command's shell; a command that starts with
+    // "exec program" makes it the program's.
+    int pid() const {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(5000);
+        for (;;) {
+            const int pid = std::atoi(readFile(base_ + ".pid").c_str());
+            if (pid > 1) return pid;
+            if (std::chrono::steady_clock::now() >= deadline) return -1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
     // Waits for the command to end: its exit status, or 128 + the signal
     // that ended it; nothing after timeoutMs.
     std::optional<int> waitForExit(int timeoutMs = 10000) const {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         for (;;) {
-            if (exited()) {
-                std::string status = format("#{pane_dead_status}");
-                if (!status.empty()) return std::atoi(status.c_str());
-                std::string signal = format("#{pane_dead_signal}");
-                if (!signal.empty()) return 128 + std::atoi(signal.c_str());
-                return -1;
-            }
+            const std::string status = readFile(base_ + ".status");
+            if (!status.empty()) return std::atoi(status.c_str());
             if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     }
 
 private:
+    static std::string readFile(const std::string& path) {
+        std::string text;
+        if (std::FILE* file = std::fopen(path.c_str(), "r")) {
+            char buffer[256];
+            std::size_t n;
+            while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+            std::fclose(file);
+        }
+        return text;
+    }
+
     std::string socket_;
+    std::string base_;
     std::string config_;
     bool started_ = false;
 };

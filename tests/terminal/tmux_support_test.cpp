@@ -27,10 +27,11 @@ TEST(TmuxSupport, HexBytesArriveRaw) {
 }
 
 TEST(TmuxSupport, WaitForGivesUpAndSignalDeathIsReported) {
-    TmuxSession session("echo up; sleep 30");
+    TmuxSession session("echo up; exec sleep 30");
     ASSERT_TRUE(session.waitFor("up"));
     EXPECT_FALSE(session.waitFor("never shown", 200));
     EXPECT_FALSE(session.waitForExit(100).has_value());
+    ASSERT_GT(session.pid(), 1);
     kill(session.pid(), SIGTERM);
     EXPECT_EQ(session.waitForExit(), 128 + SIGTERM);
 }

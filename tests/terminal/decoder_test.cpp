@@ -1,0 +1,188 @@
+// Terminal bytes to BIOS keys and mouse states, whatever way the bytes are
+// split over reads.
+#include "console/terminal/terminal.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Recorded {
+    const char* terminal;
+    std::string bytes;
+    std::vector<Key> keys;
+};
+
+Key ext(std::uint8_t scan) { return Key{0, scan}; }
+Key chr(std::uint8_t c) { return Key{c, scanCodeForCharacter(c)}; }
+
+std::vector<InputEvent> decodeAll(const std::vector<std::string_view>& reads) {
+    InputDecoder decoder;
+    std::vector<InputEvent> events;
+    for (std::string_view r : reads) decodeInput(decoder, r, events);
+    if (decoderWaiting(decoder)) decodeTimeout(decoder, events);
+    EXPECT_FALSE(decoderWaiting(decoder));
+    return events;
+}
+
+std::string describe(const std::vector<InputEvent>& events) {
+    std::string text;
+    for (const InputEvent& e : events) {
+        if (e.isMouse)
+            text += "mouse(" + std::to_string(e.x) + "," + std::to_string(e.y) + "," + std::to_string(e.buttons) + ") ";
+        else
+            text += "key(" + std::to_string(e.key.character) + "," + std::to_string(e.key.scan) + ") ";
+    }
+    return text;
+}
+
+std::string describe(const std::vector<Key>& keys) {
+    std::vector<InputEvent> events;
+    for (Key k : keys) {
+        InputEvent e;
+        e.key = k;
+        events.push_back(e);
+    }
+    return describe(events);
+}
+
+// Whole, split once at every byte boundary, and one byte per read.
+void expectEverySplit(const std::string& bytes, const std::string& expected, const char* what) {
+    EXPECT_EQ(describe(decodeAll({bytes})), expected) << what << " whole";
+    for (std::size_t k = 1; k < bytes.size(); ++k) {
+        const std::string_view all(bytes);
+        EXPECT_EQ(describe(decodeAll({all.substr(0, k), all.substr(k)})), expected) << what << " split at " << k;
+    }
+    std::vector<std::string_view> single;
+    for (std::size_t k = 0; k < bytes.size(); ++k) single.push_back(std::string_view(bytes).substr(k, 1));
+    EXPECT_EQ(describe(decodeAll(single)), expected) << what << " byte by byte";
+}
+
+const std::vector<Recorded> recordedKeys = {
+    // xterm (normal and application cursor keys, modifiers)
+    {"xterm", "\x1b[A\x1b[B\x1b[C\x1b[D", {ext(scanUp), ext(scanDown), ext(scanRight), ext(scanLeft)}},
+    {"xterm", "\x1bOA\x1bOB\x1bOC\x1bOD", {ext(scanUp), ext(scanDown), ext(scanRight), ext(scanLeft)}},
+    {"xterm", "\x1b[H\x1b[F\x1bOH\x1bOF", {ext(scanHome), ext(scanEnd), ext(scanHome), ext(scanEnd)}},
+    {"xterm", "\x1b[2~\x1b[3~\x1b[5~\x1b[6~", {ext(scanIns), ext(scanDel), ext(scanPgUp), ext(scanPgDn)}},
+    {"xterm", "\x1bOP\x1bOQ\x1bOR\x1bOS", {ext(59), ext(60), ext(61), ext(62)}},
+    {"xterm", "\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~", {ext(63), ext(64), ext(65), ext(66), ext(67), ext(68)}},
+    {"xterm", "\x1b[1;5A\x1b[1;2B\x1b[1;3C\x1b[1;5H\x1b[3;5~\x1b[5;2~", {ext(scanUp), ext(scanDown), ext(scanRight), ext(scanHome), ext(scanDel), ext(scanPgUp)}},
+    {"xterm", "\x1b[1;2P\x1b[1;5Q\x1b[1;2R\x1b[1;3S\x1b[15;5~", {ext(59), ext(60), ext(61), ext(62), ext(63)}},
+    {"xterm", "\x1b[27;5;13~", {chr(13)}},
+    // VTE (GNOME Terminal and others)
+    {"vte", "\x1bOH\x1bOF\x1b[1;5D\x1b[3~\x1bOP\x1b[21~", {ext(scanHome), ext(scanEnd), ext(scanLeft), ext(scanDel), ext(59), ext(68)}},
+    // rxvt
+    {"rxvt", "\x1b[7~\x1b[8~\x1b[2~\x1b[3~", {ext(scanHome), ext(scanEnd), ext(scanIns), ext(scanDel)}},
+    {"rxvt", "\x1b[11~\x1b[12~\x1b[13~\x1b[14~\x1b[15~", {ext(59), ext(60), ext(61), ext(62), ext(63)}},
+    {"rxvt", "\x1b[a\x1b[b\x1bOc\x1bOd", {ext(scanUp), ext(scanDown), ext(scanRight), ext(scanLeft)}},
+    {"rxvt", "\x1b[7^\x1b[3$\x1b[5@\x1b[2^", {ext(scanHome), ext(scanDel), ext(scanPgUp), ext(scanIns)}},
+    {"rxvt", "\x1b\x1b[A\x1b\x1bOP\x1b\x1b[3~", {ext(scanUp), ext(59), ext(scanDel)}},
+    // the Linux console
+    {"linux", "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E", {ext(59), ext(60), ext(61), ext(62), ext(63)}},
+    {"linux", "\x1b[1~\x1b[4~\x1b[17~\x1b[A", {ext(scanHome), ext(scanEnd), ext(64), ext(scanUp)}},
+    // tmux and screen
+    {"tmux", "\x1b[1~\x1b[4~\x1bOA\x1bOP\x1b[5~", {ext(scanHome), ext(scanEnd), ext(scanUp), ext(59), ext(scanPgUp)}},
+    {"screen", "\x1b[1~\x1b[4~\x1b[A\x1b[11~", {ext(scanHome), ext(scanEnd), ext(scanUp), ext(59)}},
+    // kitty
+    {"kitty", "\x1b[H\x1b[F\x1bOP\x1bOQ\x1b[13~\x1bOS\x1b[1;5P", {ext(scanHome), ext(scanEnd), ext(59), ext(60), ext(61), ext(62), ext(59)}},
+    {"kitty", "\x1b[97;3u\x1b[27u\x1b[13u", {ext(30), chr(27), chr(13)}},
+    // plain keys
+    {"any", "aZ 9\r\t", {chr('a'), chr('Z'), chr(' '), chr('9'), Key{13, 28}, Key{9, 15}}},
+    {"any", "\x7f\x08", {Key{8, 14}, Key{8, 14}}},
+    {"any", "\x03\x1a\x13", {Key{3, 46}, Key{26, 44}, Key{19, 31}}},
+    {"any", "\x1b[Z", {ext(15)}},
+    // Alt with a letter: Esc first, or the high bit
+    {"any", "\x1bp\x1b" "D\x1bn", {ext(scanAltP), ext(scanAltD), ext(scanAltN)}},
+    {"any", "\xf0\xe4", {ext(scanAltP), ext(scanAltD)}},
+    {"any", "\x1b" "1\x1b-", {ext(120), ext(130)}},
+    // typed characters that code page 437 holds, and others
+    {"any", "\xc3\xa9\xc3\xbc\xe2\x96\x91\xc2\xa0", {chr(0x82), chr(0x81), chr(0xB0), chr(0xFF)}},
+    {"any", "\xe2\x82\xac\xe2\x98\xba" "x", {chr('x')}},
+    // a paste arrives as keys, without its markers
+    {"any", "\x1b[200~ab\r\x1b[201~", {chr('a'), chr('b'), chr(13)}},
+    // replies and keys we do not know are dropped whole
+    {"any", "\x1b[?1;2c\x1b[5;10R\x1b[E\x1b[99~x", {chr('x')}},
+};
+
+}  // namespace
+
+TEST(TerminalDecoder, RecordedKeyStreamsAtEverySplit) {
+    for (const Recorded& r : recordedKeys) expectEverySplit(r.bytes, describe(r.keys), r.terminal);
+}
+
+TEST(TerminalDecoder, LoneEscIsTheEscKeyOnlyWhenTheDelayPasses) {
+    InputDecoder decoder;
+    std::vector<InputEvent> events;
+    decodeInput(decoder, "\x1b", events);
+    EXPECT_TRUE(events.empty());
+    EXPECT_TRUE(decoderWaiting(decoder));
+    decodeTimeout(decoder, events);
+    decodeInput(decoder, "x", events);
+    EXPECT_EQ(describe(events), describe({chr(27), chr('x')}));
+
+    // Within the delay the same bytes are Alt+X.
+    events.clear();
+    decodeInput(decoder, "\x1b", events);
+    decodeInput(decoder, "x", events);
+    EXPECT_EQ(describe(events), describe({ext(45)}));
+}
+
+TEST(TerminalDecoder, EscBeforeAKeyAtTheDelay) {
+    struct Case {
+        std::string before;        // bytes before the delay passes
+        std::string after;         // bytes after it
+        std::vector<Key> keys;
+    };
+    const std::vector<Case> cases = {
+        {"\x1b\x1b", "", {chr(27), chr(27)}},                          // Esc pressed twice
+        {"\x1b\x1b", "[A", {chr(27), chr(27), chr('['), chr('A')}},
+        {"\x1b[", "A", {chr('['), chr('A')}},                          // Alt+[ then A
+        {"\x1b", "\x1b[A", {chr(27), ext(scanUp)}},                    // Esc never swallows the next key
+        {"\x1b[1;5", "", {chr(27), chr('['), chr('1'), chr(';'), chr('5')}},
+        {"\xc3", "a", {ext(46), chr('a')}},                        // a lone lead byte is Meta (0x80 | 'C')
+    };
+    for (const Case& c : cases) {
+        InputDecoder decoder;
+        std::vector<InputEvent> events;
+        decodeInput(decoder, c.before, events);
+        decodeTimeout(decoder, events);
+        decodeInput(decoder, c.after, events);
+        if (decoderWaiting(decoder)) decodeTimeout(decoder, events);
+        EXPECT_EQ(describe(events), describe(c.keys)) << "before " << describe(decodeAll({c.before}));
+    }
+}
+
+TEST(TerminalDecoder, MouseReportsAtEverySplit) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string events;
+    };
+    const auto x10 = [](int code, int column, int row) {
+        return std::string("\x1b[M") + static_cast<char>(32 + code) + static_cast<char>(32 + column) +
+               static_cast<char>(32 + row);
+    };
+    const std::vector<Case> cases = {
+        {"press and release in one read", "\x1b[<0;10;5M\x1b[<0;10;5m", "mouse(72,32,1) mouse(72,32,0) "},
+        {"right and centre", "\x1b[<2;1;1M\x1b[<1;80;25M\x1b[<2;1;1m\x1b[<1;80;25m",
+         "mouse(0,0,2) mouse(632,192,6) mouse(0,0,4) mouse(632,192,0) "},
+        {"a drag keeps press and release", "\x1b[<0;1;1M\x1b[<32;3;1M\x1b[<0;3;1m",
+         "mouse(0,0,1) mouse(16,0,1) mouse(16,0,0) "},
+        {"wheel is not a button", "\x1b[<64;5;5M\x1b[<65;5;5M", ""},
+        {"clamped to the screen", "\x1b[<0;200;100M", "mouse(632,192,1) "},
+        {"modifier bits", "\x1b[<16;4;4M\x1b[<16;4;4m", "mouse(24,24,1) mouse(24,24,0) "},
+        {"X10 press and release", x10(0, 10, 5) + x10(3, 10, 5), "mouse(72,32,1) mouse(72,32,0) "},
+        {"X10 right, motion, release", x10(2, 1, 1) + x10(34, 2, 2) + x10(3, 2, 2),
+         "mouse(0,0,2) mouse(8,8,2) mouse(8,8,0) "},
+        {"keys between reports", "\x1b[<0;1;1Ma\x1b[<0;1;1m", "mouse(0,0,1) key(97,30) mouse(0,0,0) "},
+    };
+    for (const Case& c : cases) expectEverySplit(c.bytes, c.events, c.what);
+}
+
+TEST(TerminalDecoder, PlainMotionsInOneReadMergeButPressesAndReleasesStay) {
+    EXPECT_EQ(describe(decodeAll({"\x1b[<35;1;1M\x1b[<35;2;1M\x1b[<35;3;2M"})), "mouse(16,8,0) ");
+    EXPECT_EQ(describe(decodeAll({"\x1b[<35;1;1M\x1b[<0;2;1M\x1b[<0;2;1m\x1b[<35;3;1M\x1b[<35;4;1M"})),
+              "mouse(0,0,0) mouse(8,0,1) mouse(8,0,0) mouse(24,0,0) ");
+}
