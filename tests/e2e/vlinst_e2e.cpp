@@ -1,0 +1,100 @@
+// The real vlinst in a terminal (tmux): a whole hard-disk installation from
+// two disk directories, drive A a symbolic link re-pointed at each prompt.
+#include "support/tmux.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct VlinstEndToEnd : ::testing::Test {
+    fs::path directory;
+
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "vlinst-e2e-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        directory = pattern;
+        for (const char* name : {"disk1", "disk2", "c"}) fs::create_directories(directory / name);
+        for (const char* name : {"VL.EXE", "VLSET.EXE", "UPDATE.DOC", "WVL.BAT", "WP5BASIC.MNU", "WP5BASIC.HGS"})
+            put(directory / "disk1" / name, std::string("program disk: ") + name + "\r\n");
+        for (const char* name : {"VLSET.MNU", "VLSET.HGS", "WP5.LIB", "WP5ADV.MNU", "WP5ADV.HGS"})
+            put(directory / "disk2" / name, std::string("menus disk: ") + name + "\r\n");
+        put(directory / "c" / "AUTOEXEC.BAT", "@ECHO OFF\r\nSET VLPATH=C:\\OLD\r\nPATH C:\\DOS\r\n");
+        insertDisk("disk1");
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(directory, ignored);
+    }
+
+    static void put(const fs::path& path, const std::string& bytes) {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    static std::string get(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // Drive A is the link "a"; a disk goes in by re-pointing it.
+    void insertDisk(const char* disk) const {
+        const fs::path next = directory / "a.next";
+        fs::remove(next);
+        fs::create_directory_symlink(disk, next);
+        fs::rename(next, directory / "a");
+    }
+};
+
+TEST_F(VlinstEndToEnd, HardDiskInstallationChangingDisks) {
+    const std::string vlinst = std::string(std::getenv("VL_BIN")) + "/vlinst";
+    ASSERT_TRUE(fs::exists(vlinst)) << "build the vlinst target first";
+    TmuxSession session(shellQuote(vlinst) + "; echo exit-status-$?",
+                        {{"VLDRIVE_A", (directory / "a").string()},
+                         {"VLDRIVE_C", (directory / "c").string()},
+                         {"TERM", "xterm-256color"}},
+                        directory.string());
+    ASSERT_TRUE(session.started());
+    ASSERT_TRUE(session.waitFor("Select the version of WordPerfect being used:")) << session.capture();
+    EXPECT_NE(session.row(25).find("Installation Utility"), std::string::npos) << session.row(25);
+    session.sendText("a");
+    ASSERT_TRUE(session.waitFor("Select the type of menus")) << session.capture();
+    session.sendText("d");
+    ASSERT_TRUE(session.waitFor("Copy Velmora files to a hard or floppy disk?")) << session.capture();
+    session.sendText("a");
+    ASSERT_TRUE(session.waitFor("Enter the directory to copy Velmora files to:")) << session.capture();
+    session.sendKeys({"Enter"});
+    ASSERT_TRUE(session.waitFor("Copy Velmora files from which drive? A")) << session.capture();
+    session.sendKeys({"Enter"});
+    ASSERT_TRUE(session.waitFor("What drive is your AUTOEXEC.BAT located on:")) << session.capture();
+    session.sendKeys({"Enter"});
+
+    ASSERT_TRUE(session.waitFor("Place the MENUS & LIBRARIES DISK in")) << session.capture();
+    EXPECT_NE(session.row(1).find("Copying VLSET.MNU..."), std::string::npos) << session.capture();
+    insertDisk("disk2");
+    session.sendText("x");
+    ASSERT_TRUE(session.waitFor("Place the PROGRAM DISK in drive A")) << session.capture();
+    EXPECT_NE(session.row(1).find("Copying WP5BASIC.MNU..."), std::string::npos) << session.capture();
+    insertDisk("disk1");
+    session.sendText("x");
+
+    ASSERT_TRUE(session.waitFor("exit-status-0")) << session.capture();
+    // The last screen stays in the pane after the program has ended.
+    EXPECT_EQ(session.row(1).rfind("Velmora successfully installed.", 0), 0u) << session.capture();
+
+    const fs::path target = directory / "c" / "WP50";
+    for (const char* name : {"VL.EXE", "VLSET.EXE", "UPDATE.DOC", "WVL.BAT", "WP5BASIC.MNU", "WP5BASIC.HGS"})
+        EXPECT_EQ(get(target / name), std::string("program disk: ") + name + "\r\n");
+    for (const char* name : {"VLSET.MNU", "VLSET.HGS", "WP5.LIB", "WP5ADV.MNU", "WP5ADV.HGS"})
+        EXPECT_EQ(get(target / name), std::string("menus disk: ") + name + "\r\n");
+    EXPECT_EQ(fs::file_size(directory / "disk1" / "VL.SET"), 444u);
+    EXPECT_EQ(get(target / "VL.SET"), get(directory / "disk1" / "VL.SET"));
+    EXPECT_EQ(get(directory / "c" / "AUTOEXEC.BAT"), "SET VLPATH=C:\\WP50\r\n@ECHO OFF\r\nPATH C:\\DOS\r\n");
+}
+
+}  // namespace
