@@ -29,17 +29,17 @@ void addMenuSet(std::vector<CopyEntry>& list, const std::string& name, int disk)
 }
 
 void writeWindowLine(int column, int row, std::string_view text) {
-    WriteString(column, row, text, palette.textForeground, palette.textBackground);
+    WriteString(column, row, text, installerPalette.textForeground, installerPalette.textBackground);
 }
 
 WindowHandle prepareWindow(int left, int top, int right, int bottom) {
-    return CreateWindow(left, top, right, bottom, 12, 13, palette.textForeground,
-                        palette.textBackground, 15, palette.borderForeground,
-                        palette.borderBackground);
+    return CreateWindow(left, top, right, bottom, 12, 13, installerPalette.textForeground,
+                        installerPalette.textBackground, 15, installerPalette.borderForeground,
+                        installerPalette.borderBackground);
 }
 
 std::string onSourceDrive(std::string_view fileName) {
-    return std::string(1, answers.sourceDrive) + ":" + std::string(fileName);
+    return std::string(1, installerAnswers.sourceDrive) + ":" + std::string(fileName);
 }
 
 }  // namespace
@@ -76,7 +76,7 @@ void writeSettingsFile() {
     const std::string path = onSourceDrive("VL.SET");
     WindowHandle window = prepareWindow(16, 10, 64, 11);
     const SettingsRecord record = defaultSettings(
-        AdapterPresence(), defaultMenuSetFor(answers.versionAnswer, answers.menuTypeAnswer));
+        AdapterPresence(), defaultMenuSetFor(installerAnswers.versionAnswer, installerAnswers.menuTypeAnswer));
     for (;;) {
         const int error = tryCreateSettingsFile(path, record);
         if (error == dosOk) break;
@@ -123,8 +123,8 @@ std::string vlpathLine(std::string_view directory) {
 // than 80 characters are carried over whole: cutting them would change what
 // the machine runs at start.
 void updateAutoexec() {
-    const std::string path = std::string(1, answers.autoexecDrive) + ":\\AUTOEXEC.BAT";
-    std::vector<std::string> lines{vlpathLine(answers.targetDirectory.view())};
+    const std::string path = std::string(1, installerAnswers.autoexecDrive) + ":\\AUTOEXEC.BAT";
+    std::vector<std::string> lines{vlpathLine(installerAnswers.targetDirectory.view())};
     if (FileExists(path)) {
         for (std::string& line : readTextLines(path))
             if (line.find("VLPATH=") == std::string::npos) lines.push_back(std::move(line));
@@ -135,21 +135,21 @@ void updateAutoexec() {
 void installFiles() {
     writeSettingsFile();
     SetTextArea(1, 1, 80, 23);
-    for (const CopyEntry& entry : buildCopyList(answers.versionAnswer, answers.menuTypeAnswer)) {
+    for (const CopyEntry& entry : buildCopyList(installerAnswers.versionAnswer, installerAnswers.menuTypeAnswer)) {
         clearRows(1, 4);
         MoveCursor(1, 1);
         WriteText("Copying " + entry.fileName + "...\r\n");
         promptForDisk(entry.disk, entry.fileName);
         std::string command = "COPY " + onSourceDrive(entry.fileName) + " ";
-        if (answers.diskAnswer == 'A')
-            command += answers.targetDirectory.str();
+        if (installerAnswers.diskAnswer == 'A')
+            command += installerAnswers.targetDirectory.str();
         else
-            command += std::string(1, answers.targetDrive) + ":";
+            command += std::string(1, installerAnswers.targetDrive) + ":";
         if (command.size() > 80) command.resize(80);
         // A failed copy is not detected; the interpreter's words are the sign.
         std::string printed;
         RunCommand(command, printed);
         WriteText(printed);
     }
-    if (answers.diskAnswer == 'A') updateAutoexec();
+    if (installerAnswers.diskAnswer == 'A') updateAutoexec();
 }

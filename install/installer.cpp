@@ -8,8 +8,8 @@
 #include <array>
 #include <string>
 
-InstallerAnswers answers;
-InstallerPalette palette = colourPalette;
+InstallerAnswers installerAnswers;
+InstallerPalette installerPalette = colourPalette;
 
 namespace {
 
@@ -27,25 +27,25 @@ char upper(std::uint8_t character) {
 }
 
 WindowHandle openQuestionWindow(int left, int top, int right, int bottom) {
-    WindowHandle window = CreateWindow(left, top, right, bottom, 12, 13, palette.textForeground,
-                                       palette.textBackground, 15, palette.borderForeground,
-                                       palette.borderBackground);
+    WindowHandle window = CreateWindow(left, top, right, bottom, 12, 13, installerPalette.textForeground,
+                                       installerPalette.textBackground, 15, installerPalette.borderForeground,
+                                       installerPalette.borderBackground);
     ShowWindow(window);
     return window;
 }
 
 void writeQuestionText(int column, int row, std::string_view text) {
-    WriteString(column, row, text, palette.textForeground, palette.textBackground);
+    WriteString(column, row, text, installerPalette.textForeground, installerPalette.textBackground);
 }
 
 void writeOptionText(int column, int row, std::string_view text) {
-    WriteString(column, row, text, palette.optionForeground, palette.optionBackground);
+    WriteString(column, row, text, installerPalette.optionForeground, installerPalette.optionBackground);
 }
 
 template <std::size_t N>
 void writeHelp(const std::array<PlacedText, N>& help) {
     for (const PlacedText& line : help)
-        WriteString(line.column, line.row, line.text, palette.helpForeground, palette.helpBackground);
+        WriteString(line.column, line.row, line.text, installerPalette.helpForeground, installerPalette.helpBackground);
 }
 
 // Labels "A)", "B)", ... at labelColumn, the options three columns on.
@@ -81,9 +81,9 @@ int endOf(int column, std::string_view text) { return column + static_cast<int>(
 
 void showTitleScreen() {
     ClearScreen(7, 0);
-    WriteString(1, 24, std::string(screenColumns, '\xCD'), palette.ruleForeground,
-                palette.ruleBackground);
-    WriteString(1, 25, installerTitle(), palette.titleForeground, palette.titleBackground);
+    WriteString(1, 24, std::string(screenColumns, '\xCD'), installerPalette.ruleForeground,
+                installerPalette.ruleBackground);
+    WriteString(1, 25, installerTitle(), installerPalette.titleForeground, installerPalette.titleBackground);
     MoveCursor(1, 1);
     SetCursorVisible(6);
 }
@@ -94,7 +94,7 @@ void askVersion() {
     writeOptions<4>(20, 9, {"WordPerfect 5.0", "WordPerfect 4.2", "Both (Install for WordPerfect 5.0)",
                             "Both (Install for WordPerfect 4.2)"});
     writeHelp<1>({{{17, 15, "Select the version of WordPerfect you are using."}}});
-    answers.versionAnswer = readAnswer("ABCD");
+    installerAnswers.versionAnswer = readAnswer("ABCD");
     closeQuestion(window, 15, 16);
 }
 
@@ -107,7 +107,7 @@ void askMenuType() {
         {3, 16, "interfaces.  The advanced menus include virtually every WordPerfect command,"},
         {4, 17, "while basic interfaces consist of only the most frequently used commands."},
     }});
-    answers.menuTypeAnswer = readAnswer("ABCD");
+    installerAnswers.menuTypeAnswer = readAnswer("ABCD");
     closeQuestion(window, 15, 17);
 }
 
@@ -120,7 +120,7 @@ void askDisk() {
         {9, 14, "If you are using a hard disk, select A.  Floppy disk users should"},
         {3, 15, "select B (the appropriate files will be copied to a separate \"working\" disk)."},
     }});
-    answers.diskAnswer = readAnswer("AB");
+    installerAnswers.diskAnswer = readAnswer("AB");
     closeQuestion(window, 14, 15);
 }
 
@@ -135,7 +135,7 @@ void askTargetDrive() {
         {14, 14, "copied to.  This should contain a blank disk which you"},
         {22, 15, "will use to load Velmora."},
     }});
-    answers.targetDrive = readAnswer(everyLetter, 'B');
+    installerAnswers.targetDrive = readAnswer(everyLetter, 'B');
     closeQuestion(window, 13, 15);
 }
 
@@ -150,7 +150,7 @@ void askSourceDrive() {
         {10, 13, "are located in.  This will be the source drive from which you"},
         {6, 14, "will be copying the files to your hard disk (or to a separate floppy)."},
     }});
-    answers.sourceDrive = readAnswer(everyLetter, 'A');
+    installerAnswers.sourceDrive = readAnswer(everyLetter, 'A');
     closeQuestion(window, 12, 14);
 }
 
@@ -162,7 +162,7 @@ void askAutoexecDrive() {
         {7, 12, "Enter the letter of the drive your AUTOEXEC.BAT file is located on."},
         {6, 13, "This is the drive which is read first when your computer is turned on."},
     }});
-    answers.autoexecDrive = readAnswer(everyLetter, 'C');
+    installerAnswers.autoexecDrive = readAnswer(everyLetter, 'C');
     closeQuestion(window, 12, 13);
 }
 
@@ -208,10 +208,10 @@ void askDirectory() {
     }
     DestroyWindow(window);
     clearRows(13, 15);
-    answers.targetDirectory.assign(EditString(field, editDropBlanks));
+    installerAnswers.targetDirectory.assign(EditString(field, editDropBlanks));
     SetCursorVisible(6);
     // An existing directory, or a missing parent, shows up later in the copying.
-    makeDirectory(answers.targetDirectory.view());
+    makeDirectory(installerAnswers.targetDirectory.view());
 }
 
 }  // namespace
@@ -229,7 +229,7 @@ void clearRows(int first, int last) {
 void cancelInstallation() {
     ClearScreen(7, 0);
     MoveCursor(1, 2);
-    WriteString(1, 1, "Installation cancelled by user.", palette.helpForeground, palette.helpBackground);
+    WriteString(1, 1, "Installation cancelled by user.", installerPalette.helpForeground, installerPalette.helpBackground);
     SetCursorVisible(7);
     EndProgram(0);
 }
@@ -237,30 +237,30 @@ void cancelInstallation() {
 void reportSuccess() {
     ClearScreen(7, 0);
     MoveCursor(1, 2);
-    WriteString(1, 1, "Velmora successfully installed.", palette.helpForeground, palette.helpBackground);
+    WriteString(1, 1, "Velmora successfully installed.", installerPalette.helpForeground, installerPalette.helpBackground);
     SetCursorVisible(7);
     EndProgram(0);
 }
 
 void runInstaller(int argc, const char* const* argv) {
     InitConsole();
-    answers = InstallerAnswers{};
-    answers.targetDirectory.assign(defaultTargetDirectory);
-    answers.sourceDrive = 'A';
+    installerAnswers = InstallerAnswers{};
+    installerAnswers.targetDirectory.assign(defaultTargetDirectory);
+    installerAnswers.sourceDrive = 'A';
     const std::string_view firstArgument = argc > 1 && argv[1] != nullptr ? argv[1] : "";
     const bool monochrome = GetVideoState().kind == 1 || firstArgument == "/M" || firstArgument == "/m";
-    palette = monochrome ? monochromePalette : colourPalette;
+    installerPalette = monochrome ? monochromePalette : colourPalette;
 
     showTitleScreen();
     askVersion();
     askMenuType();
     askDisk();
-    if (answers.diskAnswer == 'A')
+    if (installerAnswers.diskAnswer == 'A')
         askDirectory();
     else
         askTargetDrive();
     askSourceDrive();
-    if (answers.diskAnswer == 'A') askAutoexecDrive();
+    if (installerAnswers.diskAnswer == 'A') askAutoexecDrive();
     installFiles();
     reportSuccess();
 }

@@ -25,7 +25,7 @@ struct InstallerAnswers {
     char sourceDrive = 'A';
     char autoexecDrive = 'C';
 };
-extern InstallerAnswers answers;
+extern InstallerAnswers installerAnswers;
 
 // ---- Palettes --------------------------------------------------------------------
 
@@ -39,7 +39,7 @@ struct InstallerPalette {
 };
 constexpr InstallerPalette colourPalette{15, 0, 1, 0, 15, 1, 13, 1, 15, 1, 13, 0};
 constexpr InstallerPalette monochromePalette{15, 0, 7, 0, 7, 0, 15, 0, 7, 0, 15, 0};
-extern InstallerPalette palette;
+extern InstallerPalette installerPalette;
 
 // The title line of row 25.
 std::string installerTitle();

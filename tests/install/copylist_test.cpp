@@ -1,5 +1,5 @@
 // Which files are copied, from which disk, in which order, and the default
-// menu set written into VL.SET, for every pair of answers.
+// menu set written into VL.SET, for every pair of installerAnswers.
 #include "install/installer.h"
 
 #include <gtest/gtest.h>

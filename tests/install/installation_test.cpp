@@ -333,6 +333,18 @@ TEST_F(Installation, EscAtADiskPromptKeepsWhatWasDone) {
     EXPECT_EQ(get(hardDisk / "AUTOEXEC.BAT"), "PATH C:\\DOS\r\n");
 }
 
+// Esc cancels even when the right disk is in the drive by then.
+TEST_F(Installation, EscAfterChangingTheDiskStillCancels) {
+    makeDisks();
+    hardDiskAnswers();
+    headlessSetEnvironment("VLDRIVE_A", disk2.string());
+    headlessKeys("\x1b");
+    run();
+    expectEnding(*this, "Installation cancelled by user.");
+    EXPECT_EQ(namesIn(hardDisk / "WP50"), sorted(firstFiveFiles));
+    EXPECT_FALSE(fs::exists(hardDisk / "AUTOEXEC.BAT"));
+}
+
 // A file on neither disk: the prompt comes back after every key until Esc.
 TEST_F(Installation, FileOnNeitherDiskPromptsUntilEsc) {
     makeCombinedDisk();

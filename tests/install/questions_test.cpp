@@ -271,7 +271,7 @@ TEST_F(InstallerScreen, DirectoryFieldAcceptedIsCreatedAndNamedInAutoexec) {
         run();   // stops at the source-drive question
         ASSERT_FALSE(ended);
         EXPECT_FALSE(headlessCursorVisible());
-        EXPECT_EQ(answers.targetDirectory.str(), c.vlpath);
+        EXPECT_EQ(installerAnswers.targetDirectory.str(), c.vlpath);
         if (c.vlpath.rfind("C:\\", 0) == 0)
             EXPECT_TRUE(fs::is_directory(hardDisk / c.vlpath.substr(3))) << c.vlpath;
     }
