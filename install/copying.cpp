@@ -1,12 +1,11 @@
 // The installation proper: VL.SET onto the source disk, the COPY commands
 // with their disk prompts, and the VLPATH line of AUTOEXEC.BAT.
-#include "install/installer.h"
+#include <array>
+#include <string>
 
 #include "console/console.h"
 #include "dos/dos.h"
-
-#include <array>
-#include <string>
+#include "install/installer.h"
 
 namespace {
 
@@ -15,8 +14,13 @@ struct CommonFile {
     int disk;
 };
 constexpr std::array<CommonFile, 7> commonFiles{{
-    {"VL.EXE", 1}, {"VLSET.EXE", 1}, {"UPDATE.DOC", 1}, {"WVL.BAT", 1},
-    {"VL.SET", 1}, {"VLSET.MNU", 2}, {"VLSET.HGS", 2},
+    {"VL.EXE", 1},
+    {"VLSET.EXE", 1},
+    {"UPDATE.DOC", 1},
+    {"WVL.BAT", 1},
+    {"VL.SET", 1},
+    {"VLSET.MNU", 2},
+    {"VLSET.HGS", 2},
 }};
 
 bool forWordPerfect5(char versionAnswer) { return versionAnswer == 'A' || versionAnswer == 'C'; }
@@ -75,8 +79,9 @@ std::vector<CopyEntry> buildCopyList(char versionAnswer, char menuTypeAnswer) {
 void writeSettingsFile() {
     const std::string path = onSourceDrive("VL.SET");
     WindowHandle window = prepareWindow(16, 10, 64, 11);
-    const SettingsRecord record = defaultSettings(
-        AdapterPresence(), defaultMenuSetFor(installerAnswers.versionAnswer, installerAnswers.menuTypeAnswer));
+    const SettingsRecord record =
+        defaultSettings(AdapterPresence(),
+                        defaultMenuSetFor(installerAnswers.versionAnswer, installerAnswers.menuTypeAnswer));
     for (;;) {
         const int error = tryCreateSettingsFile(path, record);
         if (error == dosOk) break;
@@ -135,7 +140,8 @@ void updateAutoexec() {
 void installFiles() {
     writeSettingsFile();
     SetTextArea(1, 1, 80, 23);
-    for (const CopyEntry& entry : buildCopyList(installerAnswers.versionAnswer, installerAnswers.menuTypeAnswer)) {
+    for (const CopyEntry& entry :
+         buildCopyList(installerAnswers.versionAnswer, installerAnswers.menuTypeAnswer)) {
         clearRows(1, 4);
         MoveCursor(1, 1);
         WriteText("Copying " + entry.fileName + "...\r\n");

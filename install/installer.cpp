@@ -1,12 +1,12 @@
 // The installer's start, its screen, the questions and the two endings.
 #include "install/installer.h"
 
-#include "console/console.h"
-#include "dos/dos.h"
-
 #include <algorithm>
 #include <array>
 #include <string>
+
+#include "console/console.h"
+#include "dos/dos.h"
 
 InstallerAnswers installerAnswers;
 InstallerPalette installerPalette = colourPalette;
@@ -27,9 +27,9 @@ char upper(std::uint8_t character) {
 }
 
 WindowHandle openQuestionWindow(int left, int top, int right, int bottom) {
-    WindowHandle window = CreateWindow(left, top, right, bottom, 12, 13, installerPalette.textForeground,
-                                       installerPalette.textBackground, 15, installerPalette.borderForeground,
-                                       installerPalette.borderBackground);
+    WindowHandle window = CreateWindow(
+        left, top, right, bottom, 12, 13, installerPalette.textForeground, installerPalette.textBackground,
+        15, installerPalette.borderForeground, installerPalette.borderBackground);
     ShowWindow(window);
     return window;
 }
@@ -45,7 +45,8 @@ void writeOptionText(int column, int row, std::string_view text) {
 template <std::size_t N>
 void writeHelp(const std::array<PlacedText, N>& help) {
     for (const PlacedText& line : help)
-        WriteString(line.column, line.row, line.text, installerPalette.helpForeground, installerPalette.helpBackground);
+        WriteString(line.column, line.row, line.text, installerPalette.helpForeground,
+                    installerPalette.helpBackground);
 }
 
 // Labels "A)", "B)", ... at labelColumn, the options three columns on.
@@ -83,7 +84,8 @@ void showTitleScreen() {
     ClearScreen(7, 0);
     WriteString(1, 24, std::string(screenColumns, '\xCD'), installerPalette.ruleForeground,
                 installerPalette.ruleBackground);
-    WriteString(1, 25, installerTitle(), installerPalette.titleForeground, installerPalette.titleBackground);
+    WriteString(1, 25, installerTitle(), installerPalette.titleForeground,
+                installerPalette.titleBackground);
     MoveCursor(1, 1);
     SetCursorVisible(6);
 }
@@ -91,8 +93,9 @@ void showTitleScreen() {
 void askVersion() {
     WindowHandle window = openQuestionWindow(17, 7, 63, 12);
     writeQuestionText(18, 7, "Select the version of WordPerfect being used:");
-    writeOptions<4>(20, 9, {"WordPerfect 5.0", "WordPerfect 4.2", "Both (Install for WordPerfect 5.0)",
-                            "Both (Install for WordPerfect 4.2)"});
+    writeOptions<4>(20, 9,
+                    {"WordPerfect 5.0", "WordPerfect 4.2", "Both (Install for WordPerfect 5.0)",
+                     "Both (Install for WordPerfect 4.2)"});
     writeHelp<1>({{{17, 15, "Select the version of WordPerfect you are using."}}});
     installerAnswers.versionAnswer = readAnswer("ABCD");
     closeQuestion(window, 15, 16);
@@ -101,7 +104,8 @@ void askVersion() {
 void askMenuType() {
     WindowHandle window = openQuestionWindow(18, 7, 62, 12);
     writeQuestionText(19, 7, "Select the type of menus you will be using: ");
-    writeOptions<4>(21, 9, {"Advanced", "Basic", "Both (Install for Advanced)", "Both (Install for Basic)"});
+    writeOptions<4>(21, 9,
+                    {"Advanced", "Basic", "Both (Install for Advanced)", "Both (Install for Basic)"});
     writeHelp<3>({{
         {8, 15, "Velmora includes both advanced and basic preset menu"},
         {3, 16, "interfaces.  The advanced menus include virtually every WordPerfect command,"},
@@ -229,7 +233,8 @@ void clearRows(int first, int last) {
 void cancelInstallation() {
     ClearScreen(7, 0);
     MoveCursor(1, 2);
-    WriteString(1, 1, "Installation cancelled by user.", installerPalette.helpForeground, installerPalette.helpBackground);
+    WriteString(1, 1, "Installation cancelled by user.", installerPalette.helpForeground,
+                installerPalette.helpBackground);
     SetCursorVisible(7);
     EndProgram(0);
 }
@@ -237,7 +242,8 @@ void cancelInstallation() {
 void reportSuccess() {
     ClearScreen(7, 0);
     MoveCursor(1, 2);
-    WriteString(1, 1, "Velmora successfully installed.", installerPalette.helpForeground, installerPalette.helpBackground);
+    WriteString(1, 1, "Velmora successfully installed.", installerPalette.helpForeground,
+                installerPalette.helpBackground);
     SetCursorVisible(7);
     EndProgram(0);
 }

@@ -1,11 +1,11 @@
 // The Installation Utility.
 #pragma once
 
-#include "datafiles/datafiles.h"
-
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "datafiles/datafiles.h"
 
 // The whole installation: questions, settings file, copying, AUTOEXEC.BAT.
 // Ends only through EndProgram. argv[1] may be "/M".
@@ -17,10 +17,10 @@ constexpr std::string_view defaultTargetDirectory = "C:\\WP50";
 constexpr int directoryFieldWidth = 57;
 
 struct InstallerAnswers {
-    char versionAnswer = 0;      // 'A'..'D'
-    char menuTypeAnswer = 0;     // 'A'..'D'
-    char diskAnswer = 0;         // 'A' hard disk, 'B' floppy
-    CountedString<57> targetDirectory;   // without blanks
+    char versionAnswer = 0;             // 'A'..'D'
+    char menuTypeAnswer = 0;            // 'A'..'D'
+    char diskAnswer = 0;                // 'A' hard disk, 'B' floppy
+    CountedString<57> targetDirectory;  // without blanks
     char targetDrive = 'B';
     char sourceDrive = 'A';
     char autoexecDrive = 'C';
@@ -30,12 +30,12 @@ extern InstallerAnswers installerAnswers;
 // ---- Palettes --------------------------------------------------------------------
 
 struct InstallerPalette {
-    int titleForeground, titleBackground;     // row 25
-    int ruleForeground, ruleBackground;       // row 24
-    int textForeground, textBackground;       // questions, labels
-    int optionForeground, optionBackground;   // option texts, defaults, directory field
+    int titleForeground, titleBackground;    // row 25
+    int ruleForeground, ruleBackground;      // row 24
+    int textForeground, textBackground;      // questions, labels
+    int optionForeground, optionBackground;  // option texts, defaults, directory field
     int borderForeground, borderBackground;
-    int helpForeground, helpBackground;       // help texts, final message
+    int helpForeground, helpBackground;  // help texts, final message
 };
 constexpr InstallerPalette colourPalette{15, 0, 1, 0, 15, 1, 13, 1, 15, 1, 13, 0};
 constexpr InstallerPalette monochromePalette{15, 0, 7, 0, 7, 0, 15, 0, 7, 0, 15, 0};
@@ -53,8 +53,8 @@ void clearRows(int first, int last);
 // ---- Copying and configuring -------------------------------------------------------
 
 struct CopyEntry {
-    std::string fileName;   // capacity 12
-    int disk = 1;           // 1 PROGRAM DISK, 2 MENUS & LIBRARIES DISK
+    std::string fileName;  // capacity 12
+    int disk = 1;          // 1 PROGRAM DISK, 2 MENUS & LIBRARIES DISK
 };
 
 std::vector<CopyEntry> buildCopyList(char versionAnswer, char menuTypeAnswer);
