@@ -271,11 +271,15 @@ void holdStandardError() {
     dup2(file, 2);
 }
 
-void releaseStandardError() {
+void restoreStandardError() {
     if (device.savedStderr < 0) return;
     dup2(device.savedStderr, 2);
     close(device.savedStderr);
     device.savedStderr = -1;
+}
+
+void writeStrayStandardError() {
+    if (device.strayFile < 0) return;
     if (lseek(device.strayFile, 0, SEEK_SET) == 0) {
         char buffer[4096];
         ssize_t n;
@@ -538,7 +542,7 @@ void deviceShutdown(const ScreenModel& model) {
     for (int s : crashSignals) sigaction(s, &previousActions[s], nullptr);
     for (int s : otherSignals) sigaction(s, &previousActions[s], nullptr);
     device.screenUp = false;
-    releaseStandardError();
+    restoreStandardError();
     // What stayed on the screen, then what the program wrote meanwhile.
     writeAll(device.tty, finalScreenText(model, device.caps.utf8));
     heldBusy = 1;
@@ -546,6 +550,7 @@ void deviceShutdown(const ScreenModel& model) {
     device.heldOutput.clear();
     heldBusy = 0;
     for (const HeldText& h : heldOutput) writeAll(h.fd, h.text);
+    writeStrayStandardError();
     close(device.tty);
     device.tty = -1;
     signalTty = -1;

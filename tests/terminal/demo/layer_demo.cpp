@@ -1,9 +1,9 @@
 // A small program on the console layer for the terminal tests and
 // benchmarks: a list with a highlight bar, the last key and mouse state.
 //
-//   vl_layer_demo [--no-draw] [--print TEXT] [--stderr TEXT] [--crash] [--glyphs]
+//   vl_layer_demo [--no-draw] [--print TEXT] [--stderr TEXT] [--crash]  (--crash: abort at the first key) [--glyphs]
 //
-// Up/Down or the mouse move the bar, Q or Esc ends (the final screen keeps
+// Up/Down or the mouse move the bar, Q ends (the final screen keeps
 // "Demo ended." above the cursor), Ctrl+C is shown as a key.
 #include "console/console.h"
 
@@ -32,25 +32,18 @@ void showStatus(const std::string& text, int row) {
 
 int main(int argc, char** argv) {
     bool draw = true, crash = false, glyphs = false;
+    std::string printed;   // standard output, held while the screen is up
+    std::string stray;     // written straight to fd 2 once the screen is up
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--no-draw") == 0) draw = false;
         else if (std::strcmp(argv[i], "--crash") == 0) crash = true;
         else if (std::strcmp(argv[i], "--glyphs") == 0) glyphs = true;
-        else if (std::strcmp(argv[i], "--print") == 0 && i + 1 < argc) WriteStandardOutput(std::string(argv[++i]) + "\n");
-        else if (std::strcmp(argv[i], "--stderr") == 0 && i + 1 < argc) {
-            const std::string text = std::string(argv[++i]) + "\n";
-            if (draw) {
-                // Written straight to fd 2 once the screen is up.
-                InitConsole();
-                ClearScreen(7, 1);
-                Key key;
-                (void)PeekKey(key);
-                std::fputs(text.c_str(), stderr);
-            }
-        }
+        else if (std::strcmp(argv[i], "--print") == 0 && i + 1 < argc) printed = std::string(argv[++i]) + "\n";
+        else if (std::strcmp(argv[i], "--stderr") == 0 && i + 1 < argc) stray = std::string(argv[++i]) + "\n";
     }
     InitConsole();
     if (!draw) {
+        WriteStandardOutput(printed);
         ShutdownConsole();
         return 0;
     }
@@ -61,20 +54,24 @@ int main(int argc, char** argv) {
         // Every code page 437 character, 32 to a row.
         for (int c = 0; c < 256; ++c) {
             const char ch = static_cast<char>(c);
-            WriteString(9 + 2 * (c % 32), 18 + c / 32, std::string_view(&ch, 1), 11, 1);
+            WriteString(9 + 2 * (c % 32), 5 + c / 32, std::string_view(&ch, 1), 11, 1);
         }
     }
     int current = 0;
-    for (int i = 0; i < listRows; ++i) drawItem(i, i == current);
-    showStatus(" Up/Down or mouse: move   Q or Esc: quit", 25);
+    if (!glyphs)
+        for (int i = 0; i < listRows; ++i) drawItem(i, i == current);
+    showStatus(" Up/Down or mouse: move   Q: quit", 25);
     showStatus(" Ready.", 23);
     SetCursorVisible(6);
     MouseShow();
-    if (crash) std::abort();
 
     unsigned column = 1, row = 1, buttons = 0;
     for (;;) {
         MouseStatus(column, row, buttons);
+        if (!printed.empty()) WriteStandardOutput(printed);
+        if (!stray.empty()) std::fputs(stray.c_str(), stderr);
+        printed.clear();
+        stray.clear();
         std::string mouseText = " Mouse: column " + std::to_string(column) + " row " + std::to_string(row) +
                                 " buttons " + std::to_string(buttons);
         showStatus(mouseText, 24);
@@ -91,11 +88,12 @@ int main(int argc, char** argv) {
         Key key;
         if (buttons != 0 || !PeekKey(key)) continue;
         key = ReadKey();
+        if (crash) std::abort();
         showStatus(" Key: char " + std::to_string(key.character) + " scan " + std::to_string(key.scan), 23);
         int next = current;
         if (key.character == 0 && key.scan == scanUp) next = (current + listRows - 1) % listRows;
         else if (key.character == 0 && key.scan == scanDown) next = (current + 1) % listRows;
-        else if (key.character == 'q' || key.character == 'Q' || key.character == keyEsc) break;
+        else if (key.character == 'q' || key.character == 'Q') break;
         if (next != current) {
             drawItem(current, false);
             current = next;

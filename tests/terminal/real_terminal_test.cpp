@@ -1,0 +1,297 @@
+// The terminal device in real terminals: the layer demo under tmux, and
+// under a pseudo-terminal of our own where every byte it writes is seen.
+#include "support/tmux.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+std::string demoPath() {
+    const char* bin = std::getenv("VL_BIN");
+    return std::string(bin != nullptr ? bin : "bin") + "/vl_layer_demo";
+}
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string scratchDirectory() {
+    char name[] = "/tmp/vl-terminal-XXXXXX";
+    const char* made = mkdtemp(name);
+    return made != nullptr ? made : "/tmp";
+}
+
+// The demo in tmux between two records of the terminal's settings; the
+// demo's own process id goes to demo.pid.
+struct DemoInTmux {
+    std::string dir = scratchDirectory();
+    TmuxSession session;
+    explicit DemoInTmux(const std::string& arguments)
+        : session("stty -g > " + dir + "/before; sh -c 'echo $$ > " + dir + "/demo.pid; exec \"$0\" \"$@\"' " +
+                  shellQuote(demoPath()) + " " + arguments + "; echo \"status $?\"; stty -g > " + dir + "/after; read line") {}
+    ~DemoInTmux() { std::system(("rm -rf " + shellQuote(dir)).c_str()); }
+    int demoPid() const { return std::atoi(readText(dir + "/demo.pid").c_str()); }
+    std::string ttySettings() const {
+        std::string settings;
+        const std::string command = "stty -a -F " + shellQuote(session.format("#{pane_tty}"));
+        if (std::FILE* pipe = popen(command.c_str(), "r")) {
+            char buffer[512];
+            std::size_t n;
+            while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) settings.append(buffer, n);
+            pclose(pipe);
+        }
+        return settings;
+    }
+};
+
+}  // namespace
+
+TEST(RealTerminal, LeavesTheTerminalAsItFoundIt) {
+    struct Case {
+        const char* how;
+        int signal;           // 0: the Q key
+        const char* arguments;
+        int status;
+    };
+    const Case cases[] = {
+        {"quit key", 0, "", 0},
+        {"SIGTERM", SIGTERM, "", 128 + SIGTERM},
+        {"SIGINT", SIGINT, "", 128 + SIGINT},
+        {"SIGHUP", SIGHUP, "", 128 + SIGHUP},
+        {"SIGSEGV", SIGSEGV, "", 128 + SIGSEGV},
+        {"abort", 0, "--crash", 128 + SIGABRT},
+    };
+    for (const Case& c : cases) {
+        DemoInTmux demo(c.arguments);
+        ASSERT_TRUE(demo.session.waitFor("Velmora console layer demo")) << c.how << "\n" << demo.session.capture();
+        {
+            ASSERT_TRUE(demo.session.waitFor("Ready.")) << c.how;
+            EXPECT_EQ(demo.session.format("#{alternate_on}"), "1") << c.how;
+            EXPECT_EQ(demo.session.format("#{mouse_any_flag}#{mouse_sgr_flag}#{mouse_utf8_flag}"), "110") << c.how;
+            EXPECT_EQ(demo.session.format("#{wrap_flag}"), "0") << c.how;
+            const std::string settings = demo.ttySettings();
+            EXPECT_NE(settings.find("-icanon"), std::string::npos) << c.how << settings;
+            EXPECT_NE(settings.find("-isig"), std::string::npos) << c.how << settings;
+            EXPECT_NE(settings.find("-echo "), std::string::npos) << c.how << settings;
+            if (c.signal == 0) demo.session.sendKeys({"q"});   // with --crash, the demo aborts
+            else kill(demo.demoPid(), c.signal);
+        }
+        ASSERT_TRUE(demo.session.waitFor("status " + std::to_string(c.status))) << c.how << "\n" << demo.session.capture();
+        EXPECT_EQ(readText(demo.dir + "/before"), readText(demo.dir + "/after")) << c.how;
+        EXPECT_EQ(demo.session.format("#{alternate_on}"), "0") << c.how;
+        EXPECT_EQ(demo.session.format("#{mouse_any_flag}#{mouse_sgr_flag}#{cursor_flag}#{wrap_flag}"), "0011") << c.how;
+    }
+}
+
+TEST(RealTerminal, KeysAndMouseArriveAsTheBiosAndDriverGiveThem) {
+    DemoInTmux demo("");
+    ASSERT_TRUE(demo.session.waitFor("Ready."));
+    struct Typed {
+        std::vector<std::string> keys;      // tmux key names, or one hex string
+        bool hex;
+        const char* shown;
+    };
+    const std::vector<Typed> typed = {
+        {{"Up"}, false, "Key: char 0 scan 72"},
+        {{"C-c"}, false, "Key: char 3 scan 46"},
+        {{"M-p"}, false, "Key: char 0 scan 25"},
+        {{"F1"}, false, "Key: char 0 scan 59"},
+        {{"F10"}, false, "Key: char 0 scan 68"},
+        {{"End"}, false, "Key: char 0 scan 79"},
+        {{"BSpace"}, false, "Key: char 8 scan 14"},
+        {{"Escape", "x"}, false, "Key: char 120 scan 45"},   // a lone Esc does not swallow the x
+        {{"Escape"}, false, "Key: char 27 scan 1"},
+        {{"1b 5b 31 3b 35 42"}, true, "Key: char 0 scan 80"},  // Ctrl+Down
+        {{"c3 a9"}, true, "Key: char 130 scan 0"},            // e acute in UTF-8
+    };
+    for (const Typed& t : typed) {
+        if (t.hex) {
+            demo.session.sendHex(t.keys[0]);
+        } else {
+            for (const std::string& k : t.keys) {
+                demo.session.sendKeys({k});
+                if (k == "Escape") std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            }
+        }
+        EXPECT_TRUE(demo.session.waitFor(t.shown, 3000)) << t.shown << "\n" << demo.session.capture();
+    }
+    // A press and its release in one read: the press is still seen.
+    demo.session.sendHex("1b 5b 3c 30 3b 33 35 3b 39 4d 1b 5b 3c 30 3b 33 35 3b 39 6d");
+    EXPECT_TRUE(demo.session.waitFor("Mouse: column 35 row 9 buttons 0", 3000)) << demo.session.capture();
+    demo.session.sendMouse(70, 20, 0, false, true);
+    EXPECT_TRUE(demo.session.waitFor("Mouse: column 70 row 20 buttons 0", 3000)) << demo.session.capture();
+    // The click moved the bar to item 5 (row 9): it is drawn black on grey.
+    const std::string colours = demo.session.capture(true);
+    const std::size_t item = colours.find(" Item 5");
+    ASSERT_NE(item, std::string::npos);
+    const std::size_t sgr = colours.rfind("\x1b[", item);
+    EXPECT_NE(colours.substr(sgr, item - sgr).find("47"), std::string::npos) << colours.substr(sgr, item - sgr);
+    demo.session.sendKeys({"q"});
+    EXPECT_TRUE(demo.session.waitFor("status 0"));
+}
+
+TEST(RealTerminal, FinalScreenThenHeldOutputAfterTheScreenIsLeft) {
+    DemoInTmux demo("--print 'held line' --stderr 'stray text'");
+    ASSERT_TRUE(demo.session.waitFor("Ready."));
+    EXPECT_EQ(demo.session.capture().find("stray text"), std::string::npos);
+    EXPECT_EQ(demo.session.capture().find("held line"), std::string::npos);
+    demo.session.sendKeys({"q"});
+    ASSERT_TRUE(demo.session.waitFor("status 0"));
+    const std::string text = demo.session.capture();
+    const std::size_t ended = text.find("Demo ended.\n"), held = text.find("held line\n"),
+                      stray = text.find("stray text\n"), status = text.find("status 0");
+    ASSERT_NE(ended, std::string::npos) << text;
+    EXPECT_LT(ended, held) << text;
+    EXPECT_LT(held, stray) << text;
+    EXPECT_LT(stray, status) << text;
+}
+
+TEST(RealTerminal, TooSmallWindowWaitsAndLosesNothing) {
+    DemoInTmux demo("");
+    ASSERT_TRUE(demo.session.waitFor("Ready."));
+    demo.session.tmux({"resize-window", "-t", "test", "-x", "60", "-y", "20"});
+    ASSERT_TRUE(demo.session.waitFor("at least 80 columns")) << demo.session.capture();
+    demo.session.sendKeys({"Down"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(demo.session.capture().find("Key:"), std::string::npos) << "the program waits";
+    demo.session.tmux({"resize-window", "-t", "test", "-x", "100", "-y", "30"});
+    EXPECT_TRUE(demo.session.waitFor("Key: char 0 scan 80")) << demo.session.capture();
+    EXPECT_NE(demo.session.row(1).find("Velmora console layer demo"), std::string::npos) << "at the top left";
+    EXPECT_EQ(demo.session.capture().find("at least 80"), std::string::npos);
+    demo.session.sendKeys({"q"});
+    EXPECT_TRUE(demo.session.waitFor("status 0"));
+}
+
+TEST(RealTerminal, SuspendRestoresAndResumeRedraws) {
+    DemoInTmux demo("");
+    ASSERT_TRUE(demo.session.waitFor("Ready."));
+    kill(demo.demoPid(), SIGTSTP);
+    bool left = false;
+    for (int i = 0; i < 100 && !left; ++i) {
+        left = demo.session.format("#{alternate_on}#{mouse_any_flag}") == "00";
+        if (!left) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(left);
+    EXPECT_NE(demo.ttySettings().find(" icanon"), std::string::npos);
+    kill(demo.demoPid(), SIGCONT);
+    EXPECT_TRUE(demo.session.waitFor("Velmora console layer demo")) << demo.session.capture();
+    EXPECT_EQ(demo.session.format("#{alternate_on}#{mouse_any_flag}"), "11");
+    demo.session.sendKeys({"Up"});
+    EXPECT_TRUE(demo.session.waitFor("Key: char 0 scan 72"));
+    demo.session.sendKeys({"q"});
+    EXPECT_TRUE(demo.session.waitFor("status 0"));
+}
+
+namespace {
+
+struct PtyRun {
+    std::string output;
+    int status = -1;
+};
+
+// Runs the demo on a pseudo-terminal of our own, typing keys once text
+// has appeared, and returns every byte it wrote.
+PtyRun runInPty(const std::vector<std::string>& arguments, const std::string& waitFor, const std::string& keys) {
+    PtyRun run;
+    int master = -1;
+    winsize size{};
+    size.ws_col = 80;
+    size.ws_row = 25;
+    const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+    if (pid < 0) return run;
+    if (pid == 0) {
+        std::vector<char*> argv;
+        std::string path = demoPath();
+        argv.push_back(path.data());
+        std::vector<std::string> copies = arguments;
+        for (std::string& a : copies) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        setenv("TERM", "xterm-256color", 1);
+        execv(path.c_str(), argv.data());
+        _exit(127);
+    }
+    bool typed = waitFor.empty() && keys.empty();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+        pollfd p{master, POLLIN, 0};
+        if (poll(&p, 1, 50) > 0) {
+            char buffer[4096];
+            const ssize_t n = read(master, buffer, sizeof buffer);
+            if (n <= 0) break;
+            run.output.append(buffer, static_cast<std::size_t>(n));
+        }
+        if (!typed && run.output.find(waitFor) != std::string::npos) {
+            (void)!write(master, keys.data(), keys.size());
+            typed = true;
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            break;
+        }
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    close(master);
+    return run;
+}
+
+}  // namespace
+
+TEST(RealTerminal, AProgramThatNeverDrawsNeverSwitchesScreens) {
+    const PtyRun run = runInPty({"--no-draw", "--print", "hello"}, "", "");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, "hello\r\n");
+}
+
+TEST(RealTerminal, ModesAreSetOnceAndUndoneInReverseOrder) {
+    const PtyRun run = runInPty({}, "Ready.", "q");
+    EXPECT_EQ(run.status, 0);
+    const std::string& out = run.output;
+    EXPECT_EQ(out.find("\x1b[?1005h"), std::string::npos) << "never UTF-8 mouse coordinates";
+    const char* modes[] = {"1049", "7", "1000", "1002", "1003", "1006", "1036"};
+    std::size_t lastSet = std::string::npos, lastReset = std::string::npos;
+    for (const char* mode : modes) {
+        const std::string set = std::string("\x1b[?") + mode + (std::string(mode) == "7" ? "l" : "h");
+        const std::string reset = std::string("\x1b[?") + mode + (std::string(mode) == "7" ? "h" : "l");
+        const std::size_t s = out.find(set), r = out.rfind(reset);
+        ASSERT_NE(s, std::string::npos) << mode;
+        ASSERT_NE(r, std::string::npos) << mode;
+        if (lastSet != std::string::npos) {
+            EXPECT_GT(s, lastSet) << mode << " set in order";
+        }
+        if (lastReset != std::string::npos) {
+            EXPECT_LT(r, lastReset) << mode << " undone in reverse order";
+        }
+        lastSet = s;
+        lastReset = r;
+    }
+    // After the screen is left: only the final screen's text.
+    EXPECT_EQ(out.substr(out.rfind("\x1b[?1049l") + 8), "Demo ended.\r\n");
+}
+
+TEST(RealTerminal, EveryCodePage437GlyphReachesTheTerminal) {
+    DemoInTmux demo("--glyphs");
+    ASSERT_TRUE(demo.session.waitFor("Ready."));
+    const std::string text = demo.session.capture();
+    EXPECT_NE(text.find("\u263A \u263B \u2665 \u2666"), std::string::npos) << text;
+    EXPECT_NE(text.find("\u2554 \u2569 \u2566 \u2560 \u2550 \u256C"), std::string::npos) << text;
+    EXPECT_NE(text.find("\u03B1 \u00DF \u0393 \u03C0"), std::string::npos) << text;
+    demo.session.sendKeys({"q"});
+    EXPECT_TRUE(demo.session.waitFor("status 0"));
+}
