@@ -302,7 +302,10 @@ struct Decoding {
                 key(character(keyEsc));
                 return {Parse::complete, 1};
             }
-            if (s[2] == '[' || s[2] == 'O') {
+            if (s[2] == '[' && s.size() < 4 && !final) return {Parse::incomplete};
+            // A mouse report right after Esc is no Alt key: the Esc stands alone.
+            const bool mouseReport = s[2] == '[' && s.size() >= 4 && (s[3] == '<' || s[3] == 'M');
+            if ((s[2] == '[' || s[2] == 'O') && !mouseReport) {
                 const Step step = escape(s.substr(1), final);
                 if (step.parse == Parse::incomplete) return step;
                 return {Parse::complete, step.used + 1};

@@ -177,6 +177,7 @@ TEST(TerminalDecoder, MouseReportsAtEverySplit) {
         {"X10 right, motion, release", x10(2, 1, 1) + x10(34, 2, 2) + x10(3, 2, 2),
          "mouse(0,0,2) mouse(8,8,2) mouse(8,8,0) "},
         {"keys between reports", "\x1b[<0;1;1Ma\x1b[<0;1;1m", "mouse(0,0,1) key(97,30) mouse(0,0,0) "},
+        {"Esc just before a report", "\x1b\x1b[<0;2;1M\x1b[<0;2;1m", "key(27,1) mouse(8,0,1) mouse(8,0,0) "},
     };
     for (const Case& c : cases) expectEverySplit(c.bytes, c.events, c.what);
 }

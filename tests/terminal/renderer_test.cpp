@@ -420,7 +420,39 @@ int expectedColour(int sgr) {
     return sgr - 30;
 }
 
-void expectSame(const Emulator& emulator, const ScreenModel& model, ColourDepth depth, const char* what) {
+// What the DEC line-drawing set shows for its characters.
+char32_t lineDrawingGlyph(char c) {
+    switch (c) {
+    case 'j': return 0x2518;
+    case 'k': return 0x2510;
+    case 'l': return 0x250C;
+    case 'm': return 0x2514;
+    case 'n': return 0x253C;
+    case 'q': return 0x2500;
+    case 't': return 0x251C;
+    case 'u': return 0x2524;
+    case 'v': return 0x2534;
+    case 'w': return 0x252C;
+    case 'x': return 0x2502;
+    case 'a': return 0x2592;
+    case 'f': return 0x00B0;
+    case 'g': return 0x00B1;
+    case 'y': return 0x2264;
+    case 'z': return 0x2265;
+    case '~': return 0x00B7;
+    case '`': return 0x25C6;
+    default: return static_cast<char32_t>(c);
+    }
+}
+
+char32_t expectedGlyph(std::uint8_t character, bool utf8) {
+    if (utf8) return cp437CodePoints[character];
+    const FallbackGlyph g = glyphFallback(character);
+    return g.lineDrawing ? lineDrawingGlyph(g.character) : static_cast<char32_t>(g.character);
+}
+
+void expectSame(const Emulator& emulator, const ScreenModel& model, ColourDepth depth, const char* what,
+                bool utf8 = true) {
     int wrong = 0;
     for (int row = 1; row <= screenRows && wrong < 5; ++row) {
         for (int column = 1; column <= screenColumns && wrong < 5; ++column) {
@@ -428,7 +460,7 @@ void expectSame(const Emulator& emulator, const ScreenModel& model, ColourDepth 
             const VTermScreenCell shown = emulator.cell(column, row);
             const char32_t glyph = shown.chars[0] == 0 ? U' ' : shown.chars[0];
             const Rendition r = renditionFor(cell.attribute, depth);
-            const bool same = glyph == cp437CodePoints[cell.character] &&
+            const bool same = glyph == expectedGlyph(cell.character, utf8) &&
                               emulatorColour(shown.fg) == expectedColour(r.foreground) &&
                               emulatorColour(shown.bg) == expectedColour(r.background) &&
                               static_cast<bool>(shown.attrs.bold) == r.bold &&
@@ -477,6 +509,25 @@ TEST(TerminalRendererOracle, EveryFrameLeavesTheEmulatorShowingTheModel) {
             emulator.feed(renderFrame(shadow, model, caps));
             expectSame(emulator, model, depth, ("frame " + std::to_string(frame)).c_str());
         }
+    }
+}
+
+TEST(TerminalRendererOracle, OutsideUtf8TheLineDrawingSetIsSwitchedCorrectly) {
+    std::mt19937 random(850);
+    TerminalCapabilities caps = utf8Sixteen;
+    caps.utf8 = false;
+    Emulator emulator;
+    TerminalShadow shadow;
+    ScreenModel model = blankModel(0x17);
+    for (int frame = 0; frame < 40; ++frame) {
+        for (int e = 0; e < 20; ++e) {
+            const auto index = static_cast<std::size_t>(random() % (screenColumns * screenRows));
+            // Box characters mixed with the letters that mean lines in the other set.
+            const char* mix = "\xB3\xC4\xDA\xBF\xC9\xCD\xB0 jklmnqx`a~Az";
+            model.cells[index] = Cell{static_cast<std::uint8_t>(mix[random() % 21]), 0x17};
+        }
+        emulator.feed(renderFrame(shadow, model, caps));
+        expectSame(emulator, model, caps.colours, ("frame " + std::to_string(frame)).c_str(), false);
     }
 }
 
