@@ -247,6 +247,12 @@ struct Decoding {
     // A UTF-8 sequence or an 8-bit meta character at s[0] >= 0x80.
     Step high(std::string_view s, bool final) {
         const auto b = static_cast<std::uint8_t>(s[0]);
+        if (!decoder.utf8) {
+            const int latin = cp437FromCodePoint(b);
+            if (latin >= 0) key(character(static_cast<std::uint8_t>(latin)));
+            else if ((b & 0x7F) >= 0x20 && (b & 0x7F) < 0x7F) key(altKey(static_cast<std::uint8_t>(b & 0x7F)));
+            return {Parse::complete, 1};
+        }
         std::size_t length = b >= 0xF0 && b < 0xF8 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 && b < 0xE0 ? 2 : 0;
         if (b >= 0xF8) length = 0;
         bool valid = length != 0;

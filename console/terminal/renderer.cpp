@@ -144,6 +144,8 @@ TerminalCapabilities capabilitiesFor(const char* term, const char* colorTerm, co
     else caps.colours = ColourDepth::sixteen;
     caps.cursorShape = !plain && !linux;
     caps.mouse = !plain && !linux;
+    // The Linux console keeps one screen: the program's last one stays.
+    caps.alternateScreen = !linux;
     return caps;
 }
 

@@ -339,6 +339,7 @@ bool startScreen() {
 
     device.shadow = TerminalShadow{};
     device.decoder = InputDecoder{};
+    device.decoder.utf8 = device.caps.utf8;
     device.tooSmallShown = false;
     resized = 0;
     redrawRequested = 0;
@@ -492,6 +493,8 @@ bool deviceWait(int timeoutMs, std::vector<InputEvent>& events) {
     }
 }
 
+// Three buttons on every terminal that speaks xterm's mouse protocol; none on
+// the Linux console (gpm is not used), dumb and pre-colour terminals.
 unsigned deviceMouseButtons() {
     ensureCapabilities();
     return device.caps.mouse ? 3 : 0;
@@ -544,7 +547,13 @@ void deviceShutdown(const ScreenModel& model) {
     device.screenUp = false;
     restoreStandardError();
     // What stayed on the screen, then what the program wrote meanwhile.
-    writeAll(device.tty, finalScreenText(model, device.caps.utf8));
+    if (device.caps.alternateScreen) {
+        writeAll(device.tty, finalScreenText(model, device.caps.utf8));
+    } else {
+        // The screen itself stays: the shell goes on below its cursor row.
+        const int row = std::clamp(model.cursorRow, 1, std::min(screenRows, device.rows));
+        writeAll(device.tty, "\x1b[" + std::to_string(row) + ";1H\r\n");
+    }
     heldBusy = 1;
     std::vector<HeldText> heldOutput = std::move(device.heldOutput);
     device.heldOutput.clear();

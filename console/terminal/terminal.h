@@ -21,6 +21,7 @@ struct TerminalCapabilities {
     ColourDepth colours = ColourDepth::sixteen;
     bool cursorShape = true;      // DECSCUSR (CSI n SP q) is understood
     bool mouse = true;            // the terminal reports the mouse
+    bool alternateScreen = true;  // the screen is left as it was when the program ends
 };
 
 // From TERM, COLORTERM, NO_COLOR and the locale variables (pass their
@@ -54,6 +55,7 @@ int cp437FromCodePoint(char32_t codePoint);
 struct InputDecoder {
     std::string pending;          // bytes of a sequence not complete yet
     unsigned buttons = 0;         // mouse buttons held, as reported so far
+    bool utf8 = true;             // typed characters come as UTF-8, else as Latin-1
 };
 
 // Decodes bytes as they arrive (a sequence may be split over any number of

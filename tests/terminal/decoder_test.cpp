@@ -182,6 +182,14 @@ TEST(TerminalDecoder, MouseReportsAtEverySplit) {
     for (const Case& c : cases) expectEverySplit(c.bytes, c.events, c.what);
 }
 
+TEST(TerminalDecoder, OutsideUtf8TypedCharactersAreLatin1) {
+    InputDecoder decoder;
+    decoder.utf8 = false;
+    std::vector<InputEvent> events;
+    decodeInput(decoder, "\xe9\xfc\xa0\x80", events);   // e acute, u umlaut, no-break space, no character
+    EXPECT_EQ(describe(events), describe({chr(0x82), chr(0x81), chr(0xFF)}));
+}
+
 TEST(TerminalDecoder, PlainMotionsInOneReadMergeButPressesAndReleasesStay) {
     EXPECT_EQ(describe(decodeAll({"\x1b[<35;1;1M\x1b[<35;2;1M\x1b[<35;3;2M"})), "mouse(16,8,0) ");
     EXPECT_EQ(describe(decodeAll({"\x1b[<35;1;1M\x1b[<0;2;1M\x1b[<0;2;1m\x1b[<35;3;1M\x1b[<35;4;1M"})),
