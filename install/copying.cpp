@@ -140,6 +140,7 @@ void updateAutoexec() {
 void installFiles() {
     writeSettingsFile();
     SetTextArea(1, 1, 80, 23);
+    std::vector<std::string> failures;
     for (const CopyEntry& entry :
          buildCopyList(installerAnswers.versionAnswer, installerAnswers.menuTypeAnswer)) {
         clearRows(1, 4);
@@ -152,10 +153,13 @@ void installFiles() {
         else
             command += std::string(1, installerAnswers.targetDrive) + ":";
         if (command.size() > 80) command.resize(80);
-        // A failed copy is not detected; the interpreter's words are the sign.
+        // The interpreter's words are wiped by the next file at once, so a
+        // failure is kept for the end instead of being passed off as success.
         std::string printed;
-        RunCommand(command, printed);
+        if (RunCommand(command, printed) != 0)
+            failures.push_back(entry.fileName + ": " + printed.substr(0, printed.find('\r')));
         WriteText(printed);
     }
     if (installerAnswers.diskAnswer == 'A') updateAutoexec();
+    if (!failures.empty()) reportCopyFailures(failures);
 }

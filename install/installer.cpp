@@ -248,6 +248,20 @@ void reportSuccess() {
     EndProgram(0);
 }
 
+void reportCopyFailures(const std::vector<std::string>& failures) {
+    ClearScreen(7, 0);
+    WriteString(1, 1, "Velmora was not completely installed. These files were not copied:",
+                installerPalette.helpForeground, installerPalette.helpBackground);
+    int row = 2;
+    for (const std::string& failure : failures) {
+        if (row > screenRows - 1) break;
+        WriteString(3, row++, failure, 7, 0);
+    }
+    MoveCursor(1, row);
+    SetCursorVisible(7);
+    EndProgram(1);
+}
+
 void runInstaller(int argc, const char* const* argv) {
     InitConsole();
     installerAnswers = InstallerAnswers{};

@@ -49,6 +49,9 @@ std::string installerTitle();
 void clearRows(int first, int last);
 [[noreturn]] void cancelInstallation();
 [[noreturn]] void reportSuccess();
+// Instead of the success message when some copies failed: one line per
+// failed file ("NAME: what the interpreter said"), exit code 1.
+[[noreturn]] void reportCopyFailures(const std::vector<std::string>& failures);
 
 // ---- Copying and configuring -------------------------------------------------------
 

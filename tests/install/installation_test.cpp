@@ -367,15 +367,57 @@ TEST_F(Installation, FileOnNeitherDiskPromptsUntilEsc) {
     EXPECT_FALSE(fs::exists(hardDisk / "AUTOEXEC.BAT"));
 }
 
-// A copy that fails is not detected: the installation goes on and succeeds.
-TEST_F(Installation, FailedCopyIsNotAnError) {
+// A copy that fails does not stop the installation, but the end says which
+// files are missing and why instead of reporting success.
+TEST_F(Installation, FailedCopiesAreReportedAtTheEnd) {
+    struct Case {
+        const char* name;
+        const char* directoryKeys;              // typed into the directory field
+        std::vector<std::string> failures;      // rows 2... from column 3
+        std::vector<std::string> arrived;       // in the target directory
+    };
+    std::vector<std::string> allButWvl;
+    for (const CopyEntry& entry : buildCopyList('A', 'A'))
+        if (entry.fileName != "WVL.BAT") allButWvl.push_back(entry.fileName);
+    std::vector<std::string> everyFile;
+    for (const CopyEntry& entry : buildCopyList('A', 'A'))
+        everyFile.push_back(entry.fileName + ": Invalid directory");
+    const std::vector<Case> cases{
+        {"a full disk for one file", "", {"WVL.BAT: Insufficient disk space"}, allButWvl},
+        {"a directory whose parent is missing", "\\NEW", everyFile, {}},
+    };
     makeCombinedDisk();
-    failNextFileOperation(FileOperation::create, "WVL.BAT", dosDiskWrite);
-    hardDiskAnswers();
-    run();
-    expectEnding(*this, "Velmora successfully installed.");
-    EXPECT_FALSE(fs::exists(hardDisk / "WP50" / "WVL.BAT"));
-    EXPECT_TRUE(fs::exists(hardDisk / "WP50" / "WP5ADV.HGS"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        headlessReset();
+        std::error_code ignored;
+        fs::remove_all(hardDisk / "WP50", ignored);
+        fs::remove(hardDisk / "AUTOEXEC.BAT");
+        clearFileFailures();
+        if (c.failures.size() == 1) failNextFileOperation(FileOperation::create, "WVL.BAT", dosDiskWrite);
+        headlessKeys("aaa");
+        headlessKeys(c.directoryKeys);
+        headlessKeys("\r\r\r");
+        run();
+        EXPECT_TRUE(ended) << whereItWaited;
+        EXPECT_EQ(exitCode, 1);
+        const std::string heading = "Velmora was not completely installed. These files were not copied:";
+        EXPECT_EQ(headlessRow(1), heading + std::string(80 - heading.size(), ' '));
+        EXPECT_EQ(headlessForeground(1, 1), 13);
+        int row = 2;
+        for (const std::string& failure : c.failures) {
+            EXPECT_EQ(headlessRow(row), "  " + failure + std::string(78 - failure.size(), ' '));
+            EXPECT_EQ(headlessForeground(3, row), 7);
+            ++row;
+        }
+        for (; row <= 25; ++row) EXPECT_EQ(headlessRow(row), std::string(80, ' ')) << "row " << row;
+        EXPECT_EQ(headlessCursorRow(), 2 + static_cast<int>(c.failures.size()));
+        EXPECT_EQ(headlessCursorColumn(), 1);
+        EXPECT_TRUE(headlessCursorVisible());
+        EXPECT_EQ(namesIn(hardDisk / "WP50"), sorted(c.arrived));
+        // The rest of the installation was still done.
+        EXPECT_TRUE(fs::exists(hardDisk / "AUTOEXEC.BAT"));
+    }
 }
 
 }  // namespace
