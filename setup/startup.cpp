@@ -51,10 +51,12 @@ std::string directoryFromLocation(const std::string& location) {
 }
 
 // A menu set name is only ever one file-name component inside the data
-// directory: a name that would reach outside it is not used.
+// directory: a name that would reach outside it is not used, nor one with
+// wildcards, whose file tests would find another set's files that the name
+// itself cannot open.
 bool usableMenuSetName(const std::string& name) {
     if (name == "." || name == "..") return false;
-    return name.find_first_of("\\/:") == std::string::npos;
+    return name.find_first_of("\\/:*?") == std::string::npos;
 }
 
 void takeColours(const ColourTable& table) {

@@ -209,7 +209,7 @@ TEST_F(StartupTest, ADefaultMenuSetThatWouldLeaveTheDirectoryIsNotUsed) {
     const std::pair<const char*, const char*> cases[] = {
         {"..", "WP5ADV"},     {".", "WP5ADV"},      {"..\\..\\X", "WP5ADV"}, {"A\\B", "WP5ADV"},
         {"A/B", "WP5ADV"},    {"C:X", "WP5ADV"},    {"\\", "WP5ADV"},        {"WP2BASIC", "WP2BASIC"},
-        {"MY.SET", "MY.SET"}, {"...", "..."},
+        {"MY.SET", "MY.SET"}, {"...", "..."},     {"*", "WP5ADV"},         {"WP?ADV", "WP5ADV"},
     };
     copyOwnMenu();
     for (const auto& [name, expected] : cases) {
@@ -221,6 +221,17 @@ TEST_F(StartupTest, ADefaultMenuSetThatWouldLeaveTheDirectoryIsNotUsed) {
         ASSERT_TRUE(runStartupOnly());
         EXPECT_EQ(currentMenuSet, expected);
     }
+}
+
+TEST_F(StartupTest, AWildcardDefaultMenuSetDoesNotStopTheTitleScreen) {
+    copyOwnMenu();
+    writeBytes(data / "WP5ADV.MNU", 438 * 16);
+    SettingsRecord record = distinctColourSettings();
+    record.defaultMenuSet.assign("*");
+    writeSettings(record);
+    runProgram();
+    EXPECT_FALSE(ended) << headlessStandardOutput();
+    EXPECT_EQ(headlessText(64, 1, 17), "File: WP5ADV (1K)");
 }
 
 // ---- The own menu files -------------------------------------------------------
