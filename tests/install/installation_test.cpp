@@ -83,6 +83,61 @@ TEST_F(Installation, HardDiskFromTwoDisks) {
               "SET VLPATH=C:\\WP50\r\n@ECHO OFF\r\nPATH C:\\DOS;C:\\WP50\r\nset vlpath=c:\\mine\r\nWVL\r\n");
 }
 
+// VL.SET on the source disk, byte for byte, built here from the record's
+// layout rather than from the code that writes it.
+TEST_F(Installation, SettingsFileBytes) {
+    struct Case {
+        const char* adapters;   // "" for what the screen reports (EGA and VGA)
+        const char* keys;
+        std::string menuSet;
+        std::uint8_t displayMode;
+        std::vector<std::uint8_t> foreground, background;
+    };
+    const std::vector<std::uint8_t> none(10, 0);
+    const std::vector<Case> cases{
+        {"", "dd", "WP2BASIC", 2, {3, 7, 1, 1, 1, 3, 7, 1, 1, 7}, {1, 1, 7, 7, 0, 1, 1, 7, 7, 1}},
+        {"HERCULES,VGA", "ca", "WP5ADV", 3, {7, 15, 0, 0, 7, 7, 15, 0, 0, 7}, {0, 0, 7, 7, 0, 0, 0, 7, 7, 0}},
+        {"CGA", "bc", "WP2ADV", 6, {7, 15, 1, 15, 1, 1, 15, 7, 15, 1}, {0, 0, 7, 7, 0, 7, 7, 1, 1, 7}},
+        {"NONE", "ab", "WP5BASIC", 0, none, none},
+    };
+    makeCombinedDisk();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.adapters);
+        headlessReset();
+        if (*c.adapters) setenv("VLADAPTER", c.adapters, 1); else unsetenv("VLADAPTER");
+        fs::remove(disk1 / "VL.SET");
+        hardDiskAnswers(std::string(1, c.keys[0]), std::string(1, c.keys[1]));
+        run();
+        unsetenv("VLADAPTER");
+        EXPECT_TRUE(ended) << whereItWaited;
+
+        std::string expected(444, '\0');
+        auto counted = [&expected](std::size_t offset, std::string_view text) {
+            expected[offset] = static_cast<char>(text.size());
+            expected.replace(offset + 1, text.size(), text);
+        };
+        for (std::size_t k = 0; k < 10; ++k) {
+            expected[k] = static_cast<char>(c.foreground[k]);
+            expected[10 + k] = static_cast<char>(c.background[k]);
+        }
+        expected[20] = static_cast<char>(c.displayMode);
+        counted(21, c.menuSet);
+        expected[76] = 30;
+        expected[77] = 19;
+        expected[78] = 'A';
+        expected[79] = 'R';
+        counted(80, "ACTIVATE");
+        counted(96, "REPEAT");
+        counted(112, "|k");
+        counted(128, "|k");
+        counted(192, "Velmora");
+        counted(228, "The Repeat Key");
+        counted(264, "Block On/Off");
+        counted(300, "Block On/Off");
+        EXPECT_EQ(get(disk1 / "VL.SET"), expected);
+    }
+}
+
 // The files arrive in the order of the copy list: each disk prompt finds
 // exactly the files before it in the target directory.
 TEST_F(Installation, FilesArriveInListOrder) {

@@ -261,6 +261,7 @@ TEST_F(InstallerScreen, DirectoryFieldWhileTyping) {
 
 TEST_F(InstallerScreen, DirectoryFieldAcceptedIsCreatedAndNamedInAutoexec) {
     setenv("VLDRIVE_D", (root / "cwd").c_str(), 1);
+    makeCombinedDisk();
     for (const DirectoryCase& c : directoryCases) {
         SCOPED_TRACE(c.name);
         headlessReset();
@@ -272,8 +273,17 @@ TEST_F(InstallerScreen, DirectoryFieldAcceptedIsCreatedAndNamedInAutoexec) {
         ASSERT_FALSE(ended);
         EXPECT_FALSE(headlessCursorVisible());
         EXPECT_EQ(installerAnswers.targetDirectory.str(), c.vlpath);
-        if (c.vlpath.rfind("C:\\", 0) == 0)
+        if (c.vlpath.rfind("C:\\", 0) == 0) {
             EXPECT_TRUE(fs::is_directory(hardDisk / c.vlpath.substr(3))) << c.vlpath;
+        }
+
+        headlessReset();
+        headlessKeys("aaa");
+        queueSteps(c.steps);
+        headlessKeys("\r\r\r");
+        run();
+        EXPECT_TRUE(ended) << whereItWaited;
+        EXPECT_EQ(get(hardDisk / "AUTOEXEC.BAT"), "SET VLPATH=" + c.vlpath + "\r\n");
     }
     unsetenv("VLDRIVE_D");
 }
