@@ -63,6 +63,8 @@ struct CopyEntry {
 std::vector<CopyEntry> buildCopyList(char versionAnswer, char menuTypeAnswer);
 std::string defaultMenuSetFor(char versionAnswer, char menuTypeAnswer);
 
+// Returns when every file was copied; ends the program at Esc on a disk
+// prompt and, after AUTOEXEC.BAT, when some copies failed.
 void installFiles();
 void writeSettingsFile();
 void promptForDisk(int disk, std::string_view fileName);
