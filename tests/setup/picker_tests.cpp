@@ -69,9 +69,7 @@ protected:
     }
     void makeLibraries(int count) {
         for (int i = 1; i <= count; ++i) {
-            char name[16];
-            std::snprintf(name, sizeof name, "LIB%02d.LIB", i);
-            makeFiles({name});
+            makeFiles({"LIB" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".LIB"});
         }
     }
     // The picker, failing the test instead of hanging when the script runs out.
