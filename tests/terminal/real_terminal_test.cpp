@@ -43,7 +43,7 @@ struct DemoInTmux {
     TmuxSession session;
     explicit DemoInTmux(const std::string& arguments)
         : session("stty -g > " + dir + "/before; sh -c 'echo $$ > " + dir + "/demo.pid; exec \"$0\" \"$@\"' " +
-                  shellQuote(demoPath()) + " " + arguments + "; echo \"status $?\"; stty -g > " + dir + "/after; read line") {}
+                  shellQuote(demoPath()) + " " + arguments + "; echo \"status $?\"; stty -g > " + dir + "/after; echo settings kept; read line") {}
     ~DemoInTmux() { std::system(("rm -rf " + shellQuote(dir)).c_str()); }
     int demoPid() const { return std::atoi(readText(dir + "/demo.pid").c_str()); }
     std::string ttySettings() const {
@@ -92,6 +92,7 @@ TEST(RealTerminal, LeavesTheTerminalAsItFoundIt) {
             else kill(demo.demoPid(), c.signal);
         }
         ASSERT_TRUE(demo.session.waitFor("status " + std::to_string(c.status))) << c.how << "\n" << demo.session.capture();
+        ASSERT_TRUE(demo.session.waitFor("settings kept")) << c.how;
         EXPECT_EQ(readText(demo.dir + "/before"), readText(demo.dir + "/after")) << c.how;
         EXPECT_EQ(demo.session.format("#{alternate_on}"), "0") << c.how;
         EXPECT_EQ(demo.session.format("#{mouse_any_flag}#{mouse_sgr_flag}#{cursor_flag}#{wrap_flag}"), "0011") << c.how;
