@@ -16,6 +16,10 @@ unsigned columnOf(int x) { return static_cast<unsigned>(std::clamp(x / 8 + 1, 1,
 unsigned rowOf(int y) { return static_cast<unsigned>(std::clamp(y / 8 + 1, 1, screenRows)); }
 
 constexpr int heldButtonPaceMs = 40;
+// Like the keyboard's typematic delay: a short click acts once, a held
+// button starts repeating after a moment. A release ends the wait at once.
+constexpr int firstRepeatDelayMs = 300;
+int heldWaits = 0;   // waits since the buttons last changed
 constexpr int statusesOfAMouseLoop = 4;
 constexpr std::size_t noEvent = static_cast<std::size_t>(-1);
 
@@ -37,6 +41,7 @@ void takeMouseEvent(std::size_t index) {
     while (end != inputQueue.end() && end->isMouse && end->buttons == at->buttons) ++end;
     const InputEvent event = *(end - 1);
     inputQueue.erase(at, end);
+    if (event.buttons != driver.buttons) heldWaits = 0;
     driver.x = event.x;
     driver.y = event.y;
     driver.buttons = event.buttons;
@@ -81,7 +86,12 @@ void MouseStatus(unsigned& column, unsigned& row, unsigned& buttons) {
     const bool onlyMouse = driver.buttons != 0 || statusesSinceKeyboard >= statusesOfAMouseLoop;
     std::size_t index = nextMouseEvent(onlyMouse);
     if (index == noEvent && (onlyMouse || inputQueue.empty())) {
-        pumpInput(onlyMouse ? heldButtonPaceMs : 0);
+        int wait = 0;
+        if (driver.buttons != 0)
+            wait = heldWaits++ == 0 ? firstRepeatDelayMs : heldButtonPaceMs;
+        else if (onlyMouse)
+            wait = heldButtonPaceMs;
+        pumpInput(wait);
         index = nextMouseEvent(onlyMouse);
     }
     if (index != noEvent) takeMouseEvent(index);
