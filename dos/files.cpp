@@ -76,6 +76,8 @@ void clearFileFailures() { plantedFailures.clear(); }
 
 int takePlantedFailure(FileOperation operation, std::string_view dosName)
 {
+    if (plantedFailures.empty())   // asked for every record: keep it cheap
+        return dosOk;
     const std::string name = lastComponent(dosName);
     for (auto it = plantedFailures.begin(); it != plantedFailures.end(); ++it) {
         if (it->operation == operation && (it->name.empty() || equalNoCase(it->name, name))) {
@@ -392,7 +394,8 @@ void openRecordFile(RecordFile& file, std::string_view dosPath, std::size_t reco
 std::size_t recordCount(const RecordFile& file) { return file.records; }
 
 
-constexpr std::size_t bufferSize = 1 << 16;
+// Reads ahead and gathers writes in pieces of this size.
+constexpr std::size_t bufferSize = 1 << 18;
 
 // Passes the records written so far to the file; ends the program on error.
 static void flushPending(RecordFile& file)
@@ -435,7 +438,9 @@ void readRecord(RecordFile& file, std::size_t index, void* record)
     const bool held = offset >= file.readAheadOffset &&
                       offset + file.recordSize <= file.readAheadOffset + file.readAhead.size();
     if (!held) {
-        file.readAhead.resize(std::max(bufferSize, file.recordSize));
+        // No more than the rest of the file: a small file gets a small buffer.
+        file.readAhead.resize(std::max(std::min(bufferSize, (file.records - index) * file.recordSize),
+                                       file.recordSize));
         file.readAheadOffset = offset;
         std::size_t done = 0;
         while (done < file.recordSize) {
