@@ -37,17 +37,21 @@ void writeItems(std::string_view path, const ItemList& items, bool library) {
 
 }  // namespace
 
-ItemNode nodeFromRecord(const ItemRecord& record, std::uint16_t recordIndex) {
-    ItemNode node;
+// Fills a node in place: one allocation per long string, no temporaries.
+static void fillNode(ItemNode& node, const ItemRecord& record, std::uint16_t recordIndex) {
+    const std::string_view text = record.text.view();
     node.recordIndex = recordIndex;
-    node.displayText.reserve(displayWidth);
-    node.displayText += ' ';
-    node.displayText += record.text.view();
-    node.displayText.resize(displayWidth, ' ');
+    node.displayText.assign(displayWidth, ' ');
+    node.displayText.replace(1, text.size(), text);
     node.macro = record.macro.view();
     node.shortcut = record.shortcut;
     node.heading = record.heading;
     for (std::size_t line = 0; line < 5; ++line) node.referenceBox[line] = record.referenceBox[line].view();
+}
+
+ItemNode nodeFromRecord(const ItemRecord& record, std::uint16_t recordIndex) {
+    ItemNode node;
+    fillNode(node, record, recordIndex);
     return node;
 }
 
@@ -62,19 +66,20 @@ ItemRecord menuRecordFromNode(const ItemNode& node) {
 
 ItemRecord libraryRecordFromNode(const ItemNode& node) {
     ItemRecord record;
-    std::string_view display = node.displayText;
-    std::string text;
+    const std::string_view display = node.displayText;
     if (display.size() >= 2 && display[1] == ' ') {
-        // Keep one leading blank: mark it, trim, then put the blank back.
-        std::string marked(display);
-        marked[1] = '.';
-        text = cut(trimmed(marked, " "), 35);
-        text[0] = ' ';
+        // Keep one leading blank: as if that blank were a mark, trim, cut,
+        // then put the blank back.
+        std::size_t first = display[0] == ' ' ? 1 : 0;
+        std::size_t last = display.find_last_not_of(' ');
+        if (last == std::string_view::npos || last < 1) last = 1;
+        record.text.assign(cut(display.substr(first, last - first + 1), 35));
+        if (first == 0) record.text.chars[1] = '.';   // the mark stays where it is not the first
+        record.text.chars[0] = ' ';
     } else {
-        text = cut(trimmed(display, " "), 35);
+        std::string_view text = cut(trimmed(display, " "), 35);
+        record.text.assign(text.empty() ? std::string_view(" ") : text);   // an empty description is one blank
     }
-    if (text.empty()) text = " ";   // an empty description is one blank
-    record.text.assign(text);
     record.shortcut = 0;
     record.heading = '*';
     copyCommonFields(node, record);
@@ -90,7 +95,7 @@ ItemList readItemFile(std::string_view path) {
     try {
         for (std::size_t k = 0; k < count; ++k) {
             readRecord(file, k, &record);
-            items.push_back(nodeFromRecord(record, static_cast<std::uint16_t>(k)));
+            fillNode(items.emplace_back(), record, static_cast<std::uint16_t>(k));
         }
     } catch (const std::bad_alloc&) {
         std::string name = file.dosName;
