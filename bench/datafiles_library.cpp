@@ -70,6 +70,17 @@ void copyByReadAndWrite(const std::string& from, const std::string& to, bool syn
     close(out);
 }
 
+// As a rewrite makes a file durable: a new file beside the old one, flushed,
+// moved over it, the directory flushed.
+void copyAsRewrite(const std::string& from, const std::string& to) {
+    const std::string temp = to + ".new";
+    copyByReadAndWrite(from, temp, true);
+    if (rename(temp.c_str(), to.c_str()) != 0) std::exit(1);
+    int directory = open(std::filesystem::path(to).parent_path().c_str(), O_RDONLY | O_DIRECTORY);
+    fsync(directory);
+    close(directory);
+}
+
 // The record file calls alone, without building or converting nodes.
 void readRecordsOnly(const std::string& path) {
     RecordFile file;
@@ -119,6 +130,7 @@ int main(int argc, char** argv) {
     });
     double copyPlain = best(runs, [&] { copyByReadAndWrite(library, copy, false); });
     double copySynced = best(runs, [&] { copyByReadAndWrite(library, copy, true); });
+    double copyRewrite = best(runs, [&] { copyAsRewrite(library, copy); });
 
     double recordReads = best(runs, [&] { readRecordsOnly(library); });
     double recordWrites = best(runs, [&] { writeRecordsOnly(copy, entries); });
@@ -143,12 +155,13 @@ int main(int argc, char** argv) {
     std::printf("copy_file             %8.3f s\n", copyFile);
     std::printf("read+write copy       %8.3f s\n", copyPlain);
     std::printf("read+write+fsync copy %8.3f s\n", copySynced);
+    std::printf("copy as a rewrite     %8.3f s (new file, fsync, rename, fsync directory)\n", copyRewrite);
     std::printf("readItemFile          %8.3f s\n", readTime);
     std::printf("writeLibraryFile      %8.3f s\n", writeTime);
     std::printf("  record calls alone  %8.3f s reading, %.3f s writing\n", recordReads, recordWrites);
-    std::printf("read + write          %8.3f s = %.2f x read+write copy, %.2f x synced copy\n",
+    std::printf("read + write          %8.3f s = %.2f x read+write copy, %.2f x synced copy, %.2f x copy as a rewrite\n",
                 readTime + writeTime, (readTime + writeTime) / copyPlain,
-                (readTime + writeTime) / copySynced);
+                (readTime + writeTime) / copySynced, (readTime + writeTime) / copyRewrite);
     std::printf("peak memory           %8.1f MiB before, %.1f MiB after: +%.1f MiB = %.2f x file size\n",
                 before, after, after - before, (after - before) / fileMegabytes);
     std::printf("                      whole process peak %.2f x file size\n", after / fileMegabytes);
