@@ -124,6 +124,10 @@ inline ProcessCost processCost(pid_t pid) {
             cost.cpuMs = (std::stod(values[11]) + std::stod(values[12])) * 1000.0 / ticks;
         }
     }
+    // Nanoseconds on the CPU, finer than the clock ticks of stat.
+    std::ifstream schedstat("/proc/" + std::to_string(pid) + "/schedstat");
+    double nanoseconds = 0;
+    if (schedstat >> nanoseconds) cost.cpuMs = nanoseconds / 1e6;
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     while (std::getline(status, line)) {
