@@ -98,10 +98,11 @@ ItemList readItemFile(std::string_view path) {
             fillNode(items.emplace_back(), record, static_cast<std::uint16_t>(k));
         }
     } catch (const std::bad_alloc&) {
-        std::string name = file.dosName;
+        // Give the memory back first: the report needs a little.
         items.clear();
+        const std::string name = file.dosName, reason = "read " + file.hostPath + ": out of memory for the list";
         file = RecordFile();
-        RuntimeError(dosNoMemory, "Read", name, "out of memory for the list");
+        RuntimeError(dosNoMemory, "read", name, reason);
     }
     closeRecordFile(file);
     return items;

@@ -1,6 +1,7 @@
 #include "datafiles/datafiles.h"
 #include "dos/dos.h"
 #include "console/headless.h"
+#include "failing_allocation.h"
 #include "scratch.h"
 
 #include <gtest/gtest.h>
@@ -251,6 +252,35 @@ TEST_F(ItemFile, ReadingAMissingFileEndsTheProgram) {
         EXPECT_EQ(end.exitCode, dosFileNotFound);
     }
     EXPECT_NE(headlessStandardOutput().find("Runtime error 2 at "), std::string::npos);
+}
+
+TEST_F(ItemFile, RunningOutOfMemoryForANodeIsRuntimeError203) {
+    // Measured on a good run: where the nodes of the list are made.
+    Bytes many;
+    for (std::size_t k = 0; k < 40; ++k) {
+        many.resize(438 * (k + 1), 0);
+        putItem(many, k, sampleItems[k % 3]);
+    }
+    writeBytes(library, Bytes());
+    long start = allocationCount();
+    readItemFile(library);
+    const long opening = allocationCount() - start;
+    writeBytes(library, many);
+    start = allocationCount();
+    readItemFile(library);
+    const long whole = allocationCount() - start;
+    ASSERT_GT(whole, opening + 40);
+
+    failAllocationAfter(opening + (whole - opening) / 2);   // half way through the nodes
+    try {
+        readItemFile(library);
+        FAIL() << "read went on without memory";
+    } catch (const ProgramEnd& end) {
+        EXPECT_EQ(end.exitCode, dosNoMemory);
+    }
+    failAllocationAfter(-1);
+    EXPECT_EQ(headlessStandardOutput(), "Runtime error 203 at read " + library + "\n");
+    EXPECT_EQ(headlessStandardError(), "read " + library + ": out of memory for the list\n");
 }
 
 }  // namespace
