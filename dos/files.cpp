@@ -136,7 +136,8 @@ TempFile createTempBeside(const std::string& targetHostPath)
                 continue;
             int error = errno;
             setHostReason("create", targetHostPath, error);
-            temp.error = dosErrorFromErrno(error, true);
+            // Making a file fails for want of its directory.
+            temp.error = error == ENOENT ? dosPathNotFound : dosErrorFromErrno(error, true);
             return temp;
         }
         if (replacing) {
@@ -259,15 +260,21 @@ static void resetFile(RecordFile& file)
 
 std::string replacedFile(const std::string& hostPath)
 {
-    struct stat info {};
-    if (::lstat(hostPath.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
-        return hostPath;
-    char* target = ::realpath(hostPath.c_str(), nullptr);
-    if (!target)
-        return hostPath;
-    std::string resolved = target;
-    std::free(target);
-    return resolved;
+    // Link by link rather than realpath: a link to a file not made yet makes
+    // that file, as writing through it would.
+    std::string path = hostPath;
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return path;
+        std::string target(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
+        ssize_t size = ::readlink(path.c_str(), target.data(), target.size());
+        if (size <= 0 || static_cast<std::size_t>(size) >= target.size())
+            return hostPath;
+        target.resize(static_cast<std::size_t>(size));
+        path = target.front() == '/' ? target : parentOf(path) + "/" + target;
+    }
+    return hostPath;   // a loop: left to fail as the link itself
 }
 
 // A target that exists must be a file we may replace.

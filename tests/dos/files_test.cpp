@@ -276,6 +276,27 @@ TEST_F(Files, ARewriteGoesThroughASymbolicLink)
     EXPECT_EQ(entries("c/shared"), (std::vector<std::string>{"vl.set"}));
 }
 
+TEST_F(Files, ALinkToAFileNotYetMadeMakesTheFileAndStays)
+{
+    std::filesystem::create_directories(host("c/shared"));
+    std::filesystem::create_directories(host("c/Wp50"));
+    std::filesystem::create_directories(host("c/links"));
+    // Relative, and a link to a link.
+    std::filesystem::create_symlink("../links/vl.set", host("c/Wp50/VL.SET"));
+    std::filesystem::create_symlink(host("c/shared/vl.set"), host("c/links/vl.set"));
+    writeTextLines(settingsPath, {"ab"});
+    EXPECT_TRUE(std::filesystem::is_symlink(host("c/Wp50/VL.SET")));
+    EXPECT_TRUE(std::filesystem::is_symlink(host("c/links/vl.set")));
+    EXPECT_EQ(get("c/shared/vl.set"), "ab\r\n");
+    EXPECT_EQ(entries("c/shared"), (std::vector<std::string>{"vl.set"}));
+
+    // Where the link points into no directory, nothing is made.
+    std::filesystem::create_symlink("../none/x.mnu", host("c/Wp50/X.MNU"));
+    RecordFile file;
+    EXPECT_EQ(tryCreateRecordFile(file, "C:\\WP50\\X.MNU", 4), dosPathNotFound);
+    EXPECT_TRUE(std::filesystem::is_symlink(host("c/Wp50/X.MNU")));
+}
+
 TEST_F(Files, ManyRecordsInAnyOrder)
 {
     constexpr std::size_t size = 438, count = 400;   // more than one buffer, not a divisor of it
