@@ -172,7 +172,10 @@ bool FileExists(std::string_view dosPath)
         return false;
     if (hasWildcard(lastComponent(dosPath)))
         return !findFiles(dosPath).empty();
-    return resolveDosPath(dosPath).error == dosOk;
+    HostPath where = resolveDosPath(dosPath);
+    // A link to nothing is no file: it is made when written.
+    struct stat info {};
+    return where.error == dosOk && ::stat(where.path.c_str(), &info) == 0;
 }
 
 // Names DOS could hold: 1-8 characters, optionally a dot and 1-3 more, from

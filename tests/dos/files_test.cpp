@@ -290,6 +290,11 @@ TEST_F(Files, ALinkToAFileNotYetMadeMakesTheFileAndStays)
     EXPECT_EQ(get("c/shared/vl.set"), "ab\r\n");
     EXPECT_EQ(entries("c/shared"), (std::vector<std::string>{"vl.set"}));
 
+    // Until it is made, such a link is no file.
+    std::filesystem::create_symlink("../shared/wp5.lib", host("c/Wp50/WP5.LIB"));
+    EXPECT_FALSE(FileExists("C:\\WP50\\WP5.LIB"));
+    EXPECT_TRUE(FileExists(settingsPath));
+
     // Where the link points into no directory, nothing is made.
     std::filesystem::create_symlink("../none/x.mnu", host("c/Wp50/X.MNU"));
     RecordFile file;
