@@ -66,16 +66,17 @@ static bool isDirectory(const std::string& hostPath)
     return ::stat(hostPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// The entry of the directory that matches name without case; when several
-// do, the first of them in sorted order. Empty when none.
+// The entry of the directory that is name: as spelt when there is one
+// (that is the one meant), else the first in sorted order of those that
+// match without case. Empty when none.
 static std::string matchEntry(const std::string& directory, const std::string& name)
 {
+    struct stat info {};
+    if (::lstat(joinHost(directory, name).c_str(), &info) == 0)
+        return name;
     DIR* listing = ::opendir(directory.c_str());
-    if (!listing) {
-        // Searchable but not listable: only the exact spelling can be found.
-        struct stat info {};
-        return ::lstat(joinHost(directory, name).c_str(), &info) == 0 ? name : std::string();
-    }
+    if (!listing)
+        return {};   // searchable but not listable: only the exact spelling can be found
     std::string best;
     while (const dirent* entry = ::readdir(listing)) {
         std::string_view entryName = entry->d_name;

@@ -70,12 +70,21 @@ TEST_F(Paths, HostPathsAndRelativePaths)
     EXPECT_TRUE(exists);
 }
 
-TEST_F(Paths, OfNamesDifferingOnlyInCaseTheFirstInOrderIsTaken)
+TEST_F(Paths, OfNamesDifferingOnlyInCaseTheOneAsSpeltElseTheFirstInOrderIsTaken)
 {
     put("c/vl.set", "lower");
     put("c/VL.SET", "upper");
     put("c/Vl.Set", "mixed");
-    EXPECT_EQ(resolveDosPath("c:\\vl.set").path, host("c/VL.SET"));
+    put("c/wp50/Menu.mnu", "x");
+    put("c/WP50/Menu.mnu", "x");
+    EXPECT_EQ(resolveDosPath("C:\\VL.SET").path, host("c/VL.SET"));
+    EXPECT_EQ(resolveDosPath("c:\\vl.set").path, host("c/vl.set"));
+    EXPECT_EQ(resolveDosPath("c:\\Vl.Set").path, host("c/Vl.Set"));
+    EXPECT_EQ(resolveDosPath("c:\\vL.sEt").path, host("c/VL.SET"));
+    // A host path spelt exactly is that path, also where another case exists.
+    EXPECT_EQ(resolveDosPath(host("c/wp50/menu.MNU")).path, host("c/wp50/Menu.mnu"));
+    EXPECT_EQ(resolveDosPath("C:\\wp50\\MENU.MNU").path, host("c/wp50/Menu.mnu"));
+    EXPECT_EQ(resolveDosPath("C:\\Wp50\\MENU.MNU").path, host("c/WP50/Menu.mnu"));
 }
 
 TEST_F(Paths, UnmappedDrivesHoldNothing)
