@@ -1,3 +1,5 @@
+#include <new>
+
 #include "console/console.h"
 #include "dos/dos.h"
 #include "install/installer.h"
@@ -8,5 +10,13 @@ int main(int argc, char** argv) {
     } catch (const ProgramEnd& end) {
         ShutdownConsole();
         return end.exitCode;
+    } catch (const std::bad_alloc&) {
+        // Wherever memory ran out, the program ends as DOS programs did.
+        try {
+            RuntimeError(dosNoMemory, "allocate", "", "out of memory");
+        } catch (const ProgramEnd& end) {
+            ShutdownConsole();
+            return end.exitCode;
+        }
     }
 }
