@@ -5,18 +5,6 @@
 
 #include <string>
 
-static void showHidden(WindowHandle window) {
-    MouseHide();
-    ShowWindow(window);
-    MouseShow();
-}
-
-static void destroyHidden(WindowHandle& window) {
-    MouseHide();
-    DestroyWindow(window);
-    MouseShow();
-}
-
 static WindowHandle createPromptWindow(int left, int row, int right) {
     const ColourPair& text = colourPair[componentWindowInterior];
     const ColourPair& frame = colourPair[componentWindowFrame];

@@ -47,18 +47,6 @@ static void scrollDown(int column) {
     redrawPicker(column);
 }
 
-static void showHidden(WindowHandle window) {
-    MouseHide();
-    ShowWindow(window);
-    MouseShow();
-}
-
-static void destroyHidden(WindowHandle& window) {
-    MouseHide();
-    DestroyWindow(window);
-    MouseShow();
-}
-
 int buildPickerList(std::string_view extension, std::string_view nameToMark, bool withNew) {
     pickerList.clear();
     const std::string ownFile = "VLSET." + std::string(extension);

@@ -16,6 +16,18 @@ void writeInPair(int column, int row, int pair, std::string_view text) {
     WriteAt(column, row, colours.foreground, colours.background, text);
 }
 
+void showHidden(WindowHandle window) {
+    MouseHide();
+    ShowWindow(window);
+    MouseShow();
+}
+
+void destroyHidden(WindowHandle& window) {
+    MouseHide();
+    DestroyWindow(window);
+    MouseShow();
+}
+
 namespace {
 
 constexpr std::size_t dataDirectoryCapacity = 45;
