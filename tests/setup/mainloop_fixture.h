@@ -130,12 +130,17 @@ struct SetupRun : ::testing::Test {
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
-    // Runs the whole program with the script queued so far.
-    void runProgram(std::vector<std::string> arguments = {}) {
-        arguments.insert(arguments.begin(), "vlset");
+    static std::vector<const char*> argumentVector(const std::vector<std::string>& arguments) {
         std::vector<const char*> argv;
         for (const std::string& argument : arguments) argv.push_back(argument.c_str());
         argv.push_back(nullptr);
+        return argv;
+    }
+
+    // Runs the whole program with the script queued so far.
+    void runProgram(std::vector<std::string> arguments = {}) {
+        arguments.insert(arguments.begin(), "vlset");
+        const std::vector<const char*> argv = argumentVector(arguments);
         ended = false;
         exitCode = -1;
         try {
@@ -149,9 +154,7 @@ struct SetupRun : ::testing::Test {
     // Start-up alone; true when it returned (false when it ended the program).
     bool runStartupOnly(std::vector<std::string> arguments = {}) {
         arguments.insert(arguments.begin(), "vlset");
-        std::vector<const char*> argv;
-        for (const std::string& argument : arguments) argv.push_back(argument.c_str());
-        argv.push_back(nullptr);
+        const std::vector<const char*> argv = argumentVector(arguments);
         ended = false;
         exitCode = -1;
         try {

@@ -11,6 +11,14 @@
 
 namespace {
 
+struct LoopCase {
+    const char* steps;
+    bool ends;
+    int current;       // when it does not end: the current heading,
+    int open;          // the heading whose pull-down is open (0: none),
+    int highlighted;   // and the row highlighted in it (0: not looked at)
+};
+
 struct MainLoopTest : SetupRun {
     void SetUp() override {
         SetupRun::SetUp();
@@ -49,14 +57,27 @@ struct MainLoopTest : SetupRun {
         EXPECT_EQ(headlessCursorRow(), 1);
         EXPECT_TRUE(headlessCursorVisible());
     }
-};
 
-struct LoopCase {
-    const char* steps;
-    bool ends;
-    int current;       // when it does not end: the current heading,
-    int open;          // the heading whose pull-down is open (0: none),
-    int highlighted;   // and the row highlighted in it (0: not looked at)
+    // Runs the program on the case's script and checks where it stands;
+    // false when it ended or went astray.
+    bool runLoopCase(const LoopCase& c) {
+        headlessReset();
+        script(c.steps);
+        runProgram();
+        EXPECT_EQ(ended, c.ends);
+        if (ended != c.ends) return false;
+        if (c.ends) {
+            expectExitScreen();
+            return false;
+        }
+        EXPECT_EQ(headingTable.current, c.current);
+        EXPECT_EQ(selectedHeading(), c.current);
+        EXPECT_EQ(openPullDown(), c.open);
+        if (c.open != 0 && c.highlighted != 0) {
+            EXPECT_EQ(highlightedRow(c.open), c.highlighted);
+        }
+        return true;
+    }
 };
 
 TEST_F(MainLoopTest, TheBar) {
@@ -89,20 +110,7 @@ TEST_F(MainLoopTest, TheBar) {
     };
     for (const LoopCase& c : cases) {
         SCOPED_TRACE(c.steps);
-        headlessReset();
-        script(c.steps);
-        runProgram();
-        ASSERT_EQ(ended, c.ends);
-        if (c.ends) {
-            expectExitScreen();
-            continue;
-        }
-        EXPECT_EQ(headingTable.current, c.current);
-        EXPECT_EQ(selectedHeading(), c.current);
-        EXPECT_EQ(openPullDown(), c.open);
-        if (c.open != 0 && c.highlighted != 0) {
-            EXPECT_EQ(highlightedRow(c.open), c.highlighted);
-        }
+        runLoopCase(c);
     }
 }
 
@@ -139,20 +147,8 @@ TEST_F(MainLoopTest, PullDownsAndDispatch) {
     };
     for (const LoopCase& c : cases) {
         SCOPED_TRACE(c.steps);
-        headlessReset();
-        script(c.steps);
-        runProgram();
-        ASSERT_EQ(ended, c.ends);
-        if (c.ends) {
-            expectExitScreen();
-            continue;
-        }
-        EXPECT_EQ(headingTable.current, c.current);
-        EXPECT_EQ(selectedHeading(), c.current);
-        EXPECT_EQ(openPullDown(), c.open);
-        if (c.open != 0) {
-            EXPECT_EQ(highlightedRow(c.open), c.highlighted);
-        } else {
+        if (!runLoopCase(c)) continue;
+        if (c.open == 0) {
             EXPECT_EQ(headlessText(1, 2, 80), std::string(80, '\xCD')) << "what the pull-down covered is back";
             EXPECT_EQ(headlessRow(5), std::string(80, ' '));
         }
