@@ -24,10 +24,10 @@
 
 namespace {
 
-double peakMegabytes() {   // MiB
+double peakMegabytes() {  // MiB
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;   // kilobytes on Linux
+    return double(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
 double secondsSince(std::chrono::steady_clock::time_point start) {
@@ -122,8 +122,9 @@ int main(int argc, char** argv) {
     std::string library = dir + "/BIG.LIB";
     std::string copy = dir + "/COPY.LIB";
     makeLibrary(library, entries, full);
-    double fileMegabytes = double(std::filesystem::file_size(library)) / (1024.0 * 1024.0);   // MiB, as ru_maxrss
-    copyByReadAndWrite(library, copy, false);   // warm the page cache
+    double fileMegabytes =
+        double(std::filesystem::file_size(library)) / (1024.0 * 1024.0);  // MiB, as ru_maxrss
+    copyByReadAndWrite(library, copy, false);                             // warm the page cache
 
     double copyFile = best(runs, [&] {
         std::filesystem::copy_file(library, copy, std::filesystem::copy_options::overwrite_existing);
@@ -159,9 +160,11 @@ int main(int argc, char** argv) {
     std::printf("readItemFile          %8.3f s\n", readTime);
     std::printf("writeLibraryFile      %8.3f s\n", writeTime);
     std::printf("  record calls alone  %8.3f s reading, %.3f s writing\n", recordReads, recordWrites);
-    std::printf("read + write          %8.3f s = %.2f x read+write copy, %.2f x synced copy, %.2f x copy as a rewrite\n",
-                readTime + writeTime, (readTime + writeTime) / copyPlain,
-                (readTime + writeTime) / copySynced, (readTime + writeTime) / copyRewrite);
+    std::printf(
+        "read + write          %8.3f s = %.2f x read+write copy, %.2f x synced copy, %.2f x copy as a "
+        "rewrite\n",
+        readTime + writeTime, (readTime + writeTime) / copyPlain, (readTime + writeTime) / copySynced,
+        (readTime + writeTime) / copyRewrite);
     std::printf("peak memory           %8.1f MiB before, %.1f MiB after: +%.1f MiB = %.2f x file size\n",
                 before, after, after - before, (after - before) / fileMegabytes);
     std::printf("                      whole process peak %.2f x file size\n", after / fileMegabytes);

@@ -31,9 +31,10 @@ void drawList(ScreenModel& model, int current, std::size_t width) {
 
 void rendererFigures() {
     std::printf("Renderer, one-row highlight move in a 12-item list:\n");
-    const std::pair<const char*, ColourDepth> depths[] = {
-        {"16 colours", ColourDepth::sixteen}, {"8 colours", ColourDepth::eight},
-        {"24-bit", ColourDepth::direct}, {"no colours", ColourDepth::none}};
+    const std::pair<const char*, ColourDepth> depths[] = {{"16 colours", ColourDepth::sixteen},
+                                                          {"8 colours", ColourDepth::eight},
+                                                          {"24-bit", ColourDepth::direct},
+                                                          {"no colours", ColourDepth::none}};
     for (std::size_t width : {std::size_t{20}, std::size_t{10}}) {
         for (const auto& [name, depth] : depths) {
             TerminalCapabilities caps;
@@ -46,8 +47,9 @@ void rendererFigures() {
             const std::size_t first = renderFrame(shadow, model, caps).size();
             drawList(model, 1, width);
             const std::string move = renderFrame(shadow, model, caps);
-            std::printf("  bar of %2zu columns, %-11s %4zu bytes for %zu changed cells (first frame %zu bytes)\n", width,
-                        name, move.size(), 2 * width, first);
+            std::printf(
+                "  bar of %2zu columns, %-11s %4zu bytes for %zu changed cells (first frame %zu bytes)\n",
+                width, name, move.size(), 2 * width, first);
         }
     }
 }
@@ -56,13 +58,16 @@ struct Program {
     const char* name;
     std::vector<std::string> argv;
     std::vector<std::pair<std::string, std::string>> env;
-    std::string ready;      // text of the first frame's last part
+    std::string ready;  // text of the first frame's last part
 };
 
 std::vector<Program> programs() {
     std::vector<Program> list;
     list.push_back({"vl_layer_demo", {siblingPath("bin/vl_layer_demo")}, {}, "Q: quit"});
-    list.push_back({"vlset (demo data)", {siblingPath("bin/vlset")}, {{"VLPATH", siblingPath("demo")}}, "Setup Utility"});
+    list.push_back({"vlset (demo data)",
+                    {siblingPath("bin/vlset")},
+                    {{"VLPATH", siblingPath("demo")}},
+                    "Setup Utility"});
     std::vector<std::string> menu = {"dialog", "--menu", "Choose", "20", "40", "12"};
     for (int i = 1; i <= 12; ++i) {
         menu.push_back(std::to_string(i));
@@ -93,7 +98,8 @@ void programFigures() {
             if (!program.waitFor(p.ready)) break;
             // The frame is complete at the last byte before the program goes quiet.
             program.settle(300);
-            times.push_back(std::chrono::duration<double, std::milli>(program.lastByte - program.started).count());
+            times.push_back(
+                std::chrono::duration<double, std::milli>(program.lastByte - program.started).count());
             sizes.push_back(static_cast<double>(program.output.size()));
             const std::size_t before = program.output.size();
             // Down as the terminal sends it in the cursor key mode the program chose.
@@ -107,8 +113,9 @@ void programFigures() {
         }
         std::printf("  %-26s %16.1f %14.0f %22.0f\n", p.name, median(times), median(sizes), median(moves));
     }
-    std::printf("  (the demo's Down also rewrites its status row with the key; vlset's moves its\n"
-                "   menu bar; dialog and whiptail move a bar of 10 columns)\n");
+    std::printf(
+        "  (the demo's Down also rewrites its status row with the key; vlset's moves its\n"
+        "   menu bar; dialog and whiptail move a bar of 10 columns)\n");
 }
 
 }  // namespace

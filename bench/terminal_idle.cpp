@@ -13,8 +13,8 @@
 namespace {
 
 void measure(const char* name, const std::vector<std::string>& argv,
-             const std::vector<std::pair<std::string, std::string>>& env, const std::string& ready, int seconds,
-             const std::string& typed = "") {
+             const std::vector<std::pair<std::string, std::string>>& env, const std::string& ready,
+             int seconds, const std::string& typed = "") {
     if (!executable(argv[0]) && argv[0].find('/') != std::string::npos) {
         std::printf("%-28s not built\n", name);
         return;
@@ -34,8 +34,8 @@ void measure(const char* name, const std::vector<std::string>& argv,
     program.pump(seconds * 1000);
     const ProcessCost after = processCost(program.pid);
     std::printf("%-28s CPU %7.3f ms   wake-ups %4ld voluntary, %3ld involuntary   bytes written %zu\n", name,
-                after.cpuMs - before.cpuMs, after.voluntary - before.voluntary, after.involuntary - before.involuntary,
-                program.output.size() - bytesBefore);
+                after.cpuMs - before.cpuMs, after.voluntary - before.voluntary,
+                after.involuntary - before.involuntary, program.output.size() - bytesBefore);
 }
 
 }  // namespace
@@ -44,7 +44,8 @@ int main(int argc, char** argv) {
     const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
     std::printf("Idle for %d s after the first frame, on an 80 x 25 pseudo-terminal:\n", seconds);
     measure("vl_layer_demo", {siblingPath("bin/vl_layer_demo")}, {}, "Ready.", seconds);
-    measure("vlset (demo data)", {siblingPath("bin/vlset")}, {{"VLPATH", siblingPath("demo")}}, "Setup Utility", seconds);
+    measure("vlset (demo data)", {siblingPath("bin/vlset")}, {{"VLPATH", siblingPath("demo")}},
+            "Setup Utility", seconds);
     // A held button makes a screen repeat its action at a human pace.
     measure("vl_layer_demo, button held", {siblingPath("bin/vl_layer_demo")}, {}, "Ready.", seconds,
             "\x1b[<0;5;20M");

@@ -24,7 +24,7 @@ inline std::string siblingPath(const std::string& relative) {
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     if (n <= 0) return relative;
     std::string path(self, static_cast<std::size_t>(n));
-    path = path.substr(0, path.rfind('/'));   // .../bench
+    path = path.substr(0, path.rfind('/'));  // .../bench
     return path.substr(0, path.rfind('/')) + "/" + relative;
 }
 
@@ -37,7 +37,8 @@ struct PtyProgram {
     std::string output;
     BenchClock::time_point lastByte;
 
-    PtyProgram(const std::vector<std::string>& argv, const std::vector<std::pair<std::string, std::string>>& env) {
+    PtyProgram(const std::vector<std::string>& argv,
+               const std::vector<std::pair<std::string, std::string>>& env) {
         winsize size{};
         size.ws_col = 80;
         size.ws_row = 25;
@@ -70,7 +71,8 @@ struct PtyProgram {
     bool pump(int ms) {
         const auto until = BenchClock::now() + std::chrono::milliseconds(ms);
         for (;;) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - BenchClock::now()).count();
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(until - BenchClock::now()).count();
             if (left <= 0) return true;
             pollfd p{master, POLLIN, 0};
             if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
@@ -132,7 +134,8 @@ inline ProcessCost processCost(pid_t pid) {
     std::string line;
     while (std::getline(status, line)) {
         if (line.rfind("voluntary_ctxt_switches:", 0) == 0) cost.voluntary = std::atol(line.c_str() + 24);
-        if (line.rfind("nonvoluntary_ctxt_switches:", 0) == 0) cost.involuntary = std::atol(line.c_str() + 27);
+        if (line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+            cost.involuntary = std::atol(line.c_str() + 27);
     }
     return cost;
 }

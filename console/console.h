@@ -15,7 +15,7 @@ constexpr int screenColumns = 80;
 constexpr int screenRows = 25;
 
 struct Cell {
-    std::uint8_t character = ' ';   // code page 437
+    std::uint8_t character = ' ';  // code page 437
     std::uint8_t attribute = 0x07;
 };
 
@@ -25,9 +25,9 @@ struct ScreenModel {
     int cursorColumn = 1;
     int cursorRow = 1;
     bool cursorVisible = true;
-    int cursorTop = 12;      // cursor scan lines of the current window
+    int cursorTop = 12;  // cursor scan lines of the current window
     int cursorBottom = 13;
-    bool drawn = false;      // something has been drawn since start-up
+    bool drawn = false;  // something has been drawn since start-up
 };
 extern ScreenModel screen;
 
@@ -38,15 +38,14 @@ inline Cell& cellAt(int column, int row) {
 // ---- Keys -----------------------------------------------------------------
 
 struct Key {
-    std::uint8_t character = 0;   // 0 for extended keys
+    std::uint8_t character = 0;  // 0 for extended keys
     std::uint8_t scan = 0;
 };
 
 constexpr std::uint8_t keyEnter = 13, keyEsc = 27, keyTab = 9, keyBackspace = 8;
-constexpr std::uint8_t scanHome = 71, scanUp = 72, scanPgUp = 73, scanLeft = 75,
-                       scanRight = 77, scanEnd = 79, scanDown = 80, scanPgDn = 81,
-                       scanIns = 82, scanDel = 83;
-constexpr std::uint8_t scanF1 = 59;   // F1..F10 are 59..68
+constexpr std::uint8_t scanHome = 71, scanUp = 72, scanPgUp = 73, scanLeft = 75, scanRight = 77, scanEnd = 79,
+                       scanDown = 80, scanPgDn = 81, scanIns = 82, scanDel = 83;
+constexpr std::uint8_t scanF1 = 59;  // F1..F10 are 59..68
 constexpr std::uint8_t scanAltP = 25, scanAltD = 32, scanAltN = 49;
 
 // The PC keyboard scan code that comes with a printable character
@@ -60,15 +59,15 @@ struct AdapterFlags {
 };
 
 struct VideoState {
-    int mode = 3;        // 3 colour text, 7 monochrome text
+    int mode = 3;  // 3 colour text, 7 monochrome text
     int columns = 80;
     int rows = 25;
     int page = 0;
-    int kind = 2;        // 1 monochrome, 2 colour
+    int kind = 2;  // 1 monochrome, 2 colour
 };
 
 struct WindowHandle {
-    int id = 0;          // 0: no window
+    int id = 0;  // 0: no window
     explicit operator bool() const { return id != 0; }
 };
 
@@ -79,10 +78,9 @@ void ResetConsole();
 // Puts the terminal back (idempotent); held standard output is shown after.
 void ShutdownConsole();
 
-WindowHandle CreateWindow(int left, int top, int right, int bottom,
-                          int cursorTop, int cursorBottom,
-                          int textForeground, int textBackground,
-                          int borderStyle, int borderForeground, int borderBackground);
+WindowHandle CreateWindow(int left, int top, int right, int bottom, int cursorTop, int cursorBottom,
+                          int textForeground, int textBackground, int borderStyle, int borderForeground,
+                          int borderBackground);
 void ShowWindow(WindowHandle window);
 void SelectWindow(WindowHandle window);
 void HideCurrentWindow();
@@ -92,15 +90,15 @@ void WriteString(int column, int row, std::string_view text, int foreground, int
 void DrawBox(int left, int top, int right, int bottom, int style, int foreground, int background);
 void ClearScreen(int foreground, int background);
 void MoveCursor(int column, int row);
-void SetCursorVisible(int how);   // 6 hide, 7 show
+void SetCursorVisible(int how);  // 6 hide, 7 show
 
 Key ReadKey();
 bool PeekKey(Key& key);
 void FlushKeyboard();
 std::string StuffKeys(std::string_view keys);
 
-constexpr int editDropBlanks = 1, editLeading = 2, editTrailing = 4, editRuns = 8,
-              editSpareQuoted = 16, editUpper = 32, editLower = 64, editDropControls = 128;
+constexpr int editDropBlanks = 1, editLeading = 2, editTrailing = 4, editRuns = 8, editSpareQuoted = 16,
+              editUpper = 32, editLower = 64, editDropControls = 128;
 std::string EditString(std::string_view text, int flags);
 
 VideoState GetVideoState();
@@ -119,12 +117,12 @@ void WriteStandardError(std::string_view text);
 // ---- Text painter and mouse driver ----------------------------------------
 
 struct MouseState {
-    unsigned buttonCount = 0;   // 0: no mouse, every mouse operation does nothing
+    unsigned buttonCount = 0;  // 0: no mouse, every mouse operation does nothing
     unsigned column = 1;
     unsigned row = 1;
-    unsigned buttons = 0;       // 1 left, 2 right, 4 centre
+    unsigned buttons = 0;  // 1 left, 2 right, 4 centre
 };
-extern MouseState mouse;        // program-wide state of the last MouseStatus
+extern MouseState mouse;  // program-wide state of the last MouseStatus
 
 constexpr unsigned buttonLeft = 1, buttonRight = 2, buttonCentre = 4;
 
@@ -135,4 +133,4 @@ void MouseHide();
 void MouseStatus(unsigned& column, unsigned& row, unsigned& buttons);
 void MouseMoveTo(int column, int row);
 void MouseWaitRelease();
-int MouseHideCount();           // the driver's hide counter (0: pointer shown)
+int MouseHideCount();  // the driver's hide counter (0: pointer shown)

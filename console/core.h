@@ -34,8 +34,8 @@ void takeMouseEvent(std::size_t index = 0);
 std::uint8_t makeAttribute(int foreground, int background);
 // A box outline with the sides that are asked for (corners only where both
 // of their sides are drawn), clipped to the screen.
-void drawFrame(int left, int top, int right, int bottom, int style, std::uint8_t attribute,
-               bool hasLeft, bool hasTop, bool hasRight, bool hasBottom);
+void drawFrame(int left, int top, int right, int bottom, int style, std::uint8_t attribute, bool hasLeft,
+               bool hasTop, bool hasRight, bool hasBottom);
 
 void resetWindows();
 void resetTextArea();

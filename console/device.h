@@ -11,9 +11,9 @@
 // One input event, in arrival order.
 struct InputEvent {
     bool isMouse = false;
-    Key key{};                 // when !isMouse
-    int x = 0, y = 0;          // mouse position in driver pixels: (column-1)*8, (row-1)*8
-    unsigned buttons = 0;      // mouse button bits
+    Key key{};             // when !isMouse
+    int x = 0, y = 0;      // mouse position in driver pixels: (column-1)*8, (row-1)*8
+    unsigned buttons = 0;  // mouse button bits
 };
 
 // Makes what the user sees equal to the model (the terminal device switches
@@ -24,9 +24,9 @@ void devicePresent(const ScreenModel& model);
 // something arrives; 0 only looks. Returns true when events were appended.
 bool deviceWait(int timeoutMs, std::vector<InputEvent>& events);
 
-unsigned deviceMouseButtons();    // buttons the pointing device has, 0 when none
+unsigned deviceMouseButtons();  // buttons the pointing device has, 0 when none
 void deviceMouseMoveTo(int x, int y);
-bool deviceMonochrome();          // the device shows no colours
+bool deviceMonochrome();  // the device shows no colours
 void deviceBell();
 
 void deviceWriteStandardOutput(std::string_view text);

@@ -18,7 +18,7 @@ struct ScriptExhausted : std::runtime_error {
 // A fresh console: blank screen in 7 on 0, no windows, empty keyboard and
 // script, a two-button mouse at column 1, row 1, colour adapters, no output.
 void headlessReset();
-void headlessSetMouse(unsigned buttons);     // 0: no mouse driver; as if the mouse were reset now
+void headlessSetMouse(unsigned buttons);  // 0: no mouse driver; as if the mouse were reset now
 void headlessSetMonochrome(bool monochrome);
 
 // Script. Text keys carry their PC scan codes; "\r" (or "\n") is Enter,
@@ -26,8 +26,8 @@ void headlessSetMonochrome(bool monochrome);
 // for input, as if the user typed it just then.
 void headlessKeys(std::string_view text);
 void headlessKey(std::uint8_t character, std::uint8_t scan);
-void headlessExtended(std::uint8_t scan);            // character 0
-void headlessMouse(int column, int row, unsigned buttons);   // one state
+void headlessExtended(std::uint8_t scan);                               // character 0
+void headlessMouse(int column, int row, unsigned buttons);              // one state
 void headlessClick(int column, int row, unsigned button = buttonLeft);  // press, release
 // A scripted step, not an input: sets an environment variable once the
 // program has consumed every script event before it (a disk changed in a
@@ -39,13 +39,13 @@ std::size_t headlessScriptLeft();
 std::uint8_t headlessChar(int column, int row);
 int headlessForeground(int column, int row);
 int headlessBackground(int column, int row);
-std::string headlessRow(int row);                              // 80 characters
+std::string headlessRow(int row);  // 80 characters
 std::string headlessText(int column, int row, int length);
-std::string headlessScreen();      // all rows, numbered, for failure messages
+std::string headlessScreen();  // all rows, numbered, for failure messages
 int headlessCursorColumn();
 int headlessCursorRow();
 bool headlessCursorVisible();
 
-std::string headlessStandardOutput();   // what the program printed
+std::string headlessStandardOutput();  // what the program printed
 std::string headlessStandardError();
 int headlessBells();

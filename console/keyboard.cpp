@@ -28,7 +28,7 @@ constexpr std::array<std::uint8_t, 256> makeScanTable() {
     for (int c = 1; c <= 26; ++c) t[c] = t['a' + c - 1];
     t[' '] = 0x39;
     t[13] = 0x1C;
-    t[10] = 0x1C;   // Ctrl+Enter
+    t[10] = 0x1C;  // Ctrl+Enter
     t[27] = 0x01;
     t[9] = 0x0F;
     t[8] = 0x0E;
@@ -43,8 +43,8 @@ constexpr std::array<std::uint8_t, 256> makeScanTable() {
 constexpr std::array<std::uint8_t, 256> scanTable = makeScanTable();
 
 std::size_t keysAtFront() {
-    auto firstMouse = std::find_if(inputQueue.begin(), inputQueue.end(),
-                                   [](const InputEvent& e) { return e.isMouse; });
+    auto firstMouse =
+        std::find_if(inputQueue.begin(), inputQueue.end(), [](const InputEvent& e) { return e.isMouse; });
     return static_cast<std::size_t>(firstMouse - inputQueue.begin());
 }
 

@@ -19,7 +19,7 @@ constexpr int heldButtonPaceMs = 40;
 // Like the keyboard's typematic delay: a short click acts once, a held
 // button starts repeating after a moment. A release ends the wait at once.
 constexpr int firstRepeatDelayMs = 300;
-int heldWaits = 0;   // waits since the buttons last changed
+int heldWaits = 0;  // waits since the buttons last changed
 constexpr int statusesOfAMouseLoop = 4;
 constexpr std::size_t noEvent = static_cast<std::size_t>(-1);
 
@@ -54,7 +54,7 @@ void MouseReset() {
     const unsigned count = deviceMouseButtons();
     if (count == 0) return;
     mouse.buttonCount = count;
-    driver.hideCount = 1;   // the driver starts with its pointer hidden
+    driver.hideCount = 1;  // the driver starts with its pointer hidden
 }
 
 void MouseShow() {
@@ -118,8 +118,7 @@ void MouseMoveTo(int column, int row) {
 void MouseWaitRelease() {
     // Only while the last status shows a button: a further status would take
     // the next press from the queue.
-    while (mouse.buttonCount != 0 && mouse.buttons != 0)
-        MouseStatus(mouse.column, mouse.row, mouse.buttons);
+    while (mouse.buttonCount != 0 && mouse.buttons != 0) MouseStatus(mouse.column, mouse.row, mouse.buttons);
 }
 
 void WriteAt(int column, int row, int foreground, int background, std::string_view text) {

@@ -51,8 +51,8 @@ void SetCursorVisible(int how) {
 
 namespace {
 
-constexpr std::uint8_t horizontalLine[2] = {0xC4, 0xCD};   // ─ ═
-constexpr std::uint8_t verticalLine[2] = {0xB3, 0xBA};     // │ ║
+constexpr std::uint8_t horizontalLine[2] = {0xC4, 0xCD};  // ─ ═
+constexpr std::uint8_t verticalLine[2] = {0xB3, 0xBA};    // │ ║
 // Corners indexed [horizontal double][vertical double].
 constexpr std::uint8_t cornerTopLeft[2][2] = {{0xDA, 0xD6}, {0xD5, 0xC9}};      // ┌╓ ╒╔
 constexpr std::uint8_t cornerTopRight[2][2] = {{0xBF, 0xB7}, {0xB8, 0xBB}};     // ┐╖ ╕╗
@@ -66,8 +66,8 @@ void putCell(int column, int row, std::uint8_t character, std::uint8_t attribute
 
 }  // namespace
 
-void drawFrame(int left, int top, int right, int bottom, int style, std::uint8_t attribute,
-               bool hasLeft, bool hasTop, bool hasRight, bool hasBottom) {
+void drawFrame(int left, int top, int right, int bottom, int style, std::uint8_t attribute, bool hasLeft,
+               bool hasTop, bool hasRight, bool hasBottom) {
     const bool fill = style >= 16;
     const auto fillChar = static_cast<std::uint8_t>(style & 0xFF);
     const int l = (style & 1) ? 1 : 0, t = (style & 2) ? 1 : 0, r = (style & 4) ? 1 : 0,
@@ -83,17 +83,14 @@ void drawFrame(int left, int top, int right, int bottom, int style, std::uint8_t
     }
     if (hasTop && hasLeft) putCell(left, top, fill ? fillChar : cornerTopLeft[t][l], attribute);
     if (hasTop && hasRight) putCell(right, top, fill ? fillChar : cornerTopRight[t][r], attribute);
-    if (hasBottom && hasLeft)
-        putCell(left, bottom, fill ? fillChar : cornerBottomLeft[b][l], attribute);
-    if (hasBottom && hasRight)
-        putCell(right, bottom, fill ? fillChar : cornerBottomRight[b][r], attribute);
+    if (hasBottom && hasLeft) putCell(left, bottom, fill ? fillChar : cornerBottomLeft[b][l], attribute);
+    if (hasBottom && hasRight) putCell(right, bottom, fill ? fillChar : cornerBottomRight[b][r], attribute);
     screen.drawn = true;
 }
 
 void DrawBox(int left, int top, int right, int bottom, int style, int foreground, int background) {
     if (right < left || bottom < top) return;
-    drawFrame(left, top, right, bottom, style, makeAttribute(foreground, background), true, true,
-              true, true);
+    drawFrame(left, top, right, bottom, style, makeAttribute(foreground, background), true, true, true, true);
 }
 
 // ---- Teletype output --------------------------------------------------------
@@ -150,29 +147,33 @@ void WriteText(std::string_view text, int foreground, int background) {
     for (unsigned char c : text) {
         if (wrap && c != '\r' && c != 7) {
             wrap = false;
-            if (c == '\b') continue;   // back onto the last column
+            if (c == '\b') continue;  // back onto the last column
             screen.cursorColumn = textArea.left;
             newLine(attribute);
-            if (c == '\n') continue;   // the wrap was the line break
+            if (c == '\n') continue;  // the wrap was the line break
         }
         switch (c) {
-            case '\r':
-                wrap = false;
-                screen.cursorColumn = textArea.left;
-                break;
-            case '\n': newLine(attribute); break;
-            case '\b':
-                if (screen.cursorColumn > textArea.left) --screen.cursorColumn;
-                break;
-            case 7: deviceBell(); break;
-            default:
-                cellAt(screen.cursorColumn, screen.cursorRow) = Cell{c, attribute};
-                if (screen.cursorColumn < textArea.right) {
-                    ++screen.cursorColumn;
-                } else {
-                    wrap = true;
-                }
-                break;
+        case '\r':
+            wrap = false;
+            screen.cursorColumn = textArea.left;
+            break;
+        case '\n':
+            newLine(attribute);
+            break;
+        case '\b':
+            if (screen.cursorColumn > textArea.left) --screen.cursorColumn;
+            break;
+        case 7:
+            deviceBell();
+            break;
+        default:
+            cellAt(screen.cursorColumn, screen.cursorRow) = Cell{c, attribute};
+            if (screen.cursorColumn < textArea.right) {
+                ++screen.cursorColumn;
+            } else {
+                wrap = true;
+            }
+            break;
         }
     }
     wrapPending = wrap;
@@ -199,12 +200,18 @@ bool adaptersFromEnvironment(AdapterFlags& flags) {
                 word += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
             continue;
         }
-        if (word == "HERCULES") flags.hercules = true;
-        else if (word == "MDA") flags.mda = true;
-        else if (word == "CGA") flags.cga = true;
-        else if (word == "MCGA") flags.mcga = true;
-        else if (word == "EGA") flags.ega = true;
-        else if (word == "VGA") flags.vga = true;
+        if (word == "HERCULES")
+            flags.hercules = true;
+        else if (word == "MDA")
+            flags.mda = true;
+        else if (word == "CGA")
+            flags.cga = true;
+        else if (word == "MCGA")
+            flags.mcga = true;
+        else if (word == "EGA")
+            flags.ega = true;
+        else if (word == "VGA")
+            flags.vga = true;
         word.clear();
     }
     return true;
@@ -232,8 +239,7 @@ VideoState GetVideoState() {
     AdapterFlags flags;
     bool monochrome = false;
     if (adaptersFromEnvironment(flags)) {
-        const bool none = !(flags.hercules || flags.mda || flags.cga || flags.mcga || flags.ega ||
-                            flags.vga);
+        const bool none = !(flags.hercules || flags.mda || flags.cga || flags.mcga || flags.ega || flags.vga);
         monochrome = none ? deviceMonochrome() : onlyMonochrome(flags);
     } else {
         monochrome = deviceMonochrome();

@@ -11,27 +11,26 @@
 namespace {
 
 struct Window {
-    int left, top, right, bottom;                 // interior
+    int left, top, right, bottom;  // interior
     int outerLeft, outerTop, outerRight, outerBottom;
     int cursorTop, cursorBottom;
     int textForeground, textBackground;
     int borderStyle, borderForeground, borderBackground;
     bool shown = false;
-    std::vector<Cell> beneath;                    // the outer rectangle, row by row
+    std::vector<Cell> beneath;  // the outer rectangle, row by row
 };
 
 std::map<int, Window> windows;
 int nextWindowId = 1;
-std::vector<int> shownOrder;      // bottom to top
-std::vector<int> currentOrder;    // least to most recently current
+std::vector<int> shownOrder;    // bottom to top
+std::vector<int> currentOrder;  // least to most recently current
 
 std::vector<Cell> copyRectangle(const Window& w) {
     std::vector<Cell> cells;
-    cells.reserve(static_cast<std::size_t>((w.outerRight - w.outerLeft + 1) *
-                                           (w.outerBottom - w.outerTop + 1)));
+    cells.reserve(
+        static_cast<std::size_t>((w.outerRight - w.outerLeft + 1) * (w.outerBottom - w.outerTop + 1)));
     for (int row = w.outerTop; row <= w.outerBottom; ++row)
-        for (int column = w.outerLeft; column <= w.outerRight; ++column)
-            cells.push_back(cellAt(column, row));
+        for (int column = w.outerLeft; column <= w.outerRight; ++column) cells.push_back(cellAt(column, row));
     return cells;
 }
 
@@ -62,11 +61,10 @@ void makeCurrent(int id) {
 void drawWindow(const Window& w) {
     const std::uint8_t textAttribute = makeAttribute(w.textForeground, w.textBackground);
     for (int row = w.top; row <= w.bottom; ++row)
-        for (int column = w.left; column <= w.right; ++column)
-            cellAt(column, row) = Cell{' ', textAttribute};
+        for (int column = w.left; column <= w.right; ++column) cellAt(column, row) = Cell{' ', textAttribute};
     drawFrame(w.outerLeft, w.outerTop, w.outerRight, w.outerBottom, w.borderStyle,
-              makeAttribute(w.borderForeground, w.borderBackground), w.outerLeft < w.left,
-              w.outerTop < w.top, w.outerRight > w.right, w.outerBottom > w.bottom);
+              makeAttribute(w.borderForeground, w.borderBackground),
+              w.outerLeft<w.left, w.outerTop<w.top, w.outerRight> w.right, w.outerBottom> w.bottom);
     screen.drawn = true;
 }
 
@@ -105,9 +103,9 @@ void resetWindows() {
     currentOrder.clear();
 }
 
-WindowHandle CreateWindow(int left, int top, int right, int bottom, int cursorTop,
-                          int cursorBottom, int textForeground, int textBackground,
-                          int borderStyle, int borderForeground, int borderBackground) {
+WindowHandle CreateWindow(int left, int top, int right, int bottom, int cursorTop, int cursorBottom,
+                          int textForeground, int textBackground, int borderStyle, int borderForeground,
+                          int borderBackground) {
     Window w{};
     w.left = std::clamp(left, 1, screenColumns);
     w.top = std::clamp(top, 1, screenRows);

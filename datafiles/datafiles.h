@@ -3,7 +3,7 @@
 // Every record type is its on-disk layout: all fields are bytes, no padding.
 #pragma once
 
-#include "../console/console.h"   // AdapterFlags
+#include "../console/console.h"  // AdapterFlags
 
 #include <array>
 #include <cstddef>
@@ -39,16 +39,22 @@ struct CountedString {
 // ---- VL.SET -----------------------------------------------------------------
 
 enum ScreenComponent : std::uint8_t {
-    componentHeadings = 1, componentHeadingShortcuts, componentHeadingHighlighter,
-    componentHeadingHighlighterShortcuts, componentHeadingBar, componentWindowInterior,
-    componentWindowShortcuts, componentWindowHighlighter, componentWindowHighlighterShortcuts,
+    componentHeadings = 1,
+    componentHeadingShortcuts,
+    componentHeadingHighlighter,
+    componentHeadingHighlighterShortcuts,
+    componentHeadingBar,
+    componentWindowInterior,
+    componentWindowShortcuts,
+    componentWindowHighlighter,
+    componentWindowHighlighterShortcuts,
     componentWindowFrame
 };
-using DisplayMode = std::uint8_t;        // 0..9
-using MouseCombination = std::uint8_t;   // 1..7: Left 1 + Right 2 + Center 4
+using DisplayMode = std::uint8_t;       // 0..9
+using MouseCombination = std::uint8_t;  // 1..7: Left 1 + Right 2 + Center 4
 
 struct SettingsRecord {
-    std::array<std::uint8_t, 10> foreground{};   // component k at [k-1]
+    std::array<std::uint8_t, 10> foreground{};  // component k at [k-1]
     std::array<std::uint8_t, 10> background{};
     std::uint8_t displayMode = 0;
     CountedString<8> defaultMenuSet;
@@ -57,7 +63,7 @@ struct SettingsRecord {
     std::uint8_t repeatHotkeyScan = 0;
     std::uint8_t menuHotkeyLetter = 0;
     std::uint8_t repeatHotkeyLetter = 0;
-    std::array<CountedString<15>, 7> mouseCommand{};      // combination k at [k-1]
+    std::array<CountedString<15>, 7> mouseCommand{};  // combination k at [k-1]
     std::array<CountedString<35>, 7> mouseDescription{};
 };
 static_assert(sizeof(SettingsRecord) == 444);
@@ -101,7 +107,7 @@ static_assert(sizeof(HeadingRecord) == 18);
 
 // One heading as an editor holds it (text without blanks and tabs).
 struct HeadingEntry {
-    std::string text;     // capacity 15
+    std::string text;  // capacity 15
     std::uint8_t column = 0;
     std::uint8_t shortcut = 0;
 };
@@ -111,7 +117,7 @@ struct HeadingEntry {
 std::vector<HeadingRecord> readHeadings(std::string_view path);
 void createEmptyHeadings(std::string_view path);
 void writeHeadings(std::string_view path, const std::vector<HeadingRecord>& headings);
-std::vector<HeadingEntry> readHeadingEntries(std::string_view path);   // blanks removed
+std::vector<HeadingEntry> readHeadingEntries(std::string_view path);  // blanks removed
 int headingGap(const std::vector<HeadingRecord>& headings);           // 3 below two headings
 
 // ---- .MNU and .LIB -------------------------------------------------------------
@@ -127,13 +133,13 @@ static_assert(sizeof(ItemRecord) == 438);
 
 struct ItemNode {
     std::uint16_t recordIndex = 0;
-    std::string displayText;      // capacity 39: a blank, the text, blanks to 39
-    std::string macro;            // capacity 14
+    std::string displayText;  // capacity 39: a blank, the text, blanks to 39
+    std::string macro;        // capacity 14
     std::uint8_t shortcut = 0;
     std::uint8_t heading = 0;
-    std::array<std::string, 5> referenceBox;   // capacity 76 each
+    std::array<std::string, 5> referenceBox;  // capacity 76 each
 };
-using ItemList = std::list<ItemNode>;   // doubly linked, file order
+using ItemList = std::list<ItemNode>;  // doubly linked, file order
 
 ItemNode nodeFromRecord(const ItemRecord& record, std::uint16_t recordIndex);
 ItemRecord menuRecordFromNode(const ItemNode& node);
@@ -141,5 +147,5 @@ ItemRecord libraryRecordFromNode(const ItemNode& node);
 
 ItemList readItemFile(std::string_view path);
 void writeMenuFile(std::string_view path, const ItemList& items);
-void writeLibraryFile(std::string_view path, const ItemList& items);   // nothing when empty
+void writeLibraryFile(std::string_view path, const ItemList& items);  // nothing when empty
 void updateHeadingLetter(std::string_view path, std::size_t recordNumber, std::uint8_t letter);

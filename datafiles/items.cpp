@@ -74,11 +74,11 @@ ItemRecord libraryRecordFromNode(const ItemNode& node) {
         std::size_t last = display.find_last_not_of(' ');
         if (last == std::string_view::npos || last < 1) last = 1;
         record.text.assign(cut(display.substr(first, last - first + 1), 35));
-        if (first == 0) record.text.chars[1] = '.';   // the mark stays where it is not the first
+        if (first == 0) record.text.chars[1] = '.';  // the mark stays where it is not the first
         record.text.chars[0] = ' ';
     } else {
         std::string_view text = cut(trimmed(display, " "), 35);
-        record.text.assign(text.empty() ? std::string_view(" ") : text);   // an empty description is one blank
+        record.text.assign(text.empty() ? std::string_view(" ") : text);  // an empty description is one blank
     }
     record.shortcut = 0;
     record.heading = '*';
@@ -100,7 +100,8 @@ ItemList readItemFile(std::string_view path) {
     } catch (const std::bad_alloc&) {
         // Give the memory back first: the report needs a little.
         items.clear();
-        const std::string name = file.dosName, reason = "read " + file.hostPath + ": out of memory for the list";
+        const std::string name = file.dosName,
+                          reason = "read " + file.hostPath + ": out of memory for the list";
         file = RecordFile();
         RuntimeError(dosNoMemory, "read", name, reason);
     }
@@ -120,7 +121,7 @@ void updateHeadingLetter(std::string_view path, std::size_t recordNumber, std::u
     openRecordFile(file, path, itemSize, OpenMode::update);
     ItemRecord record;
     readRecord(file, recordNumber, &record);
-    record.heading = letter;   // the rest of the record goes back as it was
+    record.heading = letter;  // the rest of the record goes back as it was
     writeRecord(file, recordNumber, &record);
     closeRecordFile(file);
 }

@@ -19,11 +19,21 @@ SettingsRecord normalised(SettingsRecord record) {
 
 const ColourTable& colourTableFor(DisplayMode mode) {
     switch (mode) {
-    case 1: case 6: case 8: return colourSet;
-    case 2: return fontModeSet;
-    case 3: case 7: case 9: return monochromeSet;
-    case 4: case 5: return fontAttributeSet;
-    default: return noColourSet;
+    case 1:
+    case 6:
+    case 8:
+        return colourSet;
+    case 2:
+        return fontModeSet;
+    case 3:
+    case 7:
+    case 9:
+        return monochromeSet;
+    case 4:
+    case 5:
+        return fontAttributeSet;
+    default:
+        return noColourSet;
     }
 }
 
@@ -43,13 +53,12 @@ SettingsRecord defaultSettings(const AdapterFlags& adapters, std::string_view de
     record.background = colours.background;
     record.defaultMenuSet.assign(defaultMenuSet);
     record.filesLocation.assign("");
-    record.menuHotkeyScan = 30;     // A
-    record.repeatHotkeyScan = 19;   // R
+    record.menuHotkeyScan = 30;    // A
+    record.repeatHotkeyScan = 19;  // R
     record.menuHotkeyLetter = 'A';
     record.repeatHotkeyLetter = 'R';
     constexpr std::string_view commands[] = {"ACTIVATE", "REPEAT", "|k", "|k"};
-    constexpr std::string_view descriptions[] = {"Velmora", "The Repeat Key", "Block On/Off",
-                                                 "Block On/Off"};
+    constexpr std::string_view descriptions[] = {"Velmora", "The Repeat Key", "Block On/Off", "Block On/Off"};
     for (std::size_t k = 0; k < 7; ++k) {
         record.mouseCommand[k].assign(k < 4 ? commands[k] : "");
         record.mouseDescription[k].assign(k < 4 ? descriptions[k] : "");

@@ -23,7 +23,7 @@ constexpr int dosDiskWrite = 101;
 constexpr int dosWriteProtected = 150;
 constexpr int dosDriveNotReady = 152;
 constexpr int dosNoMemory = 203;
-constexpr int dosInvalidBlock = 9;      // memory block not known
+constexpr int dosInvalidBlock = 9;  // memory block not known
 
 // ---- How a program ends ----------------------------------------------------
 
@@ -35,8 +35,8 @@ struct ProgramEnd {
 
 // "Runtime error N at <operation> <dos name>": puts the terminal back, prints
 // the report and the host's reason, ends the program with exit code N.
-[[noreturn]] void RuntimeError(int error, std::string_view operation,
-                               std::string_view dosName, std::string_view hostReason = {});
+[[noreturn]] void RuntimeError(int error, std::string_view operation, std::string_view dosName,
+                               std::string_view hostReason = {});
 
 int DosMajorVersion();
 
@@ -54,8 +54,8 @@ bool FileExists(std::string_view dosPath);
 // "*.EXT" (or any DOS wildcard) in a directory: 8.3 names only, upper case,
 // sorted by name. The directory part may be empty (current directory).
 std::vector<std::string> findFiles(std::string_view dosPattern);
-void eraseFile(std::string_view dosPath);            // ends the program on error
-int makeDirectory(std::string_view dosPath);         // returns the DOS error
+void eraseFile(std::string_view dosPath);     // ends the program on error
+int makeDirectory(std::string_view dosPath);  // returns the DOS error
 
 // ---- Record files -----------------------------------------------------------
 
@@ -72,8 +72,8 @@ struct RecordFile {
     ~RecordFile();
 
     std::string dosName;
-    std::string hostPath;      // the file itself
-    std::string tempPath;      // the new file while writing
+    std::string hostPath;  // the file itself
+    std::string tempPath;  // the new file while writing
     int fd = -1;
     std::size_t recordSize = 0;
     std::size_t records = 0;
@@ -94,7 +94,7 @@ int tryOpenRecordFile(RecordFile& file, std::string_view dosPath, std::size_t re
 void createRecordFile(RecordFile& file, std::string_view dosPath, std::size_t recordSize);
 void openRecordFile(RecordFile& file, std::string_view dosPath, std::size_t recordSize,
                     OpenMode mode = OpenMode::read);
-std::size_t recordCount(const RecordFile& file);     // size div record size
+std::size_t recordCount(const RecordFile& file);  // size div record size
 void readRecord(RecordFile& file, std::size_t index, void* record);
 void writeRecord(RecordFile& file, std::size_t index, const void* record);
 void closeRecordFile(RecordFile& file);
@@ -116,7 +116,7 @@ void clearFileFailures();
 
 // ---- Environment ----------------------------------------------------------------
 
-std::string GetEnvironmentValue(std::string_view name);   // name matched without case
+std::string GetEnvironmentValue(std::string_view name);  // name matched without case
 
 // ---- Resident program -------------------------------------------------------------
 

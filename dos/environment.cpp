@@ -7,8 +7,7 @@
 
 extern char** environ;
 
-std::string GetEnvironmentValue(std::string_view name)
-{
+std::string GetEnvironmentValue(std::string_view name) {
     for (char** entry = environ; entry && *entry; ++entry) {
         std::string_view text = *entry;
         std::size_t equals = text.find('=');

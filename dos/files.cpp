@@ -29,54 +29,74 @@ struct PlantedFailure {
 };
 std::vector<PlantedFailure> plantedFailures;
 
-const char* operationWord(FileOperation operation)
-{
+const char* operationWord(FileOperation operation) {
     switch (operation) {
-    case FileOperation::create: return "create";
-    case FileOperation::open: return "open";
-    case FileOperation::read: return "read";
-    case FileOperation::write: return "write";
-    case FileOperation::flush: return "flush";
-    case FileOperation::rename: return "rename";
-    case FileOperation::erase: return "erase";
+    case FileOperation::create:
+        return "create";
+    case FileOperation::open:
+        return "open";
+    case FileOperation::read:
+        return "read";
+    case FileOperation::write:
+        return "write";
+    case FileOperation::flush:
+        return "flush";
+    case FileOperation::rename:
+        return "rename";
+    case FileOperation::erase:
+        return "erase";
     }
     return "use";
 }
-}
+}  // namespace
 
-int dosErrorFromErrno(int error, bool forWrite)
-{
+int dosErrorFromErrno(int error, bool forWrite) {
     switch (error) {
-    case ENOENT: return dosFileNotFound;
-    case ENOTDIR: case ENAMETOOLONG: case ELOOP: return dosPathNotFound;
-    case EACCES: case EPERM: case EISDIR: case EEXIST: case EBUSY: case ETXTBSY: return dosAccessDenied;
-    case EROFS: return dosWriteProtected;
-    case ENOSPC: case EDQUOT: case EFBIG: return dosDiskWrite;
-    case ENOMEM: return dosNoMemory;
-    case EMFILE: case ENFILE: return 4;   // too many open files
-    default: return forWrite ? dosDiskWrite : dosDiskRead;
+    case ENOENT:
+        return dosFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+        return dosPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EEXIST:
+    case EBUSY:
+    case ETXTBSY:
+        return dosAccessDenied;
+    case EROFS:
+        return dosWriteProtected;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return dosDiskWrite;
+    case ENOMEM:
+        return dosNoMemory;
+    case EMFILE:
+    case ENFILE:
+        return 4;  // too many open files
+    default:
+        return forWrite ? dosDiskWrite : dosDiskRead;
     }
 }
 
 const std::string& lastHostReason() { return hostReason; }
 
-void setHostReason(std::string_view action, std::string_view hostPath, int error)
-{
+void setHostReason(std::string_view action, std::string_view hostPath, int error) {
     hostReason = std::string(action) + " " + std::string(hostPath) + ": " + std::strerror(error);
 }
 
 void setHostReasonText(std::string reason) { hostReason = std::move(reason); }
 
-void failNextFileOperation(FileOperation operation, std::string_view fileName, int error)
-{
+void failNextFileOperation(FileOperation operation, std::string_view fileName, int error) {
     plantedFailures.push_back({operation, std::string(fileName), error});
 }
 
 void clearFileFailures() { plantedFailures.clear(); }
 
-int takePlantedFailure(FileOperation operation, std::string_view dosName)
-{
-    if (plantedFailures.empty())   // asked for every record: keep it cheap
+int takePlantedFailure(FileOperation operation, std::string_view dosName) {
+    if (plantedFailures.empty())  // asked for every record: keep it cheap
         return dosOk;
     const std::string name = lastComponent(dosName);
     for (auto it = plantedFailures.begin(); it != plantedFailures.end(); ++it) {
@@ -93,15 +113,12 @@ int takePlantedFailure(FileOperation operation, std::string_view dosName)
 
 void EndProgram(int exitCode) { throw ProgramEnd{exitCode}; }
 
-void RuntimeError(int error, std::string_view operation, std::string_view dosName, std::string_view reason)
-{
+void RuntimeError(int error, std::string_view operation, std::string_view dosName, std::string_view reason) {
     ShutdownConsole();
     std::string report = "Runtime error " + std::to_string(error) + " at " + std::string(operation);
-    if (!dosName.empty())
-        report += " " + std::string(dosName);
+    if (!dosName.empty()) report += " " + std::string(dosName);
     WriteStandardOutput(report + "\n");
-    if (!reason.empty())
-        WriteStandardError(std::string(reason) + "\n");
+    if (!reason.empty()) WriteStandardError(std::string(reason) + "\n");
     EndProgram(error);
 }
 
@@ -109,16 +126,13 @@ int DosMajorVersion() { return 5; }
 
 // ---- Writing beside the old file --------------------------------------------------
 
-static std::string parentOf(const std::string& hostPath)
-{
+static std::string parentOf(const std::string& hostPath) {
     std::size_t cut = hostPath.find_last_of('/');
-    if (cut == std::string::npos)
-        return ".";
+    if (cut == std::string::npos) return ".";
     return cut == 0 ? "/" : hostPath.substr(0, cut);
 }
 
-TempFile createTempBeside(const std::string& targetHostPath)
-{
+TempFile createTempBeside(const std::string& targetHostPath) {
     TempFile temp;
     const std::string directory = parentOf(targetHostPath);
     const std::size_t cut = targetHostPath.find_last_of('/');
@@ -132,8 +146,7 @@ TempFile createTempBeside(const std::string& targetHostPath)
                            "." + base + ".vl" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
         int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
-            if (errno == EEXIST)
-                continue;
+            if (errno == EEXIST) continue;
             int error = errno;
             setHostReason("create", targetHostPath, error);
             // Making a file fails for want of its directory.
@@ -142,7 +155,8 @@ TempFile createTempBeside(const std::string& targetHostPath)
         }
         if (replacing) {
             // The new file takes the place of the old one: keep its owner and mode.
-            if (::fchown(fd, old.st_uid, old.st_gid) != 0) { /* not ours to give away */ }
+            if (::fchown(fd, old.st_uid, old.st_gid) != 0) { /* not ours to give away */
+            }
             ::fchmod(fd, old.st_mode & 07777);
         }
         temp.fd = fd;
@@ -154,23 +168,18 @@ TempFile createTempBeside(const std::string& targetHostPath)
     return temp;
 }
 
-void discardTemp(int& fd, std::string& tempPath)
-{
-    if (fd >= 0)
-        ::close(fd);
+void discardTemp(int& fd, std::string& tempPath) {
+    if (fd >= 0) ::close(fd);
     fd = -1;
-    if (!tempPath.empty())
-        ::unlink(tempPath.c_str());
+    if (!tempPath.empty()) ::unlink(tempPath.c_str());
     tempPath.clear();
 }
 
-int writeAll(int fd, const char* data, std::size_t size, std::string_view hostPath)
-{
+int writeAll(int fd, const char* data, std::size_t size, std::string_view hostPath) {
     while (size > 0) {
         ssize_t done = ::write(fd, data, size);
         if (done < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             int error = errno;
             setHostReason("write", hostPath, error);
             return dosErrorFromErrno(error, true);
@@ -185,8 +194,7 @@ int writeAll(int fd, const char* data, std::size_t size, std::string_view hostPa
     return dosOk;
 }
 
-int commitTemp(int& fd, std::string& tempPath, const std::string& targetHostPath, std::string_view dosName)
-{
+int commitTemp(int& fd, std::string& tempPath, const std::string& targetHostPath, std::string_view dosName) {
     int error = takePlantedFailure(FileOperation::flush, dosName);
     if (error == dosOk && ::fsync(fd) != 0) {
         setHostReason("flush", targetHostPath, errno);
@@ -200,8 +208,7 @@ int commitTemp(int& fd, std::string& tempPath, const std::string& targetHostPath
             error = dosErrorFromErrno(errno, true);
         }
     }
-    if (error == dosOk)
-        error = takePlantedFailure(FileOperation::rename, dosName);
+    if (error == dosOk) error = takePlantedFailure(FileOperation::rename, dosName);
     if (error == dosOk && ::rename(tempPath.c_str(), targetHostPath.c_str()) != 0) {
         int failure = errno;
         setHostReason("replace", targetHostPath, failure);
@@ -223,16 +230,19 @@ int commitTemp(int& fd, std::string& tempPath, const std::string& targetHostPath
 // ---- Record files --------------------------------------------------------------
 
 RecordFile::RecordFile(RecordFile&& other) noexcept
-    : dosName(std::move(other.dosName)), hostPath(std::move(other.hostPath)),
-      tempPath(std::exchange(other.tempPath, {})), fd(std::exchange(other.fd, -1)),
-      recordSize(other.recordSize), records(other.records), writing(std::exchange(other.writing, false)),
-      readAhead(std::move(other.readAhead)), readAheadOffset(other.readAheadOffset),
-      pending(std::move(other.pending)), pendingOffset(other.pendingOffset)
-{
-}
+    : dosName(std::move(other.dosName)),
+      hostPath(std::move(other.hostPath)),
+      tempPath(std::exchange(other.tempPath, {})),
+      fd(std::exchange(other.fd, -1)),
+      recordSize(other.recordSize),
+      records(other.records),
+      writing(std::exchange(other.writing, false)),
+      readAhead(std::move(other.readAhead)),
+      readAheadOffset(other.readAheadOffset),
+      pending(std::move(other.pending)),
+      pendingOffset(other.pendingOffset) {}
 
-RecordFile& RecordFile::operator=(RecordFile&& other) noexcept
-{
+RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
     if (this != &other) {
         discardTemp(fd, tempPath);
         dosName = std::move(other.dosName);
@@ -252,37 +262,31 @@ RecordFile& RecordFile::operator=(RecordFile&& other) noexcept
 
 RecordFile::~RecordFile() { discardTemp(fd, tempPath); }
 
-static void resetFile(RecordFile& file)
-{
+static void resetFile(RecordFile& file) {
     discardTemp(file.fd, file.tempPath);
     file = RecordFile();
 }
 
-std::string replacedFile(const std::string& hostPath)
-{
+std::string replacedFile(const std::string& hostPath) {
     // Link by link rather than realpath: a link to a file not made yet makes
     // that file, as writing through it would.
     std::string path = hostPath;
     for (int hop = 0; hop < 40; ++hop) {
         struct stat info {};
-        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
-            return path;
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
         std::string target(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
         ssize_t size = ::readlink(path.c_str(), target.data(), target.size());
-        if (size <= 0 || static_cast<std::size_t>(size) >= target.size())
-            return hostPath;
+        if (size <= 0 || static_cast<std::size_t>(size) >= target.size()) return hostPath;
         target.resize(static_cast<std::size_t>(size));
         path = target.front() == '/' ? target : parentOf(path) + "/" + target;
     }
-    return hostPath;   // a loop: left to fail as the link itself
+    return hostPath;  // a loop: left to fail as the link itself
 }
 
 // A target that exists must be a file we may replace.
-int checkReplaceable(const std::string& hostPath)
-{
+int checkReplaceable(const std::string& hostPath) {
     struct stat info {};
-    if (::stat(hostPath.c_str(), &info) != 0)
-        return dosOk;
+    if (::stat(hostPath.c_str(), &info) != 0) return dosOk;
     if (S_ISDIR(info.st_mode)) {
         setHostReason("create", hostPath, EISDIR);
         return dosAccessDenied;
@@ -295,20 +299,15 @@ int checkReplaceable(const std::string& hostPath)
     return dosOk;
 }
 
-int tryCreateRecordFile(RecordFile& file, std::string_view dosPath, std::size_t recordSize)
-{
+int tryCreateRecordFile(RecordFile& file, std::string_view dosPath, std::size_t recordSize) {
     resetFile(file);
     HostPath where = resolveDosPath(dosPath, true);
-    if (where.error != dosOk)
-        return where.error;
-    if (int error = takePlantedFailure(FileOperation::create, dosPath))
-        return error;
+    if (where.error != dosOk) return where.error;
+    if (int error = takePlantedFailure(FileOperation::create, dosPath)) return error;
     where.path = replacedFile(where.path);
-    if (int error = checkReplaceable(where.path))
-        return error;
+    if (int error = checkReplaceable(where.path)) return error;
     TempFile temp = createTempBeside(where.path);
-    if (temp.error != dosOk)
-        return temp.error;
+    if (temp.error != dosOk) return temp.error;
     file.dosName = std::string(dosPath);
     file.hostPath = where.path;
     file.tempPath = std::move(temp.path);
@@ -319,32 +318,25 @@ int tryCreateRecordFile(RecordFile& file, std::string_view dosPath, std::size_t 
     return dosOk;
 }
 
-static int copyContent(int from, int to, const std::string& fromPath, const std::string& toPath)
-{
+static int copyContent(int from, int to, const std::string& fromPath, const std::string& toPath) {
     std::vector<char> buffer(1 << 16);
     for (;;) {
         ssize_t got = ::read(from, buffer.data(), buffer.size());
         if (got < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             setHostReason("read", fromPath, errno);
             return dosErrorFromErrno(errno, false);
         }
-        if (got == 0)
-            return dosOk;
-        if (int error = writeAll(to, buffer.data(), static_cast<std::size_t>(got), toPath))
-            return error;
+        if (got == 0) return dosOk;
+        if (int error = writeAll(to, buffer.data(), static_cast<std::size_t>(got), toPath)) return error;
     }
 }
 
-int tryOpenRecordFile(RecordFile& file, std::string_view dosPath, std::size_t recordSize, OpenMode mode)
-{
+int tryOpenRecordFile(RecordFile& file, std::string_view dosPath, std::size_t recordSize, OpenMode mode) {
     resetFile(file);
     HostPath where = resolveDosPath(dosPath);
-    if (where.error != dosOk)
-        return where.error;
-    if (int error = takePlantedFailure(FileOperation::open, dosPath))
-        return error;
+    if (where.error != dosOk) return where.error;
+    if (int error = takePlantedFailure(FileOperation::open, dosPath)) return error;
     int fd = ::open(where.path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         int error = errno;
@@ -373,8 +365,7 @@ int tryOpenRecordFile(RecordFile& file, std::string_view dosPath, std::size_t re
         temp = createTempBeside(where.path);
         error = temp.error;
     }
-    if (error == dosOk)
-        error = copyContent(fd, temp.fd, where.path, where.path);
+    if (error == dosOk) error = copyContent(fd, temp.fd, where.path, where.path);
     ::close(fd);
     file.fd = temp.fd;
     file.tempPath = std::move(temp.path);
@@ -386,33 +377,28 @@ int tryOpenRecordFile(RecordFile& file, std::string_view dosPath, std::size_t re
     return dosOk;
 }
 
-void createRecordFile(RecordFile& file, std::string_view dosPath, std::size_t recordSize)
-{
+void createRecordFile(RecordFile& file, std::string_view dosPath, std::size_t recordSize) {
     if (int error = tryCreateRecordFile(file, dosPath, recordSize))
         RuntimeError(error, "create", dosPath, lastHostReason());
 }
 
-void openRecordFile(RecordFile& file, std::string_view dosPath, std::size_t recordSize, OpenMode mode)
-{
+void openRecordFile(RecordFile& file, std::string_view dosPath, std::size_t recordSize, OpenMode mode) {
     if (int error = tryOpenRecordFile(file, dosPath, recordSize, mode))
         RuntimeError(error, "open", dosPath, lastHostReason());
 }
 
 std::size_t recordCount(const RecordFile& file) { return file.records; }
 
-
 // Reads ahead and gathers writes in pieces of this size.
 constexpr std::size_t bufferSize = 1 << 18;
 
 // Passes the records written so far to the file; ends the program on error.
-static void flushPending(RecordFile& file)
-{
+static void flushPending(RecordFile& file) {
     std::size_t done = 0;
     while (done < file.pending.size()) {
         ssize_t put = ::pwrite(file.fd, file.pending.data() + done, file.pending.size() - done,
                                static_cast<off_t>(file.pendingOffset + done));
-        if (put < 0 && errno == EINTR)
-            continue;
+        if (put < 0 && errno == EINTR) continue;
         if (put <= 0) {
             int error = put < 0 ? errno : ENOSPC;
             file.pending.clear();
@@ -424,11 +410,10 @@ static void flushPending(RecordFile& file)
     file.pending.clear();
 }
 
-void readRecord(RecordFile& file, std::size_t index, void* record)
-{
+void readRecord(RecordFile& file, std::size_t index, void* record) {
     if (file.fd < 0) {
         setHostReasonText("read " + file.dosName + ": file not open");
-        RuntimeError(103, "read", file.dosName, lastHostReason());   // file not open
+        RuntimeError(103, "read", file.dosName, lastHostReason());  // file not open
     }
     if (int error = takePlantedFailure(FileOperation::read, file.dosName))
         RuntimeError(error, "read", file.dosName, lastHostReason());
@@ -437,24 +422,21 @@ void readRecord(RecordFile& file, std::size_t index, void* record)
                      "read " + file.hostPath + ": record " + std::to_string(index) + " is beyond the end (" +
                          std::to_string(file.records) + " records)");
     }
-    if (file.recordSize == 0)
-        return;
-    if (!file.pending.empty())
-        flushPending(file);
+    if (file.recordSize == 0) return;
+    if (!file.pending.empty()) flushPending(file);
     const std::size_t offset = index * file.recordSize;
     const bool held = offset >= file.readAheadOffset &&
                       offset + file.recordSize <= file.readAheadOffset + file.readAhead.size();
     if (!held) {
         // No more than the rest of the file: a small file gets a small buffer.
-        file.readAhead.resize(std::max(std::min(bufferSize, (file.records - index) * file.recordSize),
-                                       file.recordSize));
+        file.readAhead.resize(
+            std::max(std::min(bufferSize, (file.records - index) * file.recordSize), file.recordSize));
         file.readAheadOffset = offset;
         std::size_t done = 0;
         while (done < file.recordSize) {
             ssize_t got = ::pread(file.fd, file.readAhead.data() + done, file.readAhead.size() - done,
                                   static_cast<off_t>(offset + done));
-            if (got < 0 && errno == EINTR)
-                continue;
+            if (got < 0 && errno == EINTR) continue;
             if (got < 0) {
                 int error = errno;
                 file.readAhead.clear();
@@ -463,7 +445,8 @@ void readRecord(RecordFile& file, std::size_t index, void* record)
             }
             if (got == 0) {
                 file.readAhead.clear();
-                RuntimeError(dosDiskRead, "read", file.dosName, "read " + file.hostPath + ": the file is too short");
+                RuntimeError(dosDiskRead, "read", file.dosName,
+                             "read " + file.hostPath + ": the file is too short");
             }
             done += static_cast<std::size_t>(got);
         }
@@ -472,8 +455,7 @@ void readRecord(RecordFile& file, std::size_t index, void* record)
     std::memcpy(record, file.readAhead.data() + (offset - file.readAheadOffset), file.recordSize);
 }
 
-static void writeBytes(RecordFile& file, std::size_t offset, const char* data, std::size_t size)
-{
+static void writeBytes(RecordFile& file, std::size_t offset, const char* data, std::size_t size) {
     if (!file.writing || file.fd < 0) {
         setHostReasonText("write " + file.dosName + ": file not open for writing");
         RuntimeError(dosAccessDenied, "write", file.dosName, lastHostReason());
@@ -483,24 +465,19 @@ static void writeBytes(RecordFile& file, std::size_t offset, const char* data, s
     file.readAhead.clear();
     const bool follows = !file.pending.empty() && offset == file.pendingOffset + file.pending.size();
     if (!follows || file.pending.size() + size > bufferSize) {
-        if (!file.pending.empty())
-            flushPending(file);
+        if (!file.pending.empty()) flushPending(file);
         file.pendingOffset = offset;
     }
     file.pending.insert(file.pending.end(), data, data + size);
-    if (file.pending.size() >= bufferSize)
-        flushPending(file);
+    if (file.pending.size() >= bufferSize) flushPending(file);
 }
 
-void writeRecord(RecordFile& file, std::size_t index, const void* record)
-{
+void writeRecord(RecordFile& file, std::size_t index, const void* record) {
     writeBytes(file, index * file.recordSize, static_cast<const char*>(record), file.recordSize);
-    if (index + 1 > file.records)
-        file.records = index + 1;
+    if (index + 1 > file.records) file.records = index + 1;
 }
 
-void closeRecordFile(RecordFile& file)
-{
+void closeRecordFile(RecordFile& file) {
     if (file.fd < 0) {
         file.writing = false;
         return;
@@ -521,16 +498,14 @@ void closeRecordFile(RecordFile& file)
     }
     int error = commitTemp(file.fd, file.tempPath, file.hostPath, file.dosName);
     file.writing = false;
-    if (error != dosOk)
-        RuntimeError(error, "close", file.dosName, lastHostReason());
+    if (error != dosOk) RuntimeError(error, "close", file.dosName, lastHostReason());
 }
 
 // ---- Text files --------------------------------------------------------------
 
 static std::vector<std::string> readLines(std::string_view dosPath);
 
-std::vector<std::string> readTextLines(std::string_view dosPath)
-{
+std::vector<std::string> readTextLines(std::string_view dosPath) {
     try {
         return readLines(dosPath);
     } catch (const std::bad_alloc&) {
@@ -538,8 +513,7 @@ std::vector<std::string> readTextLines(std::string_view dosPath)
     }
 }
 
-static std::vector<std::string> readLines(std::string_view dosPath)
-{
+static std::vector<std::string> readLines(std::string_view dosPath) {
     RecordFile file;
     openRecordFile(file, dosPath, 1);
     if (int error = takePlantedFailure(FileOperation::read, dosPath))
@@ -548,40 +522,34 @@ static std::vector<std::string> readLines(std::string_view dosPath)
     std::vector<char> buffer(1 << 16);
     for (;;) {
         ssize_t got = ::read(file.fd, buffer.data(), buffer.size());
-        if (got < 0 && errno == EINTR)
-            continue;
+        if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
             int error = errno;
             setHostReason("read", file.hostPath, error);
             RuntimeError(dosErrorFromErrno(error, false), "read", dosPath, lastHostReason());
         }
-        if (got == 0)
-            break;
+        if (got == 0) break;
         text.append(buffer.data(), static_cast<std::size_t>(got));
     }
     closeRecordFile(file);
 
     // As DOS reads text, Ctrl-Z ends it.
     std::size_t end = text.find('\x1a');
-    if (end != std::string::npos)
-        text.resize(end);
+    if (end != std::string::npos) text.resize(end);
     std::vector<std::string> lines;
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t stop = text.find('\n', start);
         const bool ended = stop != std::string::npos;
         std::string line = text.substr(start, ended ? stop - start : std::string::npos);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (ended || !line.empty())
-            lines.push_back(std::move(line));
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (ended || !line.empty()) lines.push_back(std::move(line));
         start = ended ? stop + 1 : text.size();
     }
     return lines;
 }
 
-void writeTextLines(std::string_view dosPath, const std::vector<std::string>& lines)
-{
+void writeTextLines(std::string_view dosPath, const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines) {
         text += line;
@@ -589,19 +557,16 @@ void writeTextLines(std::string_view dosPath, const std::vector<std::string>& li
     }
     RecordFile file;
     createRecordFile(file, dosPath, 1);
-    if (!text.empty())
-        writeBytes(file, 0, text.data(), text.size());
+    if (!text.empty()) writeBytes(file, 0, text.data(), text.size());
     file.records = text.size();
     closeRecordFile(file);
 }
 
 // ---- Erase ------------------------------------------------------------------------
 
-void eraseFile(std::string_view dosPath)
-{
+void eraseFile(std::string_view dosPath) {
     HostPath where = resolveDosPath(dosPath);
-    if (where.error != dosOk)
-        RuntimeError(where.error, "erase", dosPath, lastHostReason());
+    if (where.error != dosOk) RuntimeError(where.error, "erase", dosPath, lastHostReason());
     if (int error = takePlantedFailure(FileOperation::erase, dosPath))
         RuntimeError(error, "erase", dosPath, lastHostReason());
     struct stat info {};

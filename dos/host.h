@@ -31,8 +31,7 @@ struct TempFile {
 TempFile createTempBeside(const std::string& targetHostPath);
 // fsync, close, rename over the target, fsync the directory. On failure the
 // temp file is removed and the DOS error returned (the reason is kept).
-int commitTemp(int& fd, std::string& tempPath, const std::string& targetHostPath,
-               std::string_view dosName);
+int commitTemp(int& fd, std::string& tempPath, const std::string& targetHostPath, std::string_view dosName);
 void discardTemp(int& fd, std::string& tempPath);
 // The file a rewrite replaces: through a symbolic link to its target, so
 // the link stays.

@@ -11,18 +11,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-std::string upperCase(std::string_view text)
-{
+std::string upperCase(std::string_view text) {
     std::string out(text);
-    for (char& c : out)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return out;
 }
 
-bool equalNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
+bool equalNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
         if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
             return false;
@@ -31,37 +27,26 @@ bool equalNoCase(std::string_view a, std::string_view b)
 
 static bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
-static bool hasDrive(std::string_view path)
-{
+static bool hasDrive(std::string_view path) {
     return path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':';
 }
 
-std::string lastComponent(std::string_view dosPath)
-{
-    if (hasDrive(dosPath))
-        dosPath.remove_prefix(2);
-    while (!dosPath.empty() && isSeparator(dosPath.back()))
-        dosPath.remove_suffix(1);
+std::string lastComponent(std::string_view dosPath) {
+    if (hasDrive(dosPath)) dosPath.remove_prefix(2);
+    while (!dosPath.empty() && isSeparator(dosPath.back())) dosPath.remove_suffix(1);
     std::size_t cut = dosPath.find_last_of("\\/");
     return std::string(cut == std::string_view::npos ? dosPath : dosPath.substr(cut + 1));
 }
 
-bool hasWildcard(std::string_view text)
-{
-    return text.find_first_of("*?") != std::string_view::npos;
-}
+bool hasWildcard(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
 
-static std::string joinHost(const std::string& directory, std::string_view name)
-{
-    if (directory == ".")
-        return std::string(name);
-    if (!directory.empty() && directory.back() == '/')
-        return directory + std::string(name);
+static std::string joinHost(const std::string& directory, std::string_view name) {
+    if (directory == ".") return std::string(name);
+    if (!directory.empty() && directory.back() == '/') return directory + std::string(name);
     return directory + "/" + std::string(name);
 }
 
-static bool isDirectory(const std::string& hostPath)
-{
+static bool isDirectory(const std::string& hostPath) {
     struct stat info {};
     return ::stat(hostPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
@@ -69,28 +54,22 @@ static bool isDirectory(const std::string& hostPath)
 // The entry of the directory that is name: as spelt when there is one
 // (that is the one meant), else the first in sorted order of those that
 // match without case. Empty when none.
-static std::string matchEntry(const std::string& directory, const std::string& name)
-{
+static std::string matchEntry(const std::string& directory, const std::string& name) {
     struct stat info {};
-    if (::lstat(joinHost(directory, name).c_str(), &info) == 0)
-        return name;
+    if (::lstat(joinHost(directory, name).c_str(), &info) == 0) return name;
     DIR* listing = ::opendir(directory.c_str());
-    if (!listing)
-        return {};   // searchable but not listable: only the exact spelling can be found
+    if (!listing) return {};  // searchable but not listable: only the exact spelling can be found
     std::string best;
     while (const dirent* entry = ::readdir(listing)) {
         std::string_view entryName = entry->d_name;
-        if (entryName == "." || entryName == "..")
-            continue;
-        if (equalNoCase(entryName, name) && (best.empty() || entryName < best))
-            best = entryName;
+        if (entryName == "." || entryName == "..") continue;
+        if (equalNoCase(entryName, name) && (best.empty() || entryName < best)) best = entryName;
     }
     ::closedir(listing);
     return best;
 }
 
-HostPath resolveDosPath(std::string_view dosPath, bool forCreate)
-{
+HostPath resolveDosPath(std::string_view dosPath, bool forCreate) {
     HostPath result;
     std::string base;
     bool relative = false;
@@ -98,12 +77,13 @@ HostPath resolveDosPath(std::string_view dosPath, bool forCreate)
     if (hasDrive(rest)) {
         char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(rest[0])));
         std::string root = GetEnvironmentValue(std::string("VLDRIVE_") + letter);
-        while (root.size() > 1 && root.back() == '/')
-            root.pop_back();
+        while (root.size() > 1 && root.back() == '/') root.pop_back();
         if (root.empty() || !isDirectory(root)) {
             result.error = dosDriveNotReady;
-            setHostReasonText(root.empty() ? std::string("drive ") + letter + ": is not mapped (VLDRIVE_" + letter + " is not set)"
-                                           : std::string("drive ") + letter + ": maps to " + root + ", which is not a directory");
+            setHostReasonText(
+                root.empty()
+                    ? std::string("drive ") + letter + ": is not mapped (VLDRIVE_" + letter + " is not set)"
+                    : std::string("drive ") + letter + ": maps to " + root + ", which is not a directory");
             return result;
         }
         base = root;
@@ -120,8 +100,7 @@ HostPath resolveDosPath(std::string_view dosPath, bool forCreate)
     std::size_t start = 0;
     while (start <= rest.size()) {
         std::size_t end = start;
-        while (end < rest.size() && !isSeparator(rest[end]))
-            ++end;
+        while (end < rest.size() && !isSeparator(rest[end])) ++end;
         std::string part(rest.substr(start, end - start));
         if (part == "..") {
             if (!parts.empty() && parts.back() != "..")
@@ -144,19 +123,16 @@ HostPath resolveDosPath(std::string_view dosPath, bool forCreate)
         std::string found = matchEntry(current, parts[i]);
         if (found.empty()) {
             current = joinHost(current, parts[i]);
-            for (std::size_t j = i + 1; j < parts.size(); ++j)
-                current = joinHost(current, parts[j]);
+            for (std::size_t j = i + 1; j < parts.size(); ++j) current = joinHost(current, parts[j]);
             result.path = current;
-            if (last && forCreate)
-                return result;
+            if (last && forCreate) return result;
             result.error = last ? dosFileNotFound : dosPathNotFound;
             setHostReason("find", current, ENOENT);
             return result;
         }
         current = joinHost(current, found);
         if (!last && !isDirectory(current)) {
-            for (std::size_t j = i + 1; j < parts.size(); ++j)
-                current = joinHost(current, parts[j]);
+            for (std::size_t j = i + 1; j < parts.size(); ++j) current = joinHost(current, parts[j]);
             result.path = current;
             result.error = dosPathNotFound;
             setHostReason("find", current, ENOTDIR);
@@ -167,12 +143,9 @@ HostPath resolveDosPath(std::string_view dosPath, bool forCreate)
     return result;
 }
 
-bool FileExists(std::string_view dosPath)
-{
-    if (dosPath.empty())
-        return false;
-    if (hasWildcard(lastComponent(dosPath)))
-        return !findFiles(dosPath).empty();
+bool FileExists(std::string_view dosPath) {
+    if (dosPath.empty()) return false;
+    if (hasWildcard(lastComponent(dosPath))) return !findFiles(dosPath).empty();
     HostPath where = resolveDosPath(dosPath);
     // A link to nothing is no file: it is made when written.
     struct stat info {};
@@ -181,8 +154,7 @@ bool FileExists(std::string_view dosPath)
 
 // Names DOS could hold: 1-8 characters, optionally a dot and 1-3 more, from
 // the characters DOS allows in file names.
-static bool isDosName(std::string_view name)
-{
+static bool isDosName(std::string_view name) {
     auto allowed = [](char c) {
         return std::isalnum(static_cast<unsigned char>(c)) ||
                std::string_view("!#$%&'()-@^_`{}~").find(c) != std::string_view::npos;
@@ -190,22 +162,18 @@ static bool isDosName(std::string_view name)
     std::size_t dot = name.find('.');
     std::string_view base = name.substr(0, dot);
     std::string_view extension = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
-    if (base.empty() || base.size() > 8)
-        return false;
-    if (dot != std::string_view::npos && (extension.empty() || extension.size() > 3))
-        return false;
+    if (base.empty() || base.size() > 8) return false;
+    if (dot != std::string_view::npos && (extension.empty() || extension.size() > 3)) return false;
     return std::all_of(base.begin(), base.end(), allowed) &&
            std::all_of(extension.begin(), extension.end(), allowed);
 }
 
 // One field of a name as DOS compares it: upper case, blank-padded, "*"
 // filling the rest with "?".
-static std::string nameField(std::string_view part, std::size_t width)
-{
+static std::string nameField(std::string_view part, std::size_t width) {
     std::string field;
     for (char c : part) {
-        if (field.size() == width)
-            break;
+        if (field.size() == width) break;
         if (c == '*') {
             field.resize(width, '?');
             break;
@@ -216,25 +184,21 @@ static std::string nameField(std::string_view part, std::size_t width)
     return field;
 }
 
-static std::string padded(std::string_view name)
-{
+static std::string padded(std::string_view name) {
     std::size_t dot = name.find('.');
     std::string_view base = name.substr(0, dot);
     std::string_view extension = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
     return nameField(base, 8) + nameField(extension, 3);
 }
 
-static bool matchesPattern(const std::string& pattern, std::string_view name)
-{
+static bool matchesPattern(const std::string& pattern, std::string_view name) {
     std::string candidate = padded(name);
     for (std::size_t i = 0; i < pattern.size(); ++i)
-        if (pattern[i] != '?' && pattern[i] != candidate[i])
-            return false;
+        if (pattern[i] != '?' && pattern[i] != candidate[i]) return false;
     return true;
 }
 
-std::vector<std::string> findFiles(std::string_view dosPattern)
-{
+std::vector<std::string> findFiles(std::string_view dosPattern) {
     std::string_view directoryPart, namePart = dosPattern;
     std::size_t cut = dosPattern.find_last_of("\\/");
     if (cut != std::string_view::npos) {
@@ -245,26 +209,21 @@ std::vector<std::string> findFiles(std::string_view dosPattern)
         namePart = dosPattern.substr(2);
     }
     std::vector<std::string> names;
-    if (namePart.empty())
-        return names;
+    if (namePart.empty()) return names;
     std::string directory = ".";
     if (!directoryPart.empty()) {
         HostPath where = resolveDosPath(directoryPart);
-        if (where.error != dosOk || !isDirectory(where.path))
-            return names;
+        if (where.error != dosOk || !isDirectory(where.path)) return names;
         directory = where.path;
     }
     const std::string pattern = padded(namePart);
     DIR* listing = ::opendir(directory.c_str());
-    if (!listing)
-        return names;
+    if (!listing) return names;
     while (const dirent* entry = ::readdir(listing)) {
         std::string_view name = entry->d_name;
-        if (!isDosName(name) || !matchesPattern(pattern, name))
-            continue;
+        if (!isDosName(name) || !matchesPattern(pattern, name)) continue;
         struct stat info {};
-        if (::stat(joinHost(directory, name).c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-            continue;
+        if (::stat(joinHost(directory, name).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
         names.push_back(upperCase(name));
     }
     ::closedir(listing);
@@ -273,11 +232,9 @@ std::vector<std::string> findFiles(std::string_view dosPattern)
     return names;
 }
 
-int makeDirectory(std::string_view dosPath)
-{
+int makeDirectory(std::string_view dosPath) {
     HostPath where = resolveDosPath(dosPath, true);
-    if (where.error != dosOk)
-        return where.error;
+    if (where.error != dosOk) return where.error;
     struct stat info {};
     if (::lstat(where.path.c_str(), &info) == 0) {
         setHostReason("mkdir", where.path, EEXIST);

@@ -28,7 +28,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     std::vector<HeadingRecord> again = readHeadings(path);
     FUZZ_CHECK(again.size() == headings.size());
-    for (std::size_t k = 0; k < again.size(); ++k)
-        FUZZ_CHECK(again[k].text.str() == headings[k].text.str());
+    for (std::size_t k = 0; k < again.size(); ++k) FUZZ_CHECK(again[k].text.str() == headings[k].text.str());
     return 0;
 }

@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Bytes asMenu = readBytes(menu);
     checkRecords(asMenu, items.size(), false);
     writeMenuFile(menu, readItemFile(menu));
-    FUZZ_CHECK(readBytes(menu) == asMenu);   // the menu rules settle at once
+    FUZZ_CHECK(readBytes(menu) == asMenu);  // the menu rules settle at once
 
     std::filesystem::remove(library);
     writeLibraryFile(library, items);
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Bytes asLibrary = readBytes(library);
         checkRecords(asLibrary, items.size(), true);
         writeLibraryFile(library, readItemFile(library));
-        FUZZ_CHECK(readBytes(library) == asLibrary);   // and so do the library rules
+        FUZZ_CHECK(readBytes(library) == asLibrary);  // and so do the library rules
     }
 
     if (!items.empty()) {

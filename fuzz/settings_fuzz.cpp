@@ -17,15 +17,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     FUZZ_CHECK(size >= sizeof(SettingsRecord));
-    FUZZ_CHECK(std::memcmp(&record, data, sizeof record) == 0);   // held exactly as on disk
+    FUZZ_CHECK(std::memcmp(&record, data, sizeof record) == 0);  // held exactly as on disk
 
     saveSettings(path, record);
     Bytes saved = readBytes(path);
-    FUZZ_CHECK(saved.size() == size);   // record 0 only is written
+    FUZZ_CHECK(saved.size() == size);  // record 0 only is written
     FUZZ_CHECK(std::memcmp(saved.data() + sizeof record, data + sizeof record, size - sizeof record) == 0);
     const std::uint8_t* out = saved.data();
-    FUZZ_CHECK(std::memcmp(out, data, 21) == 0);          // colours and mode
-    FUZZ_CHECK(std::memcmp(out + 76, data + 76, 4) == 0); // hotkeys
+    FUZZ_CHECK(std::memcmp(out, data, 21) == 0);           // colours and mode
+    FUZZ_CHECK(std::memcmp(out + 76, data + 76, 4) == 0);  // hotkeys
     FUZZ_CHECK(paddedWithZeros<8>(out + 21));
     FUZZ_CHECK(paddedWithZeros<45>(out + 30));
     for (std::size_t k = 0; k < 7; ++k) {
@@ -42,6 +42,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(again.mouseDescription[k].str() == record.mouseDescription[k].str());
     }
     saveSettings(path, again);
-    FUZZ_CHECK(readBytes(path) == saved);   // a second save changes nothing
+    FUZZ_CHECK(readBytes(path) == saved);  // a second save changes nothing
     return 0;
 }

@@ -27,9 +27,9 @@ char upper(std::uint8_t character) {
 }
 
 WindowHandle openQuestionWindow(int left, int top, int right, int bottom) {
-    WindowHandle window = CreateWindow(
-        left, top, right, bottom, 12, 13, installerPalette.textForeground, installerPalette.textBackground,
-        15, installerPalette.borderForeground, installerPalette.borderBackground);
+    WindowHandle window = CreateWindow(left, top, right, bottom, 12, 13, installerPalette.textForeground,
+                                       installerPalette.textBackground, 15, installerPalette.borderForeground,
+                                       installerPalette.borderBackground);
     ShowWindow(window);
     return window;
 }
@@ -84,8 +84,7 @@ void showTitleScreen() {
     ClearScreen(7, 0);
     WriteString(1, 24, std::string(screenColumns, '\xCD'), installerPalette.ruleForeground,
                 installerPalette.ruleBackground);
-    WriteString(1, 25, installerTitle(), installerPalette.titleForeground,
-                installerPalette.titleBackground);
+    WriteString(1, 25, installerTitle(), installerPalette.titleForeground, installerPalette.titleBackground);
     MoveCursor(1, 1);
     SetCursorVisible(6);
 }
@@ -104,8 +103,7 @@ void askVersion() {
 void askMenuType() {
     WindowHandle window = openQuestionWindow(18, 7, 62, 12);
     writeQuestionText(19, 7, "Select the type of menus you will be using: ");
-    writeOptions<4>(21, 9,
-                    {"Advanced", "Basic", "Both (Install for Advanced)", "Both (Install for Basic)"});
+    writeOptions<4>(21, 9, {"Advanced", "Basic", "Both (Install for Advanced)", "Both (Install for Basic)"});
     writeHelp<3>({{
         {8, 15, "Velmora includes both advanced and basic preset menu"},
         {3, 16, "interfaces.  The advanced menus include virtually every WordPerfect command,"},

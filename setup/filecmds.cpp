@@ -8,8 +8,8 @@
 static WindowHandle createPromptWindow(int left, int row, int right) {
     const ColourPair& text = colourPair[componentWindowInterior];
     const ColourPair& frame = colourPair[componentWindowFrame];
-    return CreateWindow(left, row, right, row, 12, 13, text.foreground, text.background, 15,
-                        frame.foreground, frame.background);
+    return CreateWindow(left, row, right, row, 12, 13, text.foreground, text.background, 15, frame.foreground,
+                        frame.background);
 }
 
 std::uint8_t loadMenuSet() {
@@ -30,7 +30,7 @@ static bool refusedInName(std::uint8_t character) {
 }
 
 std::uint8_t newMenuSet() {
-    constexpr int row = 5, fieldLeft = 25, fieldEnd = 33;   // field is 25..32
+    constexpr int row = 5, fieldLeft = 25, fieldEnd = 33;  // field is 25..32
     WindowHandle window = createPromptWindow(18, row, 33);
     showHidden(window);
     writeInPair(19, row, componentWindowShortcuts, "File:");
@@ -56,8 +56,10 @@ std::uint8_t newMenuSet() {
                 field[static_cast<std::size_t>(column - fieldLeft)] = ' ';
             }
         } else if (key.character == 0) {
-            if (key.scan == scanLeft && column > fieldLeft) --column;
-            else if (key.scan == scanRight && column < fieldEnd) ++column;
+            if (key.scan == scanLeft && column > fieldLeft)
+                --column;
+            else if (key.scan == scanRight && column < fieldEnd)
+                ++column;
         } else if (column != fieldEnd && !refusedInName(key.character)) {
             char typed = static_cast<char>(key.character);
             if (typed >= 'a' && typed <= 'z') typed = static_cast<char>(typed - 'a' + 'A');
@@ -112,8 +114,7 @@ std::uint8_t deleteMenuSet() {
                 erase = true;
                 break;
             }
-            if (static_cast<int>(mouse.row) == row && static_cast<int>(mouse.column) == noColumn)
-                break;
+            if (static_cast<int>(mouse.row) == row && static_cast<int>(mouse.column) == noColumn) break;
         } else if (mouse.buttons == buttonRight) {
             MouseWaitRelease();
             break;

@@ -61,9 +61,9 @@ void layOut(HeadingTableEntry& entry) {
     entry.pullDownLeft = static_cast<std::uint8_t>(left);
     entry.pullDownRight = static_cast<std::uint8_t>(right);
     int bottom = static_cast<int>(entry.items.size()) + 2;
-    entry.window = CreateWindow(left, 3, right, bottom, 12, 13,
-                                colourPair[6].foreground, colourPair[6].background, 15,
-                                colourPair[10].foreground, colourPair[10].background);
+    entry.window =
+        CreateWindow(left, 3, right, bottom, 12, 13, colourPair[6].foreground, colourPair[6].background, 15,
+                     colourPair[10].foreground, colourPair[10].background);
 }
 
 }  // namespace

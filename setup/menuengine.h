@@ -13,14 +13,14 @@
 
 struct MenuItem {
     std::uint16_t recordNumber = 0;
-    std::string displayText;     // capacity 39
-    std::string command;         // capacity 14
+    std::string displayText;  // capacity 39
+    std::string command;      // capacity 14
     std::uint8_t shortcut = 0;
     std::uint8_t headingLetter = 0;
 };
 
 struct HeadingTableEntry {
-    std::string text;            // capacity 15
+    std::string text;  // capacity 15
     std::uint8_t barColumn = 0;
     std::uint8_t shortcut = 0;
     std::uint8_t pullDownLeft = 0;   // 0 when the heading has no items
@@ -32,7 +32,7 @@ struct HeadingTableEntry {
 constexpr int maxMenuHeadings = 5;
 
 struct HeadingTable {
-    std::array<HeadingTableEntry, maxMenuHeadings + 1> entries;   // 1..5 used
+    std::array<HeadingTableEntry, maxMenuHeadings + 1> entries;  // 1..5 used
     int count = 0;
     int current = 1;
 };

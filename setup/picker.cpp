@@ -67,8 +67,10 @@ int buildPickerList(std::string_view extension, std::string_view nameToMark, boo
         pickerList.push_back(entry);
     }
     pickerCurrent = pickerFirstVisible = pickerList.begin();
-    if (!pickerList.empty()) settleLastVisible();
-    else pickerLastVisible = pickerList.end();
+    if (!pickerList.empty())
+        settleLastVisible();
+    else
+        pickerLastVisible = pickerList.end();
     return static_cast<int>(pickerList.size());
 }
 
@@ -96,14 +98,14 @@ std::string pickerEntryName(const PickerEntry& entry) {
 std::string runPicker(int interiorLeft) {
     const int interiorRight = interiorLeft + pickerWidth - 1;
     const int entries = static_cast<int>(pickerList.size());
-    const int bottomRow = entries == 0            ? pickerTopRow
+    const int bottomRow = entries == 0                  ? pickerTopRow
                           : entries < pickerVisibleRows ? entries + pickerTopRow - 1
-                                                   : pickerTopRow + pickerVisibleRows - 1;
+                                                        : pickerTopRow + pickerVisibleRows - 1;
     const ColourPair& text = colourPair[componentWindowInterior];
     const ColourPair& frame = colourPair[componentWindowFrame];
-    WindowHandle window = CreateWindow(interiorLeft, pickerTopRow, interiorRight, bottomRow, 12, 13,
-                                       text.foreground, text.background, 15, frame.foreground,
-                                       frame.background);
+    WindowHandle window =
+        CreateWindow(interiorLeft, pickerTopRow, interiorRight, bottomRow, 12, 13, text.foreground,
+                     text.background, 15, frame.foreground, frame.background);
     showHidden(window);
 
     if (pickerList.empty()) {
@@ -128,8 +130,7 @@ std::string runPicker(int interiorLeft) {
         MouseStatus(mouse.column, mouse.row, mouse.buttons);
         const int column = static_cast<int>(mouse.column), row = static_cast<int>(mouse.row);
         if ((!positionRecorded || mouse.column != recordedColumn || mouse.row != recordedRow) &&
-            column >= interiorLeft && column <= interiorRight && row >= pickerTopRow &&
-            row <= bottomRow) {
+            column >= interiorLeft && column <= interiorRight && row >= pickerTopRow && row <= bottomRow) {
             auto entry = pickerFirstVisible;
             for (int r = pickerTopRow; r < row && entry != pickerLastVisible; ++r) ++entry;
             moveHighlight(interiorLeft, entry);
@@ -183,14 +184,18 @@ std::string runPicker(int interiorLeft) {
                     break;
                 case scanUp:
                     if (pickerCurrent != pickerList.begin()) {
-                        if (pickerCurrent == pickerFirstVisible) scrollUp(interiorLeft);
-                        else moveHighlight(interiorLeft, std::prev(pickerCurrent));
+                        if (pickerCurrent == pickerFirstVisible)
+                            scrollUp(interiorLeft);
+                        else
+                            moveHighlight(interiorLeft, std::prev(pickerCurrent));
                     }
                     break;
                 case scanDown:
                     if (pickerCurrent != lastEntry()) {
-                        if (pickerCurrent == pickerLastVisible) scrollDown(interiorLeft);
-                        else moveHighlight(interiorLeft, std::next(pickerCurrent));
+                        if (pickerCurrent == pickerLastVisible)
+                            scrollDown(interiorLeft);
+                        else
+                            moveHighlight(interiorLeft, std::next(pickerCurrent));
                     }
                     break;
                 default:

@@ -20,15 +20,15 @@ struct PickerEntry {
     // " " + base name filled to 8 + " " + (0xFB " " when marked, else "  "),
     // or " <New>" filled to 12.
     CountedString<12> entryText;
-    bool newEntry = false;   // the " <New>" entry
+    bool newEntry = false;  // the " <New>" entry
 };
 
 using PickerPosition = std::list<PickerEntry>::iterator;
 
-extern std::list<PickerEntry> pickerList;   // directory order
-extern PickerPosition pickerCurrent;        // highlighted entry
+extern std::list<PickerEntry> pickerList;  // directory order
+extern PickerPosition pickerCurrent;       // highlighted entry
 extern PickerPosition pickerFirstVisible;
-extern PickerPosition pickerLastVisible;    // first visible + at most 14
+extern PickerPosition pickerLastVisible;  // first visible + at most 14
 
 constexpr int pickerTopRow = 5;
 constexpr int pickerVisibleRows = 15;

@@ -14,12 +14,12 @@ struct ColourPair {
     std::uint8_t background = 0;
 };
 
-extern std::string dataDirectory;           // capacity 45; "" or ends in one "\"
-extern std::string currentMenuSet;          // capacity 8
-extern std::array<ColourPair, 11> colourPair;   // 1..10 used
+extern std::string dataDirectory;              // capacity 45; "" or ends in one "\"
+extern std::string currentMenuSet;             // capacity 8
+extern std::array<ColourPair, 11> colourPair;  // 1..10 used
 extern bool residentRemoved;
 extern SettingsRecord settings;
-extern Key lastKey;                         // the last key the main loop read
+extern Key lastKey;  // the last key the main loop read
 
 // WriteAt in colour pair k.
 void writeInPair(int column, int row, int pair, std::string_view text);

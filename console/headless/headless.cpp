@@ -16,10 +16,10 @@ struct HeadlessDevice {
     bool monochrome = false;
     std::string standardOutput, standardError;
     int bells = 0;
-    int emptyWaits = 0;   // waits in a row that found the script empty
+    int emptyWaits = 0;  // waits in a row that found the script empty
     std::size_t queued = 0, delivered = 0;
     struct EnvironmentStep {
-        std::size_t after;   // events of the script before this step
+        std::size_t after;  // events of the script before this step
         std::string name, value;
     };
     std::deque<EnvironmentStep> environmentSteps;
@@ -32,11 +32,17 @@ constexpr int emptyWaitLimit = 1000;
 char readable(std::uint8_t c) {
     if (c >= 32 && c < 127) return static_cast<char>(c);
     switch (c) {
-        case 0xB3: case 0xBA: return '|';
-        case 0xC4: return '-';
-        case 0xCD: return '=';
-        case 0: return ' ';
-        default: return (c >= 0xB0 && c <= 0xDF) ? '+' : '?';
+    case 0xB3:
+    case 0xBA:
+        return '|';
+    case 0xC4:
+        return '-';
+    case 0xCD:
+        return '=';
+    case 0:
+        return ' ';
+    default:
+        return (c >= 0xB0 && c <= 0xDF) ? '+' : '?';
     }
 }
 
@@ -71,8 +77,7 @@ void devicePresent(const ScreenModel&) {}
 bool deviceWait(int timeoutMs, std::vector<InputEvent>& events) {
     // The core waits only when it has taken every event handed over, so the
     // steps due now happen after the program consumed what came before them.
-    while (!device.environmentSteps.empty() &&
-           device.environmentSteps.front().after <= device.delivered) {
+    while (!device.environmentSteps.empty() && device.environmentSteps.front().after <= device.delivered) {
         const auto& step = device.environmentSteps.front();
         setenv(step.name.c_str(), step.value.c_str(), 1);
         device.environmentSteps.pop_front();
@@ -90,7 +95,8 @@ bool deviceWait(int timeoutMs, std::vector<InputEvent>& events) {
     if (++device.emptyWaits > emptyWaitLimit)
         throw ScriptExhausted(
             "script ran out while the program keeps polling (a mouse button held, or a loop "
-            "that asks only the mouse); the screen:\n" + headlessScreen());
+            "that asks only the mouse); the screen:\n" +
+            headlessScreen());
     return false;
 }
 

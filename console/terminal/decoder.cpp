@@ -10,7 +10,7 @@ enum class Parse { complete, incomplete };
 
 struct Step {
     Parse parse = Parse::complete;
-    std::size_t used = 0;                 // bytes taken when complete
+    std::size_t used = 0;  // bytes taken when complete
 };
 
 Key extended(std::uint8_t scan) { return Key{0, scan}; }
@@ -20,14 +20,21 @@ Key character(std::uint8_t c) { return Key{c, scanCodeForCharacter(c)}; }
 // A control or printable ASCII byte as the PC keyboard gives it.
 std::optional<Key> keyForByte(std::uint8_t b) {
     switch (b) {
-    case 0x00: return extended(3);                 // Ctrl+2 / Ctrl+Space
-    case 0x0D: return character(keyEnter);
-    case 0x0A: return character(10);               // Ctrl+Enter
-    case 0x1B: return character(keyEsc);
-    case 0x09: return character(keyTab);
+    case 0x00:
+        return extended(3);  // Ctrl+2 / Ctrl+Space
+    case 0x0D:
+        return character(keyEnter);
+    case 0x0A:
+        return character(10);  // Ctrl+Enter
+    case 0x1B:
+        return character(keyEsc);
+    case 0x09:
+        return character(keyTab);
     case 0x08:
-    case 0x7F: return Key{keyBackspace, scanCodeForCharacter(keyBackspace)};
-    default: break;
+    case 0x7F:
+        return Key{keyBackspace, scanCodeForCharacter(keyBackspace)};
+    default:
+        break;
     }
     if (b < 0x20 || (b >= 0x20 && b < 0x7F)) return character(b);
     return std::nullopt;
@@ -49,37 +56,72 @@ std::optional<Key> altKey(std::uint8_t b) {
 
 std::optional<Key> keyForTilde(int number) {
     switch (number) {
-    case 1: case 7: return extended(scanHome);     // 1: vt220, screen, tmux; 7: rxvt
-    case 2: return extended(scanIns);
-    case 3: return extended(scanDel);
-    case 4: case 8: return extended(scanEnd);
-    case 5: return extended(scanPgUp);
-    case 6: return extended(scanPgDn);
-    case 11: case 12: case 13: case 14: case 15:
+    case 1:
+    case 7:
+        return extended(scanHome);  // 1: vt220, screen, tmux; 7: rxvt
+    case 2:
+        return extended(scanIns);
+    case 3:
+        return extended(scanDel);
+    case 4:
+    case 8:
+        return extended(scanEnd);
+    case 5:
+        return extended(scanPgUp);
+    case 6:
+        return extended(scanPgDn);
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
         return extended(static_cast<std::uint8_t>(scanF1 + number - 11));
-    case 17: case 18: case 19: case 20: case 21:
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
         return extended(static_cast<std::uint8_t>(scanF1 + 5 + number - 17));
-    case 23: return extended(133);                 // F11
-    case 24: return extended(134);                 // F12
-    default: return std::nullopt;
+    case 23:
+        return extended(133);  // F11
+    case 24:
+        return extended(134);  // F12
+    default:
+        return std::nullopt;
     }
 }
 
 // The final letter of CSI and SS3 cursor and function keys.
 std::optional<Key> keyForFinal(char final) {
     switch (final) {
-    case 'A': case 'a': return extended(scanUp);   // lower case: rxvt with Shift/Ctrl
-    case 'B': case 'b': return extended(scanDown);
-    case 'C': case 'c': return extended(scanRight);
-    case 'D': case 'd': return extended(scanLeft);
-    case 'H': return extended(scanHome);
-    case 'F': return extended(scanEnd);
-    case 'P': return extended(scanF1);
-    case 'Q': return extended(scanF1 + 1);
-    case 'R': return extended(scanF1 + 2);
-    case 'S': return extended(scanF1 + 3);
-    case 'Z': return extended(15);                 // Shift+Tab
-    default: return std::nullopt;
+    case 'A':
+    case 'a':
+        return extended(scanUp);  // lower case: rxvt with Shift/Ctrl
+    case 'B':
+    case 'b':
+        return extended(scanDown);
+    case 'C':
+    case 'c':
+        return extended(scanRight);
+    case 'D':
+    case 'd':
+        return extended(scanLeft);
+    case 'H':
+        return extended(scanHome);
+    case 'F':
+        return extended(scanEnd);
+    case 'P':
+        return extended(scanF1);
+    case 'Q':
+        return extended(scanF1 + 1);
+    case 'R':
+        return extended(scanF1 + 2);
+    case 'S':
+        return extended(scanF1 + 3);
+    case 'Z':
+        return extended(15);  // Shift+Tab
+    default:
+        return std::nullopt;
     }
 }
 
@@ -87,15 +129,24 @@ std::optional<Key> keyForFinal(char final) {
 std::optional<Key> keyForKeypad(char final) {
     if (final >= 'p' && final <= 'y') return character(static_cast<std::uint8_t>('0' + (final - 'p')));
     switch (final) {
-    case 'M': return character(keyEnter);
-    case 'j': return character('*');
-    case 'k': return character('+');
-    case 'l': return character(',');
-    case 'm': return character('-');
-    case 'n': return character('.');
-    case 'o': return character('/');
-    case 'X': return character('=');
-    default: return std::nullopt;
+    case 'M':
+        return character(keyEnter);
+    case 'j':
+        return character('*');
+    case 'k':
+        return character('+');
+    case 'l':
+        return character(',');
+    case 'm':
+        return character('-');
+    case 'n':
+        return character('.');
+    case 'o':
+        return character('/');
+    case 'X':
+        return character('=');
+    default:
+        return std::nullopt;
     }
 }
 
@@ -134,17 +185,24 @@ struct Decoding {
 
     // One report in terminal coordinates: code is the xterm button code.
     void mouse(int code, int column, int row, bool release) {
-        if (code >= 64) return;                    // wheel and extra buttons
+        if (code >= 64) return;  // wheel and extra buttons
         const bool motion = (code & 32) != 0;
         const int button = code & 3;
-        const unsigned bit = button == 0 ? buttonLeft : button == 1 ? buttonCentre : button == 2 ? buttonRight : 0;
+        const unsigned bit = button == 0   ? buttonLeft
+                             : button == 1 ? buttonCentre
+                             : button == 2 ? buttonRight
+                                           : 0;
         unsigned& held = decoder.buttons;
         if (motion) {
-            if (bit == 0) held = 0;                // motion with nothing held
-            else held |= bit;
+            if (bit == 0)
+                held = 0;  // motion with nothing held
+            else
+                held |= bit;
         } else if (release) {
-            if (bit == 0) held = 0;                // X10: the release names no button
-            else held &= ~bit;
+            if (bit == 0)
+                held = 0;  // X10: the release names no button
+            else
+                held &= ~bit;
         } else {
             held |= bit;
         }
@@ -155,20 +213,22 @@ struct Decoding {
         e.buttons = held;
         const bool plainMotion = motion && !events.empty() && events.back().isMouse && lastWasMotion &&
                                  events.back().buttons == held;
-        if (plainMotion) events.back() = e;
-        else events.push_back(e);
+        if (plainMotion)
+            events.back() = e;
+        else
+            events.push_back(e);
         lastWasMotion = motion;
     }
 
     // A CSI sequence starting at s[0] == ESC, s[1] == '['.
     Step csi(std::string_view s) {
         if (s.size() < 3) return {Parse::incomplete};
-        if (s[2] == '[') {                         // Linux console F1-F5
+        if (s[2] == '[') {  // Linux console F1-F5
             if (s.size() < 4) return {Parse::incomplete};
             if (s[3] >= 'A' && s[3] <= 'E') key(extended(static_cast<std::uint8_t>(scanF1 + (s[3] - 'A'))));
             return {Parse::complete, 4};
         }
-        if (s[2] == 'M') {                         // X10 mouse: three raw bytes
+        if (s[2] == 'M') {  // X10 mouse: three raw bytes
             if (s.size() < 6) return {Parse::incomplete};
             const int code = static_cast<std::uint8_t>(s[3]) - 32;
             mouse(code, static_cast<std::uint8_t>(s[4]) - 32, static_cast<std::uint8_t>(s[5]) - 32,
@@ -182,7 +242,7 @@ struct Decoding {
                 ++i;
                 continue;
             }
-            if (c == '$' || (c >= 0x40 && c <= 0x7E)) break;   // '$': rxvt with Shift
+            if (c == '$' || (c >= 0x40 && c <= 0x7E)) break;  // '$': rxvt with Shift
             if (c >= 0x20 && c <= 0x2F) {
                 ++i;
                 continue;
@@ -197,30 +257,37 @@ struct Decoding {
         const std::size_t used = i + 1;
         // Intermediate bytes other than '$' mean replies we never ask for.
         if (body.find_first_of(" !\"#%&'()*+,-./") != std::string_view::npos) return {Parse::complete, used};
-        if (!body.empty() && body[0] == '<') {     // SGR mouse
+        if (!body.empty() && body[0] == '<') {  // SGR mouse
             if (final != 'M' && final != 'm') return {Parse::complete, used};
             const std::vector<int> p = parameters(body.substr(1));
             if (p.size() >= 3 && p[0] >= 0) mouse(p[0], p[1], p[2], final == 'm');
             return {Parse::complete, used};
         }
-        if (!body.empty() && (body[0] == '?' || body[0] == '>' || body[0] == '=')) return {Parse::complete, used};
+        if (!body.empty() && (body[0] == '?' || body[0] == '>' || body[0] == '='))
+            return {Parse::complete, used};
         const std::vector<int> p = parameters(body);
         switch (final) {
-        case '~': case '^': case '$': case '@':    // '^' '@' '$': rxvt with modifiers
-            if (p[0] == 200 || p[0] == 201) return {Parse::complete, used};   // paste markers
-            if (p[0] == 27 && p.size() >= 3) {                                // xterm modifyOtherKeys
+        case '~':
+        case '^':
+        case '$':
+        case '@':  // '^' '@' '$': rxvt with modifiers
+            if (p[0] == 200 || p[0] == 201) return {Parse::complete, used};  // paste markers
+            if (p[0] == 27 && p.size() >= 3) {                               // xterm modifyOtherKeys
                 key(keyForByte(static_cast<std::uint8_t>(std::clamp(p[2], 0, 255))));
                 return {Parse::complete, used};
             }
             key(keyForTilde(p[0]));
             return {Parse::complete, used};
-        case 'u': {                                // kitty / fixterms: code ; modifiers
+        case 'u': {  // kitty / fixterms: code ; modifiers
             const int code = p[0];
             const int modifiers = p.size() >= 2 && p[1] > 0 ? p[1] - 1 : 0;
             if (code < 0 || code > 127) return {Parse::complete, used};
-            if ((modifiers & 2) != 0) key(altKey(static_cast<std::uint8_t>(code)));
-            else if ((modifiers & 4) != 0 && code >= 'a' && code <= 'z') key(keyForByte(static_cast<std::uint8_t>(code & 0x1F)));
-            else key(keyForByte(static_cast<std::uint8_t>(code)));
+            if ((modifiers & 2) != 0)
+                key(altKey(static_cast<std::uint8_t>(code)));
+            else if ((modifiers & 4) != 0 && code >= 'a' && code <= 'z')
+                key(keyForByte(static_cast<std::uint8_t>(code & 0x1F)));
+            else
+                key(keyForByte(static_cast<std::uint8_t>(code)));
             return {Parse::complete, used};
         }
         case 'R':
@@ -236,11 +303,13 @@ struct Decoding {
     // An SS3 sequence starting at s[0] == ESC, s[1] == 'O'.
     Step ss3(std::string_view s) {
         std::size_t i = 2;
-        while (i < s.size() && ((s[i] >= '0' && s[i] <= '9') || s[i] == ';')) ++i;   // old modifier forms
+        while (i < s.size() && ((s[i] >= '0' && s[i] <= '9') || s[i] == ';')) ++i;  // old modifier forms
         if (i >= s.size()) return {Parse::incomplete};
         const char final = s[i];
-        if (auto k = keyForFinal(final); k && final != 'Z') key(k);
-        else key(keyForKeypad(final));
+        if (auto k = keyForFinal(final); k && final != 'Z')
+            key(k);
+        else
+            key(keyForKeypad(final));
         return {Parse::complete, i + 1};
     }
 
@@ -249,8 +318,10 @@ struct Decoding {
         const auto b = static_cast<std::uint8_t>(s[0]);
         if (!decoder.utf8) {
             const int latin = cp437FromCodePoint(b);
-            if (latin >= 0) key(character(static_cast<std::uint8_t>(latin)));
-            else if ((b & 0x7F) >= 0x20 && (b & 0x7F) < 0x7F) key(altKey(static_cast<std::uint8_t>(b & 0x7F)));
+            if (latin >= 0)
+                key(character(static_cast<std::uint8_t>(latin)));
+            else if ((b & 0x7F) >= 0x20 && (b & 0x7F) < 0x7F)
+                key(altKey(static_cast<std::uint8_t>(b & 0x7F)));
             return {Parse::complete, 1};
         }
         std::size_t length = b >= 0xF0 && b < 0xF8 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 && b < 0xE0 ? 2 : 0;
@@ -320,7 +391,7 @@ struct Decoding {
             return {Parse::complete, 1};
         }
         const auto b = static_cast<std::uint8_t>(next);
-        if (b >= 0x80) {                           // Alt with a UTF-8 character: the character
+        if (b >= 0x80) {  // Alt with a UTF-8 character: the character
             const Step step = high(s.substr(1), final);
             if (step.parse == Parse::incomplete) return step;
             return {Parse::complete, step.used + 1};
@@ -336,8 +407,10 @@ struct Decoding {
             const std::string_view s = std::string_view(p).substr(at);
             const auto b = static_cast<std::uint8_t>(s[0]);
             Step step;
-            if (b == 0x1B) step = escape(s, final);
-            else if (b >= 0x80) step = high(s, final);
+            if (b == 0x1B)
+                step = escape(s, final);
+            else if (b >= 0x80)
+                step = high(s, final);
             else {
                 key(keyForByte(b));
                 step = {Parse::complete, 1};

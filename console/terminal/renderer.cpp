@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
-const std::array<std::uint32_t, 16> vgaPalette = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+const std::array<std::uint32_t, 16> vgaPalette = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                                  0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                                  0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
 namespace {
 
@@ -102,7 +102,9 @@ void moveCursor(std::string& out, TerminalShadow& shadow, int column, int row) {
     shadow.cursorRow = row;
 }
 
-bool cursorShown(const ScreenModel& model) { return model.cursorVisible && model.cursorTop <= model.cursorBottom; }
+bool cursorShown(const ScreenModel& model) {
+    return model.cursorVisible && model.cursorTop <= model.cursorBottom;
+}
 
 // DECSCUSR: blinking underline for a thin cursor, blinking block otherwise.
 int cursorShapeFor(const ScreenModel& model) { return model.cursorBottom - model.cursorTop + 1 <= 4 ? 3 : 1; }
@@ -110,15 +112,24 @@ int cursorShapeFor(const ScreenModel& model) { return model.cursorBottom - model
 // A plain stand-in for a line-drawing character outside the terminal.
 char plainLineDrawing(char c) {
     switch (c) {
-    case 'q': return '-';
-    case 'x': return '|';
-    case 'a': return '#';
-    case 'f': return 'o';
-    case 'g': return '+';
-    case 'y': return '<';
-    case 'z': return '>';
-    case '~': return '.';
-    default: return '+';
+    case 'q':
+        return '-';
+    case 'x':
+        return '|';
+    case 'a':
+        return '#';
+    case 'f':
+        return 'o';
+    case 'g':
+        return '+';
+    case 'y':
+        return '<';
+    case 'z':
+        return '>';
+    case '~':
+        return '.';
+    default:
+        return '+';
     }
 }
 
@@ -127,7 +138,7 @@ char plainLineDrawing(char c) {
 TerminalCapabilities capabilitiesFor(const char* term, const char* colorTerm, const char* noColor,
                                      const char* lcAll, const char* lcCtype, const char* lang) {
     TerminalCapabilities caps;
-    const char* locale = lcAll != nullptr && *lcAll != '\0'     ? lcAll
+    const char* locale = lcAll != nullptr && *lcAll != '\0'       ? lcAll
                          : lcCtype != nullptr && *lcCtype != '\0' ? lcCtype
                                                                   : lang;
     caps.utf8 = containsNoCase(locale, "utf-8") || containsNoCase(locale, "utf8");
@@ -137,11 +148,15 @@ TerminalCapabilities capabilitiesFor(const char* term, const char* colorTerm, co
     // Terminals that predate colour and mouse reports.
     const bool plain = noTerm || startsWith(term, "vt") || startsWith(term, "ansi") ||
                        containsNoCase(term, "mono") || startsWith(term, "cons") || startsWith(term, "sun");
-    if (plain || (noColor != nullptr && *noColor != '\0')) caps.colours = ColourDepth::none;
-    else if (linux) caps.colours = ColourDepth::eight;
-    else if (colorTerm != nullptr && (std::strcmp(colorTerm, "truecolor") == 0 || std::strcmp(colorTerm, "24bit") == 0))
+    if (plain || (noColor != nullptr && *noColor != '\0'))
+        caps.colours = ColourDepth::none;
+    else if (linux)
+        caps.colours = ColourDepth::eight;
+    else if (colorTerm != nullptr &&
+             (std::strcmp(colorTerm, "truecolor") == 0 || std::strcmp(colorTerm, "24bit") == 0))
         caps.colours = ColourDepth::direct;
-    else caps.colours = ColourDepth::sixteen;
+    else
+        caps.colours = ColourDepth::sixteen;
     caps.cursorShape = !plain && !linux;
     caps.mouse = !plain && !linux;
     // The Linux console keeps one screen: the program's last one stays.
@@ -281,7 +296,8 @@ std::string finalScreenText(const ScreenModel& model, bool utf8) {
         std::string line;
         std::size_t kept = 0;
         for (int column = 1; column <= screenColumns; ++column) {
-            const std::uint8_t c = model.cells[static_cast<std::size_t>((row - 1) * screenColumns + (column - 1))].character;
+            const std::uint8_t c =
+                model.cells[static_cast<std::size_t>((row - 1) * screenColumns + (column - 1))].character;
             if (utf8) {
                 line += glyphUtf8(c);
             } else {

@@ -45,11 +45,11 @@ struct TerminalDevice {
     int columns = screenColumns, rows = screenRows;
     bool tooSmall = false;
     bool tooSmallShown = false;
-    std::vector<InputEvent> held;       // input that came while the window was too small
+    std::vector<InputEvent> held;  // input that came while the window was too small
 
     std::vector<HeldText> heldOutput;
-    int savedStderr = -1;               // the real standard error while fd 2 is held
-    int strayFile = -1;                 // what was written to fd 2 meanwhile
+    int savedStderr = -1;  // the real standard error while fd 2 is held
+    int strayFile = -1;    // what was written to fd 2 meanwhile
 };
 
 TerminalDevice device;
@@ -228,7 +228,7 @@ void writeFrame(std::string_view bytes) {
 }
 
 void installHandler(int sig, void (*handler)(int), int flags) {
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = flags;
@@ -283,7 +283,8 @@ void writeStrayStandardError() {
     if (lseek(device.strayFile, 0, SEEK_SET) == 0) {
         char buffer[4096];
         ssize_t n;
-        while ((n = read(device.strayFile, buffer, sizeof buffer)) > 0) writeAll(2, buffer, static_cast<std::size_t>(n));
+        while ((n = read(device.strayFile, buffer, sizeof buffer)) > 0)
+            writeAll(2, buffer, static_cast<std::size_t>(n));
     }
     close(device.strayFile);
     device.strayFile = -1;
@@ -296,7 +297,8 @@ bool startScreen() {
     if (tcgetattr(device.tty, &savedTermios) != 0) return false;
     rawTermios = savedTermios;
     // Raw, with the signal keys off: Ctrl+C and Ctrl+Z are keys.
-    rawTermios.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
+    rawTermios.c_iflag &=
+        ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
     rawTermios.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     rawTermios.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
     rawTermios.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);

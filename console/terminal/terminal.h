@@ -17,7 +17,7 @@
 enum class ColourDepth { none, eight, sixteen, direct };
 
 struct TerminalCapabilities {
-    bool utf8 = true;             // the locale's character set is UTF-8
+    bool utf8 = true;  // the locale's character set is UTF-8
     ColourDepth colours = ColourDepth::sixteen;
     bool cursorShape = true;      // DECSCUSR (CSI n SP q) is understood
     bool mouse = true;            // the terminal reports the mouse
@@ -53,9 +53,9 @@ int cp437FromCodePoint(char32_t codePoint);
 // ---- Input ------------------------------------------------------------------
 
 struct InputDecoder {
-    std::string pending;          // bytes of a sequence not complete yet
-    unsigned buttons = 0;         // mouse buttons held, as reported so far
-    bool utf8 = true;             // typed characters come as UTF-8, else as Latin-1
+    std::string pending;   // bytes of a sequence not complete yet
+    unsigned buttons = 0;  // mouse buttons held, as reported so far
+    bool utf8 = true;      // typed characters come as UTF-8, else as Latin-1
 };
 
 // Decodes bytes as they arrive (a sequence may be split over any number of
@@ -75,12 +75,12 @@ void decodeTimeout(InputDecoder& decoder, std::vector<InputEvent>& events);
 
 // What the terminal shows, as far as the renderer has put it there.
 struct TerminalShadow {
-    bool valid = false;           // false: the terminal's screen is unknown
+    bool valid = false;  // false: the terminal's screen is unknown
     std::array<Cell, screenColumns * screenRows> cells{};
-    int cursorColumn = 0;         // 0: unknown
+    int cursorColumn = 0;  // 0: unknown
     int cursorRow = 0;
-    int cursorVisible = -1;       // -1 unknown, 0 hidden, 1 shown
-    int cursorShape = -1;         // DECSCUSR value sent last, -1 none
+    int cursorVisible = -1;  // -1 unknown, 0 hidden, 1 shown
+    int cursorShape = -1;    // DECSCUSR value sent last, -1 none
     // Graphic rendition in effect, when known.
     bool renditionKnown = false;
     int foreground = -1, background = -1;

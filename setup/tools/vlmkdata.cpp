@@ -45,7 +45,7 @@ struct SourceEntry {
     std::uint8_t shortcut = 0;
     std::string macro;
     std::vector<std::string> box;
-    std::string where;       // file:line, for messages
+    std::string where;  // file:line, for messages
 };
 
 struct SourceHeading {
@@ -199,7 +199,8 @@ void checkEntry(const SourceEntry& entry, bool inLibrary) {
     if (entry.text.empty() || entry.text.size() > 35)
         complain(entry.where, "description of 1 to 35 characters, please");
     if (entry.text != trim(entry.text)) complain(entry.where, "description with blanks at an end");
-    if (entry.macro.empty() || entry.macro.size() > 14) complain(entry.where, "action of 1 to 14 characters, please");
+    if (entry.macro.empty() || entry.macro.size() > 14)
+        complain(entry.where, "action of 1 to 14 characters, please");
     if (inLibrary && entry.macro[0] != '|' && !validName(entry.macro))
         complain(entry.where, "macro name of up to 8 upper-case characters, please: " + entry.macro);
     if (entry.box.size() > 5) complain(entry.where, "at most five reference box lines");
@@ -218,12 +219,14 @@ const SourceLibrary* findLibrary(const std::string& name) {
 void checkAll() {
     std::set<std::string> names;
     for (const SourceLibrary& library : libraries) {
-        if (!validName(library.name)) complain(library.where, "library name of up to 8 upper-case characters");
+        if (!validName(library.name))
+            complain(library.where, "library name of up to 8 upper-case characters");
         if (!names.insert(library.name + ".LIB").second) complain(library.where, "library defined twice");
         std::set<std::string> macros;
         for (const SourceEntry& entry : library.entries) {
             checkEntry(entry, true);
-            if (!macros.insert(entry.macro).second) complain(entry.where, "action used twice: " + entry.macro);
+            if (!macros.insert(entry.macro).second)
+                complain(entry.where, "action used twice: " + entry.macro);
         }
     }
     for (SourceMenuSet& set : menuSets) {
@@ -241,23 +244,33 @@ void checkAll() {
         for (SourceHeading& heading : set.headings) {
             if (heading.text.empty() || heading.text.size() > 15)
                 complain(heading.where, "heading of 1 to 15 characters, please");
-            if (heading.shortcut == 0) complain(heading.where, "heading without a shortcut letter");
-            else if (!headingLetters.insert(std::toupper(static_cast<unsigned char>(heading.text[heading.shortcut - 1u]))).second)
+            if (heading.shortcut == 0)
+                complain(heading.where, "heading without a shortcut letter");
+            else if (!headingLetters
+                          .insert(
+                              std::toupper(static_cast<unsigned char>(heading.text[heading.shortcut - 1u])))
+                          .second)
                 complain(heading.where, "shortcut letter taken by another heading");
-            if (column + static_cast<int>(heading.text.size()) - 1 > 80) complain(heading.where, "bar ends beyond column 80");
+            if (column + static_cast<int>(heading.text.size()) - 1 > 80)
+                complain(heading.where, "bar ends beyond column 80");
             column += static_cast<int>(heading.text.size()) + set.gap;
             if (heading.items.size() > 20) complain(heading.where, "more than 20 items under one heading");
             std::set<int> itemLetters;
             for (SourceEntry& item : heading.items) {
                 checkEntry(item, false);
-                if (item.shortcut == 0) complain(item.where, "item without a shortcut letter");
-                else if (!itemLetters.insert(std::toupper(static_cast<unsigned char>(item.text[item.shortcut - 1u]))).second)
+                if (item.shortcut == 0)
+                    complain(item.where, "item without a shortcut letter");
+                else if (!itemLetters
+                              .insert(std::toupper(static_cast<unsigned char>(item.text[item.shortcut - 1u])))
+                              .second)
                     complain(item.where, "shortcut letter taken by another item of this heading");
                 if (library != nullptr && item.box.empty()) {
                     auto found = std::find_if(library->entries.begin(), library->entries.end(),
                                               [&](const SourceEntry& e) { return e.macro == item.macro; });
-                    if (found == library->entries.end()) complain(item.where, "not in " + set.library + ": " + item.macro);
-                    else item.box = found->box;
+                    if (found == library->entries.end())
+                        complain(item.where, "not in " + set.library + ": " + item.macro);
+                    else
+                        item.box = found->box;
                 }
             }
         }
@@ -317,8 +330,10 @@ int main(int argc, char** argv) {
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i) {
         std::string argument = argv[i];
-        if (argument == "--only" && i + 1 < argc) only.push_back(argv[++i]);
-        else arguments.push_back(argument);
+        if (argument == "--only" && i + 1 < argc)
+            only.push_back(argv[++i]);
+        else
+            arguments.push_back(argument);
     }
     if (arguments.size() < 2) {
         std::cerr << "usage: vlmkdata [--only NAME]... OUTDIR SOURCE...\n";
@@ -328,7 +343,8 @@ int main(int argc, char** argv) {
     checkAll();
     for (const std::string& name : only) {
         bool known = findLibrary(name) != nullptr ||
-                     std::any_of(menuSets.begin(), menuSets.end(), [&](const SourceMenuSet& s) { return s.name == name; });
+                     std::any_of(menuSets.begin(), menuSets.end(),
+                                 [&](const SourceMenuSet& s) { return s.name == name; });
         if (!known) complain("--only", "nothing named " + name);
     }
     if (errors != 0) return 1;

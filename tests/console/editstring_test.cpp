@@ -30,7 +30,11 @@ TEST(EditStringTest, Flags) {
         {"Hello, World", 32, "HELLO, WORLD"},
         {"Hello, World", 64, "hello, world"},
         {"\x84mlaut", 32, "\x84MLAUT"},
-        {std::string("a\0b\nc\rd\x0b" "e\x0c" "f\x09g", 14), 128, "abcdef\tg"},
+        {std::string("a\0b\nc\rd\x0b"
+                     "e\x0c"
+                     "f\x09g",
+                     14),
+         128, "abcdef\tg"},
         {std::string("a\0b\nc\rd", 7), 0, std::string("a\0b\nc\rd", 7)},
         {" w p 5 . l i b ", 1 | 32, "WP5.LIB"},
         {"", 255, ""},

@@ -13,13 +13,11 @@ struct KeyboardTest : ::testing::Test {
 
 TEST_F(KeyboardTest, ScanCodes) {
     const std::pair<char, std::uint8_t> codes[] = {
-        {'A', 0x1E}, {'a', 0x1E}, {'P', 0x19}, {'d', 0x20}, {'N', 0x31}, {'W', 0x11},
-        {'Z', 0x2C}, {'1', 0x02}, {'0', 0x0B}, {'!', 0x02}, {')', 0x0B}, {' ', 0x39},
-        {'\r', 0x1C}, {'\x1b', 0x01}, {'\t', 0x0F}, {'\b', 0x0E}, {'-', 0x0C}, {'=', 0x0D},
-        {'/', 0x35}, {'?', 0x35}, {'\\', 0x2B}, {';', 0x27}, {'\'', 0x28}, {'`', 0x29},
-        {'[', 0x1A}, {'}', 0x1B}, {'.', 0x34}, {',', 0x33}};
-    for (auto [c, scan] : codes)
-        EXPECT_EQ(scanCodeForCharacter(static_cast<std::uint8_t>(c)), scan) << c;
+        {'A', 0x1E},  {'a', 0x1E},  {'P', 0x19}, {'d', 0x20}, {'N', 0x31}, {'W', 0x11},  {'Z', 0x2C},
+        {'1', 0x02},  {'0', 0x0B},  {'!', 0x02}, {')', 0x0B}, {' ', 0x39}, {'\r', 0x1C}, {'\x1b', 0x01},
+        {'\t', 0x0F}, {'\b', 0x0E}, {'-', 0x0C}, {'=', 0x0D}, {'/', 0x35}, {'?', 0x35},  {'\\', 0x2B},
+        {';', 0x27},  {'\'', 0x28}, {'`', 0x29}, {'[', 0x1A}, {'}', 0x1B}, {'.', 0x34},  {',', 0x33}};
+    for (auto [c, scan] : codes) EXPECT_EQ(scanCodeForCharacter(static_cast<std::uint8_t>(c)), scan) << c;
     EXPECT_EQ(scanCodeForCharacter(0xE1), 0);
     EXPECT_EQ(scanCodeForCharacter(0), 0);
 }
@@ -49,7 +47,9 @@ TEST_F(KeyboardTest, StuffKeysHoldsFifteenAndReturnsTheRest) {
     // An extended key is not split: both bytes are returned.
     Key k = ReadKey();
     EXPECT_EQ(k.character, 'a');
-    EXPECT_EQ(StuffKeys("\xFF\x50" "z"), "z");
+    EXPECT_EQ(StuffKeys("\xFF\x50"
+                        "z"),
+              "z");
     FlushKeyboard();
     EXPECT_EQ(StuffKeys("12"), "");
     EXPECT_EQ(ReadKey().character, '1');
@@ -58,7 +58,7 @@ TEST_F(KeyboardTest, StuffKeysHoldsFifteenAndReturnsTheRest) {
 TEST_F(KeyboardTest, StuffedKeysComeBeforeLaterInput) {
     headlessKeys("y");
     Key k;
-    ASSERT_TRUE(PeekKey(k));   // y has arrived
+    ASSERT_TRUE(PeekKey(k));  // y has arrived
     StuffKeys("\xFF\x48");
     EXPECT_EQ(ReadKey().character, 'y');
     EXPECT_EQ(ReadKey().scan, scanUp);
@@ -79,7 +79,7 @@ TEST_F(KeyboardTest, PeekLeavesTheKeyAndFlushDropsWaitingKeys) {
 TEST_F(KeyboardTest, ScriptKeysArriveOneByOneSoFlushKeepsKeysTypedLater) {
     headlessKeys("ab");
     EXPECT_EQ(ReadKey().character, 'a');
-    FlushKeyboard();   // e.g. after a message: b is typed afterwards
+    FlushKeyboard();  // e.g. after a message: b is typed afterwards
     EXPECT_EQ(ReadKey().character, 'b');
 }
 
@@ -97,7 +97,7 @@ TEST_F(KeyboardTest, PeekKeyAnswersFalseWhileAMouseStateIsInFront) {
     headlessClick(5, 5);
     headlessKeys("k");
     Key k;
-    EXPECT_FALSE(PeekKey(k));   // the press arrived first
+    EXPECT_FALSE(PeekKey(k));  // the press arrived first
     unsigned column = 0, row = 0, buttons = 0;
     MouseStatus(column, row, buttons);
     EXPECT_EQ(buttons, buttonLeft);
@@ -153,8 +153,7 @@ TEST_F(KeyboardTest, WaitingWithAnEmptyScriptFailsWithTheScreen) {
         FAIL() << "no exception";
     } catch (const ScriptExhausted& e) {
         const std::string message = e.what();
-        EXPECT_NE(message.find("script ran out while the program waits for a key"),
-                  std::string::npos);
+        EXPECT_NE(message.find("script ran out while the program waits for a key"), std::string::npos);
         EXPECT_NE(message.find(" 3 |Press any key\n"), std::string::npos);
         EXPECT_NE(message.find(headlessScreen()), std::string::npos);
     }

@@ -41,9 +41,11 @@ InputEvent mouseEvent(int x, int y, unsigned buttons) {
 }
 
 TEST_F(MouseTest, VirtualPositionsAreDividedByEightAndClamped) {
-    const struct { int x, y; unsigned column, row; } cases[] = {
-        {632, 192, 80, 25}, {639, 199, 80, 25}, {0, 0, 1, 1}, {7, 7, 1, 1},
-        {8, 15, 2, 2}, {900, 400, 80, 25}, {-5, -9, 1, 1}};
+    const struct {
+        int x, y;
+        unsigned column, row;
+    } cases[] = {{632, 192, 80, 25}, {639, 199, 80, 25}, {0, 0, 1, 1},  {7, 7, 1, 1},
+                 {8, 15, 2, 2},      {900, 400, 80, 25}, {-5, -9, 1, 1}};
     for (const auto& c : cases) {
         inputQueue.push_back(mouseEvent(c.x, c.y, 0));
         status();
@@ -77,7 +79,7 @@ TEST_F(MouseTest, WaitReleaseTakesStatesUntilNoButtonAndActsOnTheReleasePosition
     EXPECT_EQ(mouse.row, 7u);
     // The next click is still there.
     EXPECT_EQ(headlessScriptLeft(), 2u);
-    MouseWaitRelease();   // no button down: takes nothing
+    MouseWaitRelease();  // no button down: takes nothing
     EXPECT_EQ(headlessScriptLeft(), 2u);
 }
 
@@ -112,7 +114,7 @@ TEST_F(MouseTest, ResetCountsTheButtons) {
     EXPECT_EQ(mouse.buttonCount, 3u);
     MouseReset();
     EXPECT_EQ(mouse.buttonCount, 3u);
-    EXPECT_EQ(MouseHideCount(), 1);   // a reset driver hides its pointer
+    EXPECT_EQ(MouseHideCount(), 1);  // a reset driver hides its pointer
     MouseShow();
     EXPECT_EQ(MouseHideCount(), 0);
 }
@@ -125,7 +127,7 @@ TEST_F(MouseTest, HideCounter) {
     MouseShow();
     EXPECT_EQ(MouseHideCount(), 1);
     MouseShow();
-    MouseShow();   // already shown
+    MouseShow();  // already shown
     EXPECT_EQ(MouseHideCount(), 0);
     MouseHide();
     WriteAt(1, 1, 7, 0, "x");
@@ -134,9 +136,8 @@ TEST_F(MouseTest, HideCounter) {
 
 TEST_F(MouseTest, QueuedMotionsAreMergedButEveryPressAndReleaseIsSeen) {
     // A terminal may deliver many reports in one read.
-    const InputEvent arrived[] = {mouseEvent(0, 0, 0), mouseEvent(8, 0, 0),
-                                  mouseEvent(16, 8, 1), mouseEvent(24, 8, 1),
-                                  mouseEvent(32, 16, 0), mouseEvent(40, 16, 0)};
+    const InputEvent arrived[] = {mouseEvent(0, 0, 0),  mouseEvent(8, 0, 0),   mouseEvent(16, 8, 1),
+                                  mouseEvent(24, 8, 1), mouseEvent(32, 16, 0), mouseEvent(40, 16, 0)};
     for (const InputEvent& e : arrived) inputQueue.push_back(e);
     const struct { unsigned column, row, buttons; } seen[] = {{2, 1, 0}, {4, 2, 1}, {6, 3, 0}};
     for (const auto& s : seen) {
@@ -167,7 +168,7 @@ TEST_F(MouseOrderTest, AKeyTypedWhileAButtonIsHeldDoesNotHoldBackTheRelease) {
     MouseWaitRelease();
     EXPECT_EQ(mouse.column, 12u);
     Key key;
-    ASSERT_TRUE(PeekKey(key));   // the key is still waiting
+    ASSERT_TRUE(PeekKey(key));  // the key is still waiting
     EXPECT_EQ(key.character, 'k');
 }
 

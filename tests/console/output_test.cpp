@@ -60,7 +60,7 @@ TEST_F(OutputTest, ALineAsWideAsTheAreaLeavesNoBlankLine) {
     MoveCursor(10, 5);
     WriteText("A");
     EXPECT_EQ(headlessChar(10, 5), 'A');
-    MoveCursor(10, 5);   // moved: the pending wrap is forgotten
+    MoveCursor(10, 5);  // moved: the pending wrap is forgotten
     WriteText("B");
     EXPECT_EQ(headlessChar(10, 5), 'B');
     EXPECT_EQ(headlessText(1, 4, 3), "89!");
@@ -112,12 +112,11 @@ TEST_F(OutputTest, AdaptersFromTheDevice) {
 TEST_F(OutputTest, AdaptersFromTheEnvironment) {
     const struct {
         const char* value;
-        const char* present;   // H M C G E V
+        const char* present;  // H M C G E V
         int kind;
     } cases[] = {
-        {"HERCULES", "H.....", 1},      {"mda", ".M....", 1},
-        {"Cga, mcga", "..CG..", 2},     {"EGA,VGA", "....EV", 2},
-        {"HERCULES,VGA", "H....V", 2},  {"none", "......", 2},
+        {"HERCULES", "H.....", 1},  {"mda", ".M....", 1},          {"Cga, mcga", "..CG..", 2},
+        {"EGA,VGA", "....EV", 2},   {"HERCULES,VGA", "H....V", 2}, {"none", "......", 2},
         {"vga,bogus", ".....V", 2},
     };
     for (const auto& c : cases) {

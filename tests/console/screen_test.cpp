@@ -18,7 +18,7 @@ TEST_F(ScreenTest, WriteStringContinuesOnTheNextRowAndStopsAtTheEnd) {
 
     WriteString(78, 25, "XYZ12", 7, 0);
     EXPECT_EQ(headlessText(78, 25, 3), "XYZ");
-    EXPECT_EQ(headlessText(1, 1, 2), "  ");   // nothing wrapped to the top
+    EXPECT_EQ(headlessText(1, 1, 2), "  ");  // nothing wrapped to the top
 }
 
 TEST_F(ScreenTest, WriteAtWrapsLikeWriteStringAndLeavesCursorAndPointer) {

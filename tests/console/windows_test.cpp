@@ -33,10 +33,10 @@ TEST_F(WindowTest, CreateDrawsNothingShowDrawsBorderAndBlankInterior) {
     WindowHandle w = window(10, 5, 20, 8);
     EXPECT_TRUE(same(screen.cells, original));
     ShowWindow(w);
-    EXPECT_EQ(headlessChar(9, 4), 0xC9);    // ╔
-    EXPECT_EQ(headlessChar(21, 4), 0xBB);   // ╗
-    EXPECT_EQ(headlessChar(9, 9), 0xC8);    // ╚
-    EXPECT_EQ(headlessChar(21, 9), 0xBC);   // ╝
+    EXPECT_EQ(headlessChar(9, 4), 0xC9);   // ╔
+    EXPECT_EQ(headlessChar(21, 4), 0xBB);  // ╗
+    EXPECT_EQ(headlessChar(9, 9), 0xC8);   // ╚
+    EXPECT_EQ(headlessChar(21, 9), 0xBC);  // ╝
     EXPECT_EQ(headlessChar(15, 4), 0xCD);
     EXPECT_EQ(headlessChar(9, 6), 0xBA);
     EXPECT_EQ(headlessForeground(9, 6), 15);
@@ -59,7 +59,7 @@ TEST_F(WindowTest, NestedWindowsRestoreInStackOrder) {
     const auto withOuter = screen.cells;
     ShowWindow(inner);
     WriteString(11, 7, "inner text", 7, 0);
-    EXPECT_EQ(headlessChar(9, 5), 0xDA);   // ┌ of the single-line inner window
+    EXPECT_EQ(headlessChar(9, 5), 0xDA);  // ┌ of the single-line inner window
     DestroyWindow(inner);
     EXPECT_FALSE(inner);
     EXPECT_TRUE(same(screen.cells, withOuter));
@@ -76,7 +76,7 @@ TEST_F(WindowTest, HidingALowerWindowKeepsTheOnesAboveIt) {
     WriteString(21, 9, "in b", 7, 0);
 
     SelectWindow(a);
-    HideCurrentWindow();   // a lies beneath b
+    HideCurrentWindow();  // a lies beneath b
     // Where only a was, the original is back; b is untouched.
     EXPECT_EQ(cellAt(6, 4).character, original[3 * 80 + 5].character);
     EXPECT_EQ(headlessText(21, 9, 4), "in b");
@@ -127,13 +127,13 @@ TEST_F(WindowTest, PreviouslyCurrentWindowBecomesCurrentAgain) {
     ShowWindow(c);
     SelectWindow(b);
     EXPECT_EQ(screen.cursorTop, 7);
-    HideCurrentWindow();   // b: c was current before it
+    HideCurrentWindow();  // b: c was current before it
     EXPECT_EQ(screen.cursorTop, 5);
-    HideCurrentWindow();   // c
+    HideCurrentWindow();  // c
     EXPECT_EQ(screen.cursorTop, 12);
-    HideCurrentWindow();   // a
+    HideCurrentWindow();  // a
     EXPECT_TRUE(same(screen.cells, original));
-    HideCurrentWindow();   // none left: nothing happens
+    HideCurrentWindow();  // none left: nothing happens
     EXPECT_TRUE(same(screen.cells, original));
 }
 
@@ -142,31 +142,27 @@ TEST_F(WindowTest, SelectingAWindowThatIsNotShownChangesNothing) {
     WindowHandle b = CreateWindow(10, 5, 30, 10, 7, 0, 7, 0, 15, 7, 0);
     ShowWindow(a);
     SelectWindow(b);
-    HideCurrentWindow();   // still a
+    HideCurrentWindow();  // still a
     EXPECT_TRUE(same(screen.cells, original));
 }
 
 struct EdgeCase {
     int left, top, right, bottom;
-    int outerLeft, outerTop, outerRight, outerBottom;   // 0: no border on that side
+    int outerLeft, outerTop, outerRight, outerBottom;  // 0: no border on that side
 };
 
 TEST_F(WindowTest, NoBorderWhereTheInteriorTouchesTheScreenEdge) {
     const EdgeCase cases[] = {
-        {10, 5, 20, 8, 9, 4, 21, 9},
-        {1, 5, 20, 8, 0, 4, 21, 9},
-        {10, 1, 20, 8, 9, 0, 21, 9},
-        {10, 5, 80, 8, 9, 4, 0, 9},
-        {10, 5, 20, 25, 9, 4, 21, 0},
-        {1, 1, 80, 25, 0, 0, 0, 0},
+        {10, 5, 20, 8, 9, 4, 21, 9}, {1, 5, 20, 8, 0, 4, 21, 9},   {10, 1, 20, 8, 9, 0, 21, 9},
+        {10, 5, 80, 8, 9, 4, 0, 9},  {10, 5, 20, 25, 9, 4, 21, 0}, {1, 1, 80, 25, 0, 0, 0, 0},
         {1, 2, 80, 24, 0, 1, 0, 25},
     };
     for (const EdgeCase& e : cases) {
         SetUp();
         WindowHandle w = window(e.left, e.top, e.right, e.bottom, 0);
         ShowWindow(w);
-        SCOPED_TRACE(std::to_string(e.left) + "," + std::to_string(e.top) + "," +
-                     std::to_string(e.right) + "," + std::to_string(e.bottom));
+        SCOPED_TRACE(std::to_string(e.left) + "," + std::to_string(e.top) + "," + std::to_string(e.right) +
+                     "," + std::to_string(e.bottom));
         const int midColumn = (e.left + e.right) / 2, midRow = (e.top + e.bottom) / 2;
         if (e.outerLeft) {
             EXPECT_EQ(headlessChar(e.outerLeft, midRow), 0xB3);
@@ -174,14 +170,20 @@ TEST_F(WindowTest, NoBorderWhereTheInteriorTouchesTheScreenEdge) {
             EXPECT_EQ(headlessChar(e.outerLeft, e.top), 0xB3);
             EXPECT_EQ(headlessChar(e.outerLeft, e.bottom), 0xB3);
         }
-        if (e.outerRight) { EXPECT_EQ(headlessChar(e.outerRight, midRow), 0xB3); }
+        if (e.outerRight) {
+            EXPECT_EQ(headlessChar(e.outerRight, midRow), 0xB3);
+        }
         if (e.outerTop) {
             EXPECT_EQ(headlessChar(midColumn, e.outerTop), 0xC4);
             EXPECT_EQ(headlessChar(e.left, e.outerTop), 0xC4);
             EXPECT_EQ(headlessChar(e.right, e.outerTop), 0xC4);
         }
-        if (e.outerBottom) { EXPECT_EQ(headlessChar(midColumn, e.outerBottom), 0xC4); }
-        if (e.outerLeft && e.outerTop) { EXPECT_EQ(headlessChar(e.outerLeft, e.outerTop), 0xDA); }
+        if (e.outerBottom) {
+            EXPECT_EQ(headlessChar(midColumn, e.outerBottom), 0xC4);
+        }
+        if (e.outerLeft && e.outerTop) {
+            EXPECT_EQ(headlessChar(e.outerLeft, e.outerTop), 0xDA);
+        }
         if (e.outerRight && e.outerBottom) {
             EXPECT_EQ(headlessChar(e.outerRight, e.outerBottom), 0xD9);
         }
@@ -205,14 +207,14 @@ struct BoxStyle {
 
 TEST_F(WindowTest, DrawBoxStyles) {
     const BoxStyle styles[] = {
-        {0, 0xDA, 0xC4, 0xBF, 0xB3, 0xB3, 0xC0, 0xC4, 0xD9},     // ┌─┐│ │└─┘
-        {15, 0xC9, 0xCD, 0xBB, 0xBA, 0xBA, 0xC8, 0xCD, 0xBC},    // ╔═╗║ ║╚═╝
-        {1, 0xD6, 0xC4, 0xBF, 0xBA, 0xB3, 0xD3, 0xC4, 0xD9},     // ╓─┐║ │╙─┘
-        {2, 0xD5, 0xCD, 0xB8, 0xB3, 0xB3, 0xC0, 0xC4, 0xD9},     // ╒═╕│ │└─┘
-        {4, 0xDA, 0xC4, 0xB7, 0xB3, 0xBA, 0xC0, 0xC4, 0xBD},     // ┌─╖│ ║└─╜
-        {8, 0xDA, 0xC4, 0xBF, 0xB3, 0xB3, 0xD4, 0xCD, 0xBE},     // ┌─┐│ │╘═╛
-        {10, 0xD5, 0xCD, 0xB8, 0xB3, 0xB3, 0xD4, 0xCD, 0xBE},    // ╒═╕│ │╘═╛
-        {5, 0xD6, 0xC4, 0xB7, 0xBA, 0xBA, 0xD3, 0xC4, 0xBD},     // ╓─╖║ ║╙─╜
+        {0, 0xDA, 0xC4, 0xBF, 0xB3, 0xB3, 0xC0, 0xC4, 0xD9},   // ┌─┐│ │└─┘
+        {15, 0xC9, 0xCD, 0xBB, 0xBA, 0xBA, 0xC8, 0xCD, 0xBC},  // ╔═╗║ ║╚═╝
+        {1, 0xD6, 0xC4, 0xBF, 0xBA, 0xB3, 0xD3, 0xC4, 0xD9},   // ╓─┐║ │╙─┘
+        {2, 0xD5, 0xCD, 0xB8, 0xB3, 0xB3, 0xC0, 0xC4, 0xD9},   // ╒═╕│ │└─┘
+        {4, 0xDA, 0xC4, 0xB7, 0xB3, 0xBA, 0xC0, 0xC4, 0xBD},   // ┌─╖│ ║└─╜
+        {8, 0xDA, 0xC4, 0xBF, 0xB3, 0xB3, 0xD4, 0xCD, 0xBE},   // ┌─┐│ │╘═╛
+        {10, 0xD5, 0xCD, 0xB8, 0xB3, 0xB3, 0xD4, 0xCD, 0xBE},  // ╒═╕│ │╘═╛
+        {5, 0xD6, 0xC4, 0xB7, 0xBA, 0xBA, 0xD3, 0xC4, 0xBD},   // ╓─╖║ ║╙─╜
         {'*', '*', '*', '*', '*', '*', '*', '*', '*'},
         {0xB1, 0xB1, 0xB1, 0xB1, 0xB1, 0xB1, 0xB1, 0xB1, 0xB1},
     };

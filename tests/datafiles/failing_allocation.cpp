@@ -9,7 +9,7 @@
 namespace {
 std::atomic<long> countdown{-1};
 std::atomic<long> made{0};
-}
+}  // namespace
 
 void failAllocationAfter(long n) { countdown = n; }
 long allocationCount() { return made; }

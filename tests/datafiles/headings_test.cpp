@@ -39,7 +39,7 @@ HeadingRecord heading(std::string_view text, std::uint8_t column, std::uint8_t s
 
 TEST_F(HeadingFile, ReadTakesEveryFieldFromItsOffset) {
     Bytes bytes = threeHeadings();
-    fillJunk(bytes, 18 + 5, 18 + 16);   // after "Edit"
+    fillJunk(bytes, 18 + 5, 18 + 16);  // after "Edit"
     writeBytes(path, bytes);
     std::vector<HeadingRecord> headings = readHeadings(path);
     ASSERT_EQ(headings.size(), 3u);
@@ -77,7 +77,7 @@ TEST_F(HeadingFile, LengthAboveCapacityReadsFifteenCharacters) {
     std::vector<HeadingRecord> headings = readHeadings(path);
     ASSERT_EQ(headings.size(), 2u);
     EXPECT_EQ(headings[0].text.str(), "ABCDEFGHIJKLMNO");
-    EXPECT_EQ(headings[1].text.str(), "Next");   // nothing read past the field
+    EXPECT_EQ(headings[1].text.str(), "Next");  // nothing read past the field
     EXPECT_EQ(headingGap(headings), 4);
 
     writeHeadings(path, headings);
@@ -119,10 +119,10 @@ TEST_F(HeadingFile, GapFromTheFirstTwoHeadings) {
 }
 
 TEST_F(HeadingFile, WriteLaysOutRecordsWithZerosAfterTheText) {
-    writeBytes(path, Bytes(18 * 5, 0xEE));   // a longer old file goes
+    writeBytes(path, Bytes(18 * 5, 0xEE));  // a longer old file goes
     std::vector<HeadingRecord> headings = {heading("File", 1, 1), heading("Edit", 8, 2),
                                            heading("Long Heading 15", 15, 0)};
-    headings[1].text.chars[10] = 'j';        // junk after the length
+    headings[1].text.chars[10] = 'j';  // junk after the length
     writeHeadings(path, headings);
     EXPECT_EQ(readBytes(path), threeHeadings());
 }

@@ -39,7 +39,10 @@ void putItem(Bytes& bytes, std::size_t k, const Item& item) {
 const Item sampleItems[] = {
     {"Save Document", 1, 'A', "SAVE", {"Saves the", "document", "", "", "line five"}},
     {"Block On/Off", 7, 'B', "|k", {"", "", "", "", ""}},
-    {"A description of 35 characters ...", 35, 'A', "LONGNAME.WPM12",
+    {"A description of 35 characters ...",
+     35,
+     'A',
+     "LONGNAME.WPM12",
      {std::string(76, 'x'), "two", "three", "four", std::string(76, 'y')}},
 };
 
@@ -67,9 +70,9 @@ ItemNode nodeWithText(std::string_view display) {
 
 TEST_F(ItemFile, ReadTakesEveryFieldFromItsOffset) {
     Bytes bytes = sampleMenu();
-    fillJunk(bytes, 438 + 1 + 12, 438 + 36);         // after "Block On/Off"
-    fillJunk(bytes, 438 + 38 + 1 + 2, 438 + 53);      // after "|k"
-    fillJunk(bytes, 438 + 130 + 1, 438 + 207);        // after an empty line
+    fillJunk(bytes, 438 + 1 + 12, 438 + 36);      // after "Block On/Off"
+    fillJunk(bytes, 438 + 38 + 1 + 2, 438 + 53);  // after "|k"
+    fillJunk(bytes, 438 + 130 + 1, 438 + 207);    // after an empty line
     writeBytes(menu, bytes);
     ItemList items = readItemFile(menu);
     ASSERT_EQ(items.size(), 3u);
@@ -115,7 +118,7 @@ TEST_F(ItemFile, LengthsAboveCapacityStopAtTheField) {
     ASSERT_EQ(items.size(), 3u);
     const ItemNode& node = items.front();
     EXPECT_EQ(node.displayText, padded(std::string(35, 't')));
-    EXPECT_EQ(node.shortcut, 1);     // the byte after the text field
+    EXPECT_EQ(node.shortcut, 1);  // the byte after the text field
     EXPECT_EQ(node.macro, std::string(14, 'm'));
     EXPECT_EQ(node.referenceBox[4], std::string(76, 'r'));
     EXPECT_EQ(std::next(items.begin())->displayText, padded("Block On/Off"));
@@ -202,7 +205,7 @@ TEST_F(ItemFile, LibraryWriteLaysOutRecords) {
 TEST_F(ItemFile, EmptyListsAreWrittenDifferently) {
     writeBytes(library, sampleMenu());
     writeLibraryFile(library, {});
-    EXPECT_EQ(readBytes(library), sampleMenu());   // the library is left alone
+    EXPECT_EQ(readBytes(library), sampleMenu());  // the library is left alone
     writeLibraryFile(dir.file("NEW.LIB"), {});
     EXPECT_FALSE(std::filesystem::exists(dir.file("NEW.LIB")));
 
@@ -224,8 +227,8 @@ TEST_F(ItemFile, MenuWriteTruncatesALongerFile) {
 
 TEST_F(ItemFile, HeadingLetterUpdateChangesThatByteOnly) {
     Bytes bytes = sampleMenu();
-    fillJunk(bytes, 438 + 1 + 12, 438 + 36);   // junk stays where it is
-    bytes.resize(bytes.size() + 100, 0x77);    // and so does a partial record
+    fillJunk(bytes, 438 + 1 + 12, 438 + 36);  // junk stays where it is
+    bytes.resize(bytes.size() + 100, 0x77);   // and so does a partial record
     writeBytes(menu, bytes);
     updateHeadingLetter(menu, 1, 'D');
     bytes[438 + 37] = 'D';
@@ -271,7 +274,7 @@ TEST_F(ItemFile, RunningOutOfMemoryForANodeIsRuntimeError203) {
     const long whole = allocationCount() - start;
     ASSERT_GT(whole, opening + 40);
 
-    failAllocationAfter(opening + (whole - opening) / 2);   // half way through the nodes
+    failAllocationAfter(opening + (whole - opening) / 2);  // half way through the nodes
     try {
         readItemFile(library);
         FAIL() << "read went on without memory";

@@ -42,7 +42,8 @@ inline Bytes readBytes(const std::string& path) {
 // A counted string at offset: the length byte, then the characters.
 inline void putString(Bytes& bytes, std::size_t offset, std::string_view text) {
     bytes.at(offset) = static_cast<std::uint8_t>(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) bytes.at(offset + 1 + i) = static_cast<std::uint8_t>(text[i]);
+    for (std::size_t i = 0; i < text.size(); ++i)
+        bytes.at(offset + 1 + i) = static_cast<std::uint8_t>(text[i]);
 }
 
 // Fills bytes [from, to) with a junk value.

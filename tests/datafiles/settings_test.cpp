@@ -87,10 +87,9 @@ TEST_F(SettingsFile, NoAdapterLeavesAllColourBytesZero) {
 }
 
 TEST_F(SettingsFile, ColourTableOfEveryMode) {
-    const ColourTable* expected[] = {&noColourSet,   &colourSet,        &fontModeSet,
-                                     &monochromeSet, &fontAttributeSet, &fontAttributeSet,
-                                     &colourSet,     &monochromeSet,    &colourSet,
-                                     &monochromeSet, &noColourSet};
+    const ColourTable* expected[] = {&noColourSet,      &colourSet,        &fontModeSet, &monochromeSet,
+                                     &fontAttributeSet, &fontAttributeSet, &colourSet,   &monochromeSet,
+                                     &colourSet,        &monochromeSet,    &noColourSet};
     for (std::uint8_t mode = 0; mode <= 10; ++mode) {
         SCOPED_TRACE(int(mode));
         EXPECT_EQ(colourTableFor(mode).foreground, expected[mode]->foreground);
@@ -108,7 +107,7 @@ std::string typedLocation() {
 // A record with every field set and junk after the string lengths.
 Bytes handBuiltRecord() {
     Bytes bytes(444, 0);
-    for (std::size_t k = 0; k < 20; ++k) bytes[k] = static_cast<std::uint8_t>(k * 13);   // out of range too
+    for (std::size_t k = 0; k < 20; ++k) bytes[k] = static_cast<std::uint8_t>(k * 13);  // out of range too
     bytes[20] = 9;
     putString(bytes, 21, "MYSET");
     putString(bytes, 30, typedLocation());
@@ -160,10 +159,10 @@ TEST_F(SettingsFile, SavingAnUnchangedRecordRewritesTheFileByteForByte) {
 
 TEST_F(SettingsFile, SaveWritesZerosAfterLengthsAndCutsLengthsToCapacity) {
     Bytes junk = handBuiltRecord();
-    fillJunk(junk, 21 + 1 + 5, 30);             // after "MYSET"
-    junk[30] = 60;                              // filesLocation length above 45
+    fillJunk(junk, 21 + 1 + 5, 30);  // after "MYSET"
+    junk[30] = 60;                   // filesLocation length above 45
     fillJunk(junk, 80 + 16 * 4 + 1 + 5, 80 + 16 * 5);
-    junk[192 + 36 * 6] = 255;                   // last description length above 35
+    junk[192 + 36 * 6] = 255;  // last description length above 35
     fillJunk(junk, 192 + 36 * 6 + 1, 444, 'q');
     writeBytes(path, junk);
 

@@ -7,22 +7,21 @@ using Command = DosScratch;
 namespace {
 const std::string oneCopied = "        1 file(s) copied\r\n";
 const std::string noneCopied = "        0 file(s) copied\r\n";
-}
+}  // namespace
 
-TEST_F(Command, CopyIntoADirectoryOrOntoAFile)
-{
+TEST_F(Command, CopyIntoADirectoryOrOntoAFile) {
     struct Row {
         const char* command;
-        const char* copiedTo;    // relative to the scratch root
+        const char* copiedTo;  // relative to the scratch root
     };
     const Row rows[] = {
         {"COPY A:VL.EXE C:\\WP50", "c/wp50/VL.EXE"},
-        {"copy   a:vl.exe   c:\\wp50\\ ", "c/wp50/vl.exe"},   // named as spelt
+        {"copy   a:vl.exe   c:\\wp50\\ ", "c/wp50/vl.exe"},  // named as spelt
         {"Copy A:VL.EXE C:", "c/VL.EXE"},
         {"COPY A:VL.EXE C:\\WP50\\PROGRAM.EXE", "c/wp50/PROGRAM.EXE"},
-        {"COPY A:VL.EXE C:\\WP50\\old.exe", "c/wp50/old.exe"},     // replaced
-        {"COPY A:VL.EXE C:\\WP50\\OLD.EXE", "c/wp50/old.exe"},     // whatever its case
-        {"COPY A:VL.EXE C:\\NEWNAME", "c/NEWNAME"},                // no such directory: a file
+        {"COPY A:VL.EXE C:\\WP50\\old.exe", "c/wp50/old.exe"},  // replaced
+        {"COPY A:VL.EXE C:\\WP50\\OLD.EXE", "c/wp50/old.exe"},  // whatever its case
+        {"COPY A:VL.EXE C:\\NEWNAME", "c/NEWNAME"},             // no such directory: a file
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.command);
@@ -37,8 +36,7 @@ TEST_F(Command, CopyIntoADirectoryOrOntoAFile)
     }
 }
 
-TEST_F(Command, ACopyKeepsTheDateOfTheFile)
-{
+TEST_F(Command, ACopyKeepsTheDateOfTheFile) {
     put("a/VL.EXE", "program");
     std::filesystem::create_directories(host("c/WP50"));
     auto then = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 400);
@@ -48,8 +46,7 @@ TEST_F(Command, ACopyKeepsTheDateOfTheFile)
     EXPECT_EQ(std::filesystem::last_write_time(host("c/WP50/VL.EXE")), then);
 }
 
-TEST_F(Command, WhatTheInterpreterSaysWhenACopyFails)
-{
+TEST_F(Command, WhatTheInterpreterSaysWhenACopyFails) {
     struct Row {
         const char* command;
         std::string printed;
@@ -80,8 +77,7 @@ TEST_F(Command, WhatTheInterpreterSaysWhenACopyFails)
     }
 }
 
-TEST_F(Command, AFailingCopyLeavesTheOldTarget)
-{
+TEST_F(Command, AFailingCopyLeavesTheOldTarget) {
     struct Row {
         FileOperation operation;
         const char* file;
@@ -109,8 +105,7 @@ TEST_F(Command, AFailingCopyLeavesTheOldTarget)
     }
 }
 
-TEST_F(Command, AnEmptyLineDoesNothing)
-{
+TEST_F(Command, AnEmptyLineDoesNothing) {
     std::string printed;
     EXPECT_EQ(RunCommand("   ", printed), 0);
     EXPECT_EQ(printed, "");

@@ -17,10 +17,9 @@
 #include <vector>
 
 struct DosScratch : ::testing::Test {
-    std::string root;   // host directory holding the drives a/ and c/
+    std::string root;  // host directory holding the drives a/ and c/
 
-    void SetUp() override
-    {
+    void SetUp() override {
         std::string pattern = (std::filesystem::temp_directory_path() / "vldos-XXXXXX").string();
         root = mkdtemp(pattern.data());
         std::filesystem::create_directories(root + "/a");
@@ -31,8 +30,7 @@ struct DosScratch : ::testing::Test {
         clearFileFailures();
         headlessReset();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         clearFileFailures();
         unsetenv("VLDRIVE_A");
         unsetenv("VLDRIVE_C");
@@ -41,20 +39,17 @@ struct DosScratch : ::testing::Test {
     }
 
     std::string host(std::string_view relative) const { return root + "/" + std::string(relative); }
-    void put(std::string_view relative, std::string_view bytes) const
-    {
+    void put(std::string_view relative, std::string_view bytes) const {
         std::filesystem::create_directories(std::filesystem::path(host(relative)).parent_path());
         std::ofstream out(host(relative), std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
-    std::string get(std::string_view relative) const
-    {
+    std::string get(std::string_view relative) const {
         std::ifstream in(host(relative), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     // Every entry of a host directory, hidden ones too, sorted.
-    std::vector<std::string> entries(std::string_view relative) const
-    {
+    std::vector<std::string> entries(std::string_view relative) const {
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(host(relative)))
             names.push_back(entry.path().filename().string());
@@ -65,8 +60,7 @@ struct DosScratch : ::testing::Test {
 
 // Runs body, which must end the program; its exit code (-1 when it did not).
 template <typename Body>
-int exitCodeOf(Body body)
-{
+int exitCodeOf(Body body) {
     try {
         body();
     } catch (const ProgramEnd& end) {

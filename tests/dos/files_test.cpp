@@ -8,8 +8,7 @@ using Files = DosScratch;
 namespace {
 const char* const settingsPath = "C:\\WP50\\VL.SET";
 
-std::string readAll(RecordFile& file)
-{
+std::string readAll(RecordFile& file) {
     std::string bytes;
     char record[4];
     for (std::size_t i = 0; i < recordCount(file); ++i) {
@@ -18,10 +17,9 @@ std::string readAll(RecordFile& file)
     }
     return bytes;
 }
-}
+}  // namespace
 
-TEST_F(Files, RecordCountIgnoresAPartialTrailingRecord)
-{
+TEST_F(Files, RecordCountIgnoresAPartialTrailingRecord) {
     const std::pair<std::string, std::size_t> rows[] = {{"", 0}, {"abc", 0}, {"abcd", 1}, {"abcdefghij", 2}};
     for (const auto& [bytes, count] : rows) {
         SCOPED_TRACE(bytes);
@@ -34,8 +32,7 @@ TEST_F(Files, RecordCountIgnoresAPartialTrailingRecord)
     }
 }
 
-TEST_F(Files, ReadingBeyondTheEndIsADiskReadError)
-{
+TEST_F(Files, ReadingBeyondTheEndIsADiskReadError) {
     put("c/Wp50/vl.set", "abcdefg");
     RecordFile file;
     openRecordFile(file, settingsPath, 4);
@@ -44,8 +41,7 @@ TEST_F(Files, ReadingBeyondTheEndIsADiskReadError)
     EXPECT_EQ(headlessStandardOutput(), "Runtime error 100 at read C:\\WP50\\VL.SET\n");
 }
 
-TEST_F(Files, AFileShortenedWhileOpenIsADiskReadError)
-{
+TEST_F(Files, AFileShortenedWhileOpenIsADiskReadError) {
     put("c/Wp50/vl.set", "abcdefgh");
     RecordFile file;
     openRecordFile(file, settingsPath, 4);
@@ -57,8 +53,7 @@ TEST_F(Files, AFileShortenedWhileOpenIsADiskReadError)
     EXPECT_EQ(headlessStandardError(), "read " + host("c/Wp50/vl.set") + ": the file is too short\n");
 }
 
-TEST_F(Files, CreateWritesTheRecordsAndLeavesNoOtherFile)
-{
+TEST_F(Files, CreateWritesTheRecordsAndLeavesNoOtherFile) {
     std::filesystem::create_directories(host("c/Wp50"));
     RecordFile file;
     createRecordFile(file, settingsPath, 4);
@@ -70,8 +65,7 @@ TEST_F(Files, CreateWritesTheRecordsAndLeavesNoOtherFile)
     EXPECT_EQ(entries("c/Wp50"), (std::vector<std::string>{"VL.SET"}));
 }
 
-TEST_F(Files, RewritingReplacesTheExistingFileWhateverItsCase)
-{
+TEST_F(Files, RewritingReplacesTheExistingFileWhateverItsCase) {
     put("c/Wp50/vl.set", "old bytes, longer than new");
     ::chmod(host("c/Wp50/vl.set").c_str(), 0640);
     RecordFile file;
@@ -85,8 +79,7 @@ TEST_F(Files, RewritingReplacesTheExistingFileWhateverItsCase)
     EXPECT_EQ(info.st_mode & 07777, 0640u);
 }
 
-TEST_F(Files, UpdateChangesOnlyTheRecordsWritten)
-{
+TEST_F(Files, UpdateChangesOnlyTheRecordsWritten) {
     put("c/Wp50/vl.set", "abcdefghij");
     RecordFile file;
     openRecordFile(file, settingsPath, 4, OpenMode::update);
@@ -95,14 +88,13 @@ TEST_F(Files, UpdateChangesOnlyTheRecordsWritten)
     char record[4];
     readRecord(file, 1, record);
     EXPECT_EQ(std::string(record, 4), "EFGH");
-    EXPECT_EQ(get("c/Wp50/vl.set"), "abcdefghij");   // nothing in place before the close
+    EXPECT_EQ(get("c/Wp50/vl.set"), "abcdefghij");  // nothing in place before the close
     closeRecordFile(file);
     EXPECT_EQ(get("c/Wp50/vl.set"), "abcdEFGHij");
     EXPECT_EQ(entries("c/Wp50"), (std::vector<std::string>{"vl.set"}));
 }
 
-TEST_F(Files, UpdateOfAMissingFileFailsAndCreatesNothing)
-{
+TEST_F(Files, UpdateOfAMissingFileFailsAndCreatesNothing) {
     std::filesystem::create_directories(host("c/Wp50"));
     RecordFile file;
     EXPECT_EQ(tryOpenRecordFile(file, settingsPath, 4, OpenMode::update), dosFileNotFound);
@@ -114,8 +106,7 @@ TEST_F(Files, UpdateOfAMissingFileFailsAndCreatesNothing)
     EXPECT_TRUE(entries("c/Wp50").empty());
 }
 
-TEST_F(Files, AFileLeftUnclosedLeavesTheOldFile)
-{
+TEST_F(Files, AFileLeftUnclosedLeavesTheOldFile) {
     put("c/Wp50/vl.set", "old!");
     // The program ends (here: on another file's error) between create and close.
     auto saveThenFail = [] {
@@ -139,8 +130,7 @@ TEST_F(Files, AFileLeftUnclosedLeavesTheOldFile)
 
 // Every failure path: the planted error ends the program with the report,
 // and the old file is what it was.
-TEST_F(Files, EveryFailureEndsWithTheReportAndKeepsTheOldFile)
-{
+TEST_F(Files, EveryFailureEndsWithTheReportAndKeepsTheOldFile) {
     struct Row {
         FileOperation operation;
         int error;
@@ -192,32 +182,30 @@ TEST_F(Files, EveryFailureEndsWithTheReportAndKeepsTheOldFile)
         put("c/Wp50/vl.set", "old!");
         failNextFileOperation(row.operation, "vl.set", row.error);
         EXPECT_EQ(exitCodeOf(row.action), row.error);
-        EXPECT_EQ(headlessStandardOutput(),
-                  "Runtime error " + std::to_string(row.error) + " at " + row.reportedAs + " C:\\WP50\\VL.SET\n");
+        EXPECT_EQ(headlessStandardOutput(), "Runtime error " + std::to_string(row.error) + " at " +
+                                                row.reportedAs + " C:\\WP50\\VL.SET\n");
         EXPECT_NE(headlessStandardError(), "");
         EXPECT_EQ(get("c/Wp50/vl.set"), "old!");
         EXPECT_EQ(entries("c/Wp50"), (std::vector<std::string>{"vl.set"}));
     }
 }
 
-TEST_F(Files, APlantedFailureHitsOnlyItsFileAndOnlyOnce)
-{
+TEST_F(Files, APlantedFailureHitsOnlyItsFileAndOnlyOnce) {
     put("c/Wp50/vl.set", "old!");
     put("c/Wp50/other.mnu", "old!");
     failNextFileOperation(FileOperation::write, "VL.SET", dosDiskWrite);
-    writeTextLines("C:\\WP50\\OTHER.MNU", {"x"});                         // another file
+    writeTextLines("C:\\WP50\\OTHER.MNU", {"x"});  // another file
     EXPECT_EQ(exitCodeOf([] { writeTextLines(settingsPath, {"x"}); }), dosDiskWrite);
-    writeTextLines(settingsPath, {"x"});                                   // used up
+    writeTextLines(settingsPath, {"x"});  // used up
     EXPECT_EQ(get("c/Wp50/vl.set"), "x\r\n");
 
-    failNextFileOperation(FileOperation::erase, "", dosAccessDenied);      // any file
+    failNextFileOperation(FileOperation::erase, "", dosAccessDenied);  // any file
     EXPECT_EQ(exitCodeOf([] { eraseFile("C:\\WP50\\OTHER.MNU"); }), dosAccessDenied);
     eraseFile("C:\\WP50\\OTHER.MNU");
     EXPECT_EQ(entries("c/Wp50"), (std::vector<std::string>{"vl.set"}));
 }
 
-TEST_F(Files, ErasingWhatIsNotAFile)
-{
+TEST_F(Files, ErasingWhatIsNotAFile) {
     std::filesystem::create_directories(host("c/Wp50/Sub"));
     EXPECT_EQ(exitCodeOf([] { eraseFile("C:\\WP50\\NONE.MNU"); }), dosFileNotFound);
     EXPECT_EQ(headlessStandardOutput(), "Runtime error 2 at erase C:\\WP50\\NONE.MNU\n");
@@ -226,8 +214,7 @@ TEST_F(Files, ErasingWhatIsNotAFile)
     EXPECT_TRUE(std::filesystem::is_directory(host("c/Wp50/Sub")));
 }
 
-TEST_F(Files, ADirectoryIsNoRecordFile)
-{
+TEST_F(Files, ADirectoryIsNoRecordFile) {
     std::filesystem::create_directories(host("c/Wp50/vl.set"));
     RecordFile file;
     EXPECT_EQ(tryOpenRecordFile(file, settingsPath, 4), dosAccessDenied);
@@ -235,16 +222,15 @@ TEST_F(Files, ADirectoryIsNoRecordFile)
     EXPECT_TRUE(std::filesystem::is_directory(host("c/Wp50/vl.set")));
 }
 
-TEST_F(Files, TextLinesAreReadWithEitherLineEnd)
-{
+TEST_F(Files, TextLinesAreReadWithEitherLineEnd) {
     const std::pair<std::string, std::vector<std::string>> rows[] = {
         {"", {}},
         {"one\r\ntwo\r\n", {"one", "two"}},
         {"one\ntwo\n", {"one", "two"}},
-        {"one\r\n\r\ntwo", {"one", "", "two"}},          // empty line kept, last line without end
-        {"one\r\ntwo\r", {"one", "two"}},                // lone trailing CR
+        {"one\r\n\r\ntwo", {"one", "", "two"}},  // empty line kept, last line without end
+        {"one\r\ntwo\r", {"one", "two"}},        // lone trailing CR
         {"a\rb\r\n", {"a\rb"}},
-        {"one\r\ntwo\r\n\x1a", {"one", "two"}},          // Ctrl-Z ends a DOS text
+        {"one\r\ntwo\r\n\x1a", {"one", "two"}},  // Ctrl-Z ends a DOS text
         {"one\r\n\x1agarbage\r\n", {"one"}},
     };
     for (const auto& [bytes, lines] : rows) {
@@ -255,8 +241,7 @@ TEST_F(Files, TextLinesAreReadWithEitherLineEnd)
     EXPECT_EQ(exitCodeOf([] { readTextLines("C:\\NONE.BAT"); }), dosFileNotFound);
 }
 
-TEST_F(Files, TextLinesAreWrittenWithCarriageReturnAndLineFeed)
-{
+TEST_F(Files, TextLinesAreWrittenWithCarriageReturnAndLineFeed) {
     put("c/autoexec.bat", "PATH C:\\DOS\n");
     writeTextLines("C:\\AUTOEXEC.BAT", {"SET VLPATH=C:\\WP50", "", "PATH C:\\DOS"});
     EXPECT_EQ(get("c/autoexec.bat"), "SET VLPATH=C:\\WP50\r\n\r\nPATH C:\\DOS\r\n");
@@ -265,8 +250,7 @@ TEST_F(Files, TextLinesAreWrittenWithCarriageReturnAndLineFeed)
     EXPECT_EQ(entries("c"), (std::vector<std::string>{"autoexec.bat"}));
 }
 
-TEST_F(Files, ARewriteGoesThroughASymbolicLink)
-{
+TEST_F(Files, ARewriteGoesThroughASymbolicLink) {
     put("c/shared/vl.set", "old!");
     std::filesystem::create_directories(host("c/Wp50"));
     std::filesystem::create_symlink(host("c/shared/vl.set"), host("c/Wp50/VL.SET"));
@@ -276,8 +260,7 @@ TEST_F(Files, ARewriteGoesThroughASymbolicLink)
     EXPECT_EQ(entries("c/shared"), (std::vector<std::string>{"vl.set"}));
 }
 
-TEST_F(Files, ALinkToAFileNotYetMadeMakesTheFileAndStays)
-{
+TEST_F(Files, ALinkToAFileNotYetMadeMakesTheFileAndStays) {
     std::filesystem::create_directories(host("c/shared"));
     std::filesystem::create_directories(host("c/Wp50"));
     std::filesystem::create_directories(host("c/links"));
@@ -302,27 +285,23 @@ TEST_F(Files, ALinkToAFileNotYetMadeMakesTheFileAndStays)
     EXPECT_TRUE(std::filesystem::is_symlink(host("c/Wp50/X.MNU")));
 }
 
-TEST_F(Files, ManyRecordsInAnyOrder)
-{
-    constexpr std::size_t size = 438, count = 400;   // more than one buffer, not a divisor of it
+TEST_F(Files, ManyRecordsInAnyOrder) {
+    constexpr std::size_t size = 438, count = 400;  // more than one buffer, not a divisor of it
     auto recordOf = [](std::size_t k) {
         std::string record(size, '\0');
-        for (std::size_t i = 0; i < size; ++i)
-            record[i] = static_cast<char>((k * 7 + i) & 0xFF);
+        for (std::size_t i = 0; i < size; ++i) record[i] = static_cast<char>((k * 7 + i) & 0xFF);
         return record;
     };
     std::filesystem::create_directories(host("c/Wp50"));
     RecordFile file;
     createRecordFile(file, "C:\\WP50\\WP5.LIB", size);
-    for (std::size_t k = 0; k < count; ++k)
-        writeRecord(file, k, recordOf(k).data());
-    writeRecord(file, 3, recordOf(1000).data());     // back again, then on
+    for (std::size_t k = 0; k < count; ++k) writeRecord(file, k, recordOf(k).data());
+    writeRecord(file, 3, recordOf(1000).data());  // back again, then on
     writeRecord(file, count, recordOf(count).data());
     closeRecordFile(file);
 
     std::string expected;
-    for (std::size_t k = 0; k <= count; ++k)
-        expected += recordOf(k == 3 ? 1000 : k);
+    for (std::size_t k = 0; k <= count; ++k) expected += recordOf(k == 3 ? 1000 : k);
     EXPECT_EQ(get("c/Wp50/WP5.LIB"), expected);
 
     openRecordFile(file, "C:\\WP50\\WP5.LIB", size, OpenMode::update);

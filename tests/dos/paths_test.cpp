@@ -4,8 +4,7 @@
 
 using Paths = DosScratch;
 
-TEST_F(Paths, DosPathsMapOntoHostPaths)
-{
+TEST_F(Paths, DosPathsMapOntoHostPaths) {
     put("c/Wp50/vl.set", "x");
     put("c/Wp50/Sub/menu.mnu", "x");
     put("a/VL.EXE", "x");
@@ -15,24 +14,24 @@ TEST_F(Paths, DosPathsMapOntoHostPaths)
         const char* dosPath;
         bool forCreate;
         int error;
-        const char* hostPath;   // relative to the scratch root; "" for none
+        const char* hostPath;  // relative to the scratch root; "" for none
     };
     const Row rows[] = {
         {"C:\\WP50\\VL.SET", false, dosOk, "c/Wp50/vl.set"},
         {"c:/wp50/sub/MENU.MNU", false, dosOk, "c/Wp50/Sub/menu.mnu"},
         {"C:\\WP50\\\\VL.SET", false, dosOk, "c/Wp50/vl.set"},
         {"C:\\WP50\\.\\SUB\\..\\VL.SET", false, dosOk, "c/Wp50/vl.set"},
-        {"C:\\..\\..\\WP50\\VL.SET", false, dosOk, "c/Wp50/vl.set"},       // never above the root
+        {"C:\\..\\..\\WP50\\VL.SET", false, dosOk, "c/Wp50/vl.set"},  // never above the root
         {"C:\\WP50\\..\\..\\..\\WP50\\VL.SET", false, dosOk, "c/Wp50/vl.set"},
-        {"A:VL.EXE", false, dosOk, "a/VL.EXE"},                            // drive without slash: root
+        {"A:VL.EXE", false, dosOk, "a/VL.EXE"},  // drive without slash: root
         {"a:vl.exe", false, dosOk, "a/VL.EXE"},
         {"C:", false, dosOk, "c"},
         {"C:\\", false, dosOk, "c"},
         {"C:\\WP50\\", false, dosOk, "c/Wp50"},
         {"C:\\WP50\\NEW.HGS", false, dosFileNotFound, "c/Wp50/NEW.HGS"},
-        {"C:\\WP50\\NEW.HGS", true, dosOk, "c/Wp50/NEW.HGS"},             // created as spelt
+        {"C:\\WP50\\NEW.HGS", true, dosOk, "c/Wp50/NEW.HGS"},  // created as spelt
         {"C:\\NOPE\\NEW.HGS", true, dosPathNotFound, ""},
-        {"C:\\WP50\\VL.SET\\X", true, dosPathNotFound, ""},                // a file is no directory
+        {"C:\\WP50\\VL.SET\\X", true, dosPathNotFound, ""},  // a file is no directory
         {"C:\\EMPTY\\X", false, dosFileNotFound, "c/empty/X"},
         {"Q:\\VL.SET", false, dosDriveNotReady, ""},
         {"Q:\\VL.SET", true, dosDriveNotReady, ""},
@@ -47,8 +46,7 @@ TEST_F(Paths, DosPathsMapOntoHostPaths)
     }
 }
 
-TEST_F(Paths, HostPathsAndRelativePaths)
-{
+TEST_F(Paths, HostPathsAndRelativePaths) {
     put("c/Wp50/vl.set", "x");
     // A leading slash is a host path, matched without case below it too.
     EXPECT_EQ(resolveDosPath(host("c/WP50/VL.SET")).path, host("c/Wp50/vl.set"));
@@ -70,8 +68,7 @@ TEST_F(Paths, HostPathsAndRelativePaths)
     EXPECT_TRUE(exists);
 }
 
-TEST_F(Paths, OfNamesDifferingOnlyInCaseTheOneAsSpeltElseTheFirstInOrderIsTaken)
-{
+TEST_F(Paths, OfNamesDifferingOnlyInCaseTheOneAsSpeltElseTheFirstInOrderIsTaken) {
     put("c/vl.set", "lower");
     put("c/VL.SET", "upper");
     put("c/Vl.Set", "mixed");
@@ -87,8 +84,7 @@ TEST_F(Paths, OfNamesDifferingOnlyInCaseTheOneAsSpeltElseTheFirstInOrderIsTaken)
     EXPECT_EQ(resolveDosPath("C:\\Wp50\\MENU.MNU").path, host("c/WP50/Menu.mnu"));
 }
 
-TEST_F(Paths, UnmappedDrivesHoldNothing)
-{
+TEST_F(Paths, UnmappedDrivesHoldNothing) {
     EXPECT_FALSE(FileExists("Q:\\VL.SET"));
     EXPECT_FALSE(FileExists("Q:"));
     EXPECT_TRUE(findFiles("Q:\\*.*").empty());
@@ -101,8 +97,7 @@ TEST_F(Paths, UnmappedDrivesHoldNothing)
     EXPECT_EQ(resolveDosPath("Q:\\X", true).error, dosDriveNotReady);
 }
 
-TEST_F(Paths, FileExistsFindsFilesAndDirectories)
-{
+TEST_F(Paths, FileExistsFindsFilesAndDirectories) {
     put("c/Wp50/VLSET.MNU", "x");
     EXPECT_TRUE(FileExists("C:\\WP50\\vlset.mnu"));
     EXPECT_TRUE(FileExists("C:\\WP50"));
@@ -110,20 +105,19 @@ TEST_F(Paths, FileExistsFindsFilesAndDirectories)
     EXPECT_FALSE(FileExists("C:\\NONE\\VLSET.MNU"));
 }
 
-TEST_F(Paths, SearchListsDosNamesSortedInUpperCase)
-{
-    for (const char* name : {"wp5adv.mnu", "Basic.MNU", "A.MNU", "zz.mnu", "a_b-c.mnu", "vlset.mnu",
-                             "toolongname.mnu", "two.dots.mnu", "with blank.mnu", ".hidden.mnu", "x.mnux",
-                             "noext", "wp5adv.hgs", "ümlaut.mnu"})
+TEST_F(Paths, SearchListsDosNamesSortedInUpperCase) {
+    for (const char* name :
+         {"wp5adv.mnu", "Basic.MNU", "A.MNU", "zz.mnu", "a_b-c.mnu", "vlset.mnu", "toolongname.mnu",
+          "two.dots.mnu", "with blank.mnu", ".hidden.mnu", "x.mnux", "noext", "wp5adv.hgs", "ümlaut.mnu"})
         put(std::string("c/Wp50/") + name, "x");
     std::filesystem::create_directories(host("c/Wp50/dir.mnu"));
 
-    EXPECT_EQ(findFiles("C:\\WP50\\*.MNU"),
-              (std::vector<std::string>{"A.MNU", "A_B-C.MNU", "BASIC.MNU", "VLSET.MNU", "WP5ADV.MNU", "ZZ.MNU"}));
+    EXPECT_EQ(findFiles("C:\\WP50\\*.MNU"), (std::vector<std::string>{"A.MNU", "A_B-C.MNU", "BASIC.MNU",
+                                                                      "VLSET.MNU", "WP5ADV.MNU", "ZZ.MNU"}));
     EXPECT_EQ(findFiles("c:\\wp50\\*.hgs"), (std::vector<std::string>{"WP5ADV.HGS"}));
     EXPECT_EQ(findFiles("C:\\WP50\\WP5*.*"), (std::vector<std::string>{"WP5ADV.HGS", "WP5ADV.MNU"}));
     EXPECT_EQ(findFiles("C:\\WP50\\?.MNU"), (std::vector<std::string>{"A.MNU"}));
-    EXPECT_EQ(findFiles("C:\\WP50\\*"), (std::vector<std::string>{"NOEXT"}));   // no extension
+    EXPECT_EQ(findFiles("C:\\WP50\\*"), (std::vector<std::string>{"NOEXT"}));  // no extension
     EXPECT_TRUE(findFiles("C:\\NONE\\*.MNU").empty());
 
     std::string previous = std::filesystem::current_path().string();
@@ -133,18 +127,16 @@ TEST_F(Paths, SearchListsDosNamesSortedInUpperCase)
     EXPECT_EQ(here, (std::vector<std::string>{"WP5ADV.HGS"}));
 }
 
-TEST_F(Paths, MakeDirectory)
-{
+TEST_F(Paths, MakeDirectory) {
     EXPECT_EQ(makeDirectory("C:\\WP50"), dosOk);
     EXPECT_TRUE(std::filesystem::is_directory(host("c/WP50")));
-    EXPECT_EQ(makeDirectory("c:\\wp50"), dosAccessDenied);      // exists
+    EXPECT_EQ(makeDirectory("c:\\wp50"), dosAccessDenied);  // exists
     EXPECT_EQ(makeDirectory("C:\\NONE\\SUB"), dosPathNotFound);
     EXPECT_EQ(makeDirectory("C:\\wp50\\Sub"), dosOk);
     EXPECT_TRUE(std::filesystem::is_directory(host("c/WP50/Sub")));
 }
 
-TEST_F(Paths, EnvironmentNamesMatchWithoutCase)
-{
+TEST_F(Paths, EnvironmentNamesMatchWithoutCase) {
     setenv("VlPath", "C:\\WP50", 1);
     EXPECT_EQ(GetEnvironmentValue("VLPATH"), "C:\\WP50");
     EXPECT_EQ(GetEnvironmentValue("vlpath"), "C:\\WP50");

@@ -12,8 +12,7 @@ struct Resident : DosScratch {
     bool hadRuntime = false;
     pid_t standin = -1;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         DosScratch::SetUp();
         runtime = host("run");
         std::filesystem::create_directories(runtime);
@@ -24,8 +23,7 @@ struct Resident : DosScratch {
         }
         setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         stopStandinResident(standin);
         if (hadRuntime)
             setenv("XDG_RUNTIME_DIR", previousRuntime.c_str(), 1);
@@ -33,34 +31,29 @@ struct Resident : DosScratch {
             unsetenv("XDG_RUNTIME_DIR");
         DosScratch::TearDown();
     }
-    void start(const std::vector<std::string>& options = {})
-    {
+    void start(const std::vector<std::string>& options = {}) {
         standin = startStandinResident(options);
         ASSERT_GT(standin, 0) << "the stand-in resident did not start";
     }
     // Waits for the stand-in to end; true when it ended by itself with 0.
-    bool endedCleanly()
-    {
+    bool endedCleanly() {
         int status = 0;
         pid_t pid = std::exchange(standin, -1);
-        if (::waitpid(pid, &status, 0) != pid)
-            return false;
+        if (::waitpid(pid, &status, 0) != pid) return false;
         return WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
 };
 
-}
+}  // namespace
 
-TEST_F(Resident, NoneLoaded)
-{
+TEST_F(Resident, NoneLoaded) {
     EXPECT_EQ(residentSocketPath("TORVANEX3"), runtime + "/TORVANEX3");
     EXPECT_FALSE(FindResident("TORVANEX3"));
     EXPECT_EQ(UnhookResident("TORVANEX3"), 0u);
     EXPECT_NE(FreeProgramMemory(1234, true), dosOk);
 }
 
-TEST_F(Resident, FoundAndRemoved)
-{
+TEST_F(Resident, FoundAndRemoved) {
     ASSERT_NO_FATAL_FAILURE(start());
     EXPECT_FALSE(FindResident("OTHERSIG"));
     ASSERT_TRUE(FindResident("TORVANEX3"));
@@ -71,23 +64,20 @@ TEST_F(Resident, FoundAndRemoved)
     EXPECT_FALSE(FindResident("TORVANEX3"));
 }
 
-TEST_F(Resident, FoundButNotRemovable)
-{
+TEST_F(Resident, FoundButNotRemovable) {
     ASSERT_NO_FATAL_FAILURE(start({"--refuse-unhook"}));
     ASSERT_TRUE(FindResident("TORVANEX3"));
     EXPECT_EQ(UnhookResident("TORVANEX3"), 0u);
-    EXPECT_TRUE(FindResident("TORVANEX3"));      // still loaded
+    EXPECT_TRUE(FindResident("TORVANEX3"));  // still loaded
 }
 
-TEST_F(Resident, NoAnswerMeansNotRemovable)
-{
+TEST_F(Resident, NoAnswerMeansNotRemovable) {
     ASSERT_NO_FATAL_FAILURE(start({"--silent"}));
     ASSERT_TRUE(FindResident("TORVANEX3"));
     EXPECT_EQ(UnhookResident("TORVANEX3"), 0u);
 }
 
-TEST_F(Resident, NotEndingOnFreeIsAnError)
-{
+TEST_F(Resident, NotEndingOnFreeIsAnError) {
     ASSERT_NO_FATAL_FAILURE(start({"--stay"}));
     unsigned segment = UnhookResident("TORVANEX3");
     ASSERT_EQ(segment, static_cast<unsigned>(standin));
@@ -95,29 +85,25 @@ TEST_F(Resident, NotEndingOnFreeIsAnError)
     EXPECT_FALSE(standinResidentEnded(standin));
 }
 
-TEST_F(Resident, AResidentOfAnotherUserIsIgnored)
-{
-    if (::getuid() != 0)
-        GTEST_SKIP() << "needs root to run the stand-in as another user";
+TEST_F(Resident, AResidentOfAnotherUserIsIgnored) {
+    if (::getuid() != 0) GTEST_SKIP() << "needs root to run the stand-in as another user";
     ASSERT_NO_FATAL_FAILURE(start({"--peer-uid", "65534"}));
     EXPECT_FALSE(FindResident("TORVANEX3"));
     EXPECT_EQ(UnhookResident("TORVANEX3"), 0u);
     EXPECT_FALSE(standinResidentEnded(standin));
 }
 
-TEST_F(Resident, ASocketNobodyListensOnIsNoResident)
-{
+TEST_F(Resident, ASocketNobodyListensOnIsNoResident) {
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_GT(standin, 0);
-    ::kill(standin, SIGKILL);          // dies without removing its socket
+    ::kill(standin, SIGKILL);  // dies without removing its socket
     ::waitpid(std::exchange(standin, -1), nullptr, 0);
     ASSERT_TRUE(std::filesystem::exists(runtime + "/TORVANEX3"));
     EXPECT_FALSE(FindResident("TORVANEX3"));
     EXPECT_EQ(UnhookResident("TORVANEX3"), 0u);
 }
 
-TEST_F(Resident, TheRuntimeDirectory)
-{
+TEST_F(Resident, TheRuntimeDirectory) {
     const std::string fallback = host("fallback");
     // Ours: taken as it is.
     EXPECT_EQ(residentRuntimeDirectory(runtime, fallback), runtime);

@@ -13,8 +13,7 @@
 #include <vector>
 
 // Starts it with these options and waits until it listens; its pid, or -1.
-inline pid_t startStandinResident(const std::vector<std::string>& options = {})
-{
+inline pid_t startStandinResident(const std::vector<std::string>& options = {}) {
     std::string program;
     if (const char* bin = std::getenv("VL_BIN")) {
         program = std::string(bin) + "/vl_standin_resident";
@@ -26,11 +25,9 @@ inline pid_t startStandinResident(const std::vector<std::string>& options = {})
         directory = directory.substr(0, directory.find_last_of('/'));
         program = directory + "/../bin/vl_standin_resident";
     }
-    if (::access(program.c_str(), X_OK) != 0)
-        return -1;
+    if (::access(program.c_str(), X_OK) != 0) return -1;
     int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0)
-        return -1;
+    if (::pipe(pipeEnds) != 0) return -1;
     pid_t child = ::fork();
     if (child == 0) {
         ::dup2(pipeEnds[1], 1);
@@ -39,8 +36,7 @@ inline pid_t startStandinResident(const std::vector<std::string>& options = {})
         std::vector<char*> argv;
         argv.push_back(program.data());
         std::vector<std::string> copies = options;
-        for (std::string& option : copies)
-            argv.push_back(option.data());
+        for (std::string& option : copies) argv.push_back(option.data());
         argv.push_back(nullptr);
         ::execv(program.c_str(), argv.data());
         ::_exit(127);
@@ -48,22 +44,18 @@ inline pid_t startStandinResident(const std::vector<std::string>& options = {})
     ::close(pipeEnds[1]);
     std::string line;
     char c = 0;
-    while (::read(pipeEnds[0], &c, 1) == 1 && c != '\n')
-        line += c;
+    while (::read(pipeEnds[0], &c, 1) == 1 && c != '\n') line += c;
     ::close(pipeEnds[0]);
     if (child < 0 || line.rfind("READY ", 0) != 0) {
-        if (child > 0)
-            ::waitpid(child, nullptr, 0);
+        if (child > 0) ::waitpid(child, nullptr, 0);
         return -1;
     }
     return child;
 }
 
 // Ends it (if it has not ended by itself) and collects it; its wait status.
-inline int stopStandinResident(pid_t pid)
-{
-    if (pid <= 0)
-        return -1;
+inline int stopStandinResident(pid_t pid) {
+    if (pid <= 0) return -1;
     ::kill(pid, SIGTERM);
     int status = 0;
     ::waitpid(pid, &status, 0);
@@ -72,9 +64,8 @@ inline int stopStandinResident(pid_t pid)
 
 // True when it has ended by itself. It is not collected yet, so its pid
 // stays its own until stopStandinResident.
-inline bool standinResidentEnded(pid_t pid)
-{
-    siginfo_t info {};
+inline bool standinResidentEnded(pid_t pid) {
+    siginfo_t info{};
     return pid > 0 && ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
            info.si_pid == pid;
 }

@@ -23,7 +23,8 @@ struct VlinstEndToEnd : ::testing::Test {
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         directory = pattern;
         for (const char* name : {"disk1", "disk2", "c"}) fs::create_directories(directory / name);
-        for (const char* name : {"VL.EXE", "VLSET.EXE", "UPDATE.DOC", "WVL.BAT", "WP5BASIC.MNU", "WP5BASIC.HGS"})
+        for (const char* name :
+             {"VL.EXE", "VLSET.EXE", "UPDATE.DOC", "WVL.BAT", "WP5BASIC.MNU", "WP5BASIC.HGS"})
             put(directory / "disk1" / name, std::string("program disk: ") + name + "\r\n");
         for (const char* name : {"VLSET.MNU", "VLSET.HGS", "WP5.LIB", "WP5ADV.MNU", "WP5ADV.HGS"})
             put(directory / "disk2" / name, std::string("menus disk: ") + name + "\r\n");

@@ -44,9 +44,10 @@ TEST_F(VlsetEndToEnd, PullDownNewDeleteAndExit) {
     const std::string command = "before=$(stty -g); " + shellQuote(vlset) +
                                 "; status=$?; [ \"$(stty -g)\" = \"$before\" ] && echo tty-restored; "
                                 "echo exit-status-$status";
-    TmuxSession session(command, {{"VLPATH", directory.string()},
-                                  {"XDG_RUNTIME_DIR", (directory / "run").string()},
-                                  {"TERM", "xterm-256color"}},
+    TmuxSession session(command,
+                        {{"VLPATH", directory.string()},
+                         {"XDG_RUNTIME_DIR", (directory / "run").string()},
+                         {"TERM", "xterm-256color"}},
                         directory.string());
     ASSERT_TRUE(session.started());
     ASSERT_TRUE(session.waitFor("Setup Utility")) << session.capture();
@@ -81,7 +82,8 @@ TEST_F(VlsetEndToEnd, PullDownNewDeleteAndExit) {
     session.sendText("f");
     ASSERT_TRUE(session.waitFor("Delete Menu Set")) << session.capture();
     session.sendText("d");
-    ASSERT_TRUE(session.waitFor("Are you sure you want to delete DEMO1 from disk (Y/N)?")) << session.capture();
+    ASSERT_TRUE(session.waitFor("Are you sure you want to delete DEMO1 from disk (Y/N)?"))
+        << session.capture();
     session.sendText("y");
     ASSERT_TRUE(session.waitFor("File: WP5ADV (3K)")) << session.capture();
     EXPECT_FALSE(std::filesystem::exists(directory / "DEMO1.HGS"));

@@ -13,11 +13,11 @@ struct CopyListCase {
     char version;
     char menuType;
     const char* defaultMenuSet;
-    std::vector<std::string> afterCommon;   // "NAME/disk"
+    std::vector<std::string> afterCommon;  // "NAME/disk"
 };
 
-const std::vector<std::string> commonFiles{
-    "VL.EXE/1", "VLSET.EXE/1", "UPDATE.DOC/1", "WVL.BAT/1", "VL.SET/1", "VLSET.MNU/2", "VLSET.HGS/2"};
+const std::vector<std::string> commonFiles{"VL.EXE/1", "VLSET.EXE/1", "UPDATE.DOC/1", "WVL.BAT/1",
+                                           "VL.SET/1", "VLSET.MNU/2", "VLSET.HGS/2"};
 
 const std::vector<std::string> wp5Advanced{"WP5ADV.MNU/2", "WP5ADV.HGS/2"};
 const std::vector<std::string> wp5Basic{"WP5BASIC.MNU/1", "WP5BASIC.HGS/1"};

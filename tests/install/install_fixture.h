@@ -26,15 +26,14 @@ namespace fs = std::filesystem;
 
 // What each disk holds: every file of the copy lists, on the disk the lists name.
 inline const std::vector<std::string>& programDiskFiles() {
-    static const std::vector<std::string> files{
-        "VL.EXE", "VLSET.EXE", "UPDATE.DOC", "WVL.BAT",
-        "WP5BASIC.MNU", "WP5BASIC.HGS", "WP2BASIC.MNU", "WP2BASIC.HGS"};
+    static const std::vector<std::string> files{"VL.EXE",       "VLSET.EXE",    "UPDATE.DOC",
+                                                "WVL.BAT",      "WP5BASIC.MNU", "WP5BASIC.HGS",
+                                                "WP2BASIC.MNU", "WP2BASIC.HGS"};
     return files;
 }
 inline const std::vector<std::string>& menusDiskFiles() {
-    static const std::vector<std::string> files{
-        "VLSET.MNU", "VLSET.HGS", "WP5.LIB", "WP2.LIB",
-        "WP5ADV.MNU", "WP5ADV.HGS", "WP2ADV.MNU", "WP2ADV.HGS"};
+    static const std::vector<std::string> files{"VLSET.MNU",  "VLSET.HGS",  "WP5.LIB",    "WP2.LIB",
+                                                "WP5ADV.MNU", "WP5ADV.HGS", "WP2ADV.MNU", "WP2ADV.HGS"};
     return files;
 }
 
@@ -43,8 +42,8 @@ struct InstallRun : ::testing::Test {
     fs::path disk1, disk2, hardDisk, floppy;
     fs::path savedDirectory;
     int exitCode = -1;
-    bool ended = false;          // false: the script ran out while the program waited
-    std::string whereItWaited;   // the exhausted script's message
+    bool ended = false;         // false: the script ran out while the program waited
+    std::string whereItWaited;  // the exhausted script's message
 
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "vlinst-XXXXXX").string();
@@ -76,7 +75,9 @@ struct InstallRun : ::testing::Test {
         fs::remove_all(root, ignored);
     }
 
-    static std::string contentsOf(std::string_view name) { return "contents of " + std::string(name) + "\r\n"; }
+    static std::string contentsOf(std::string_view name) {
+        return "contents of " + std::string(name) + "\r\n";
+    }
 
     // The two distribution disks, each in its own directory.
     void makeDisks() const {
@@ -100,7 +101,8 @@ struct InstallRun : ::testing::Test {
     static std::vector<std::string> namesIn(const fs::path& directory) {
         std::vector<std::string> names;
         if (!fs::is_directory(directory)) return names;
-        for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename().string());
+        for (const auto& entry : fs::directory_iterator(directory))
+            names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }

@@ -40,7 +40,7 @@ TEST_F(Installation, ProgramDiskFilesArriveBeforeTheMenusDiskIsAskedFor) {
     EXPECT_EQ(headlessBackground(22, 10), 1);
     EXPECT_EQ(headlessChar(20, 9), 0xC9);
     EXPECT_EQ(headlessChar(61, 12), 0xBC);
-    EXPECT_EQ(headlessChar(1, 24), 0xCD);   // the title stays
+    EXPECT_EQ(headlessChar(1, 24), 0xCD);  // the title stays
     EXPECT_EQ(headlessText(1, 25, 7), "Velmora");
 
     EXPECT_EQ(get(disk1 / "VL.SET"), defaultRecordBytes("WP5BASIC"));
@@ -56,20 +56,21 @@ TEST_F(Installation, ProgramDiskFilesArriveBeforeTheMenusDiskIsAskedFor) {
 TEST_F(Installation, HardDiskFromTwoDisks) {
     makeDisks();
     put(hardDisk / "AUTOEXEC.BAT",
-        "@ECHO OFF\r\nSET VLPATH=C:\\OLD\r\nPATH C:\\DOS;C:\\WP50\r\nset vlpath=c:\\mine\r\nSET VLPATH=D:\\X\r\nWVL\r\n");
+        "@ECHO OFF\r\nSET VLPATH=C:\\OLD\r\nPATH C:\\DOS;C:\\WP50\r\nset vlpath=c:\\mine\r\nSET "
+        "VLPATH=D:\\X\r\nWVL\r\n");
     hardDiskAnswers("a", "d");
-    headlessKeys("x");                                       // disk 1 still in
+    headlessKeys("x");  // disk 1 still in
     headlessSetEnvironment("VLDRIVE_A", disk2.string());
-    headlessKeys("x");                                       // now the menus disk
+    headlessKeys("x");  // now the menus disk
     headlessSetEnvironment("VLDRIVE_A", disk1.string());
-    headlessKeys("x");                                       // for WP5BASIC.MNU
+    headlessKeys("x");  // for WP5BASIC.MNU
     run();
     expectEnding(*this, "Velmora successfully installed.");
     EXPECT_EQ(headlessScriptLeft(), 0u);
 
-    const std::vector<std::string> expected{"VL.EXE", "VLSET.EXE", "UPDATE.DOC", "WVL.BAT", "VL.SET",
-                                            "VLSET.MNU", "VLSET.HGS", "WP5.LIB", "WP5ADV.MNU",
-                                            "WP5ADV.HGS", "WP5BASIC.MNU", "WP5BASIC.HGS"};
+    const std::vector<std::string> expected{"VL.EXE",     "VLSET.EXE",  "UPDATE.DOC",   "WVL.BAT",
+                                            "VL.SET",     "VLSET.MNU",  "VLSET.HGS",    "WP5.LIB",
+                                            "WP5ADV.MNU", "WP5ADV.HGS", "WP5BASIC.MNU", "WP5BASIC.HGS"};
     EXPECT_EQ(namesIn(hardDisk / "WP50"), sorted(expected));
     for (const std::string& name : expected) {
         if (name == "VL.SET") continue;
@@ -87,7 +88,7 @@ TEST_F(Installation, HardDiskFromTwoDisks) {
 // layout rather than from the code that writes it.
 TEST_F(Installation, SettingsFileBytes) {
     struct Case {
-        const char* adapters;   // "" for what the screen reports (EGA and VGA)
+        const char* adapters;  // "" for what the screen reports (EGA and VGA)
         const char* keys;
         std::string menuSet;
         std::uint8_t displayMode;
@@ -104,7 +105,10 @@ TEST_F(Installation, SettingsFileBytes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.adapters);
         headlessReset();
-        if (*c.adapters) setenv("VLADAPTER", c.adapters, 1); else unsetenv("VLADAPTER");
+        if (*c.adapters)
+            setenv("VLADAPTER", c.adapters, 1);
+        else
+            unsetenv("VLADAPTER");
         fs::remove(disk1 / "VL.SET");
         hardDiskAnswers(std::string(1, c.keys[0]), std::string(1, c.keys[1]));
         run();
@@ -148,7 +152,7 @@ TEST_F(Installation, FilesArriveInListOrder) {
     std::vector<std::size_t> prompts;
     for (std::size_t i = 1; i < list.size(); ++i)
         if (list[i].disk != list[i - 1].disk) prompts.push_back(i);
-    ASSERT_EQ(prompts.size(), 4u);   // VLSET.MNU, WP2BASIC.MNU, WP5ADV.MNU, WP5BASIC.MNU
+    ASSERT_EQ(prompts.size(), 4u);  // VLSET.MNU, WP2BASIC.MNU, WP5ADV.MNU, WP5BASIC.MNU
     for (std::size_t stop = 0; stop <= prompts.size(); ++stop) {
         SCOPED_TRACE(testing::Message() << "stop " << stop);
         headlessReset();
@@ -167,7 +171,8 @@ TEST_F(Installation, FilesArriveInListOrder) {
         EXPECT_EQ(namesIn(hardDisk / "WP50"), sorted(before));
         if (stop < prompts.size()) {
             ASSERT_FALSE(ended);
-            EXPECT_EQ(headlessText(1, 1, 20), ("Copying " + list[prompts[stop]].fileName + "...").substr(0, 20));
+            EXPECT_EQ(headlessText(1, 1, 20),
+                      ("Copying " + list[prompts[stop]].fileName + "...").substr(0, 20));
         } else {
             expectEnding(*this, "Velmora successfully installed.");
         }
@@ -197,7 +202,7 @@ TEST_F(Installation, ProgramDiskPromptForTheBasicMenus) {
 TEST_F(Installation, FloppyInstallationLeavesAutoexecAlone) {
     makeCombinedDisk();
     put(hardDisk / "AUTOEXEC.BAT", "PATH C:\\DOS\r\n");
-    headlessKeys("bbB\r\r");   // WordPerfect 4.2, basic, floppy, drive B, drive A
+    headlessKeys("bbB\r\r");  // WordPerfect 4.2, basic, floppy, drive B, drive A
     run();
     expectEnding(*this, "Velmora successfully installed.");
     EXPECT_EQ(namesIn(floppy), sorted({"VL.EXE", "VLSET.EXE", "UPDATE.DOC", "WVL.BAT", "VL.SET", "VLSET.MNU",
@@ -216,14 +221,14 @@ TEST_F(Installation, FloppyTargetAndSourceAsTyped) {
     for (const std::string& name : menusDiskFiles()) put(source / name, contentsOf(name));
     setenv("VLDRIVE_E", source.c_str(), 1);
     setenv("VLDRIVE_F", hardDisk.c_str(), 1);
-    headlessKeys("daBfe");   // both versions (4.2), advanced, floppy, F:, E:
+    headlessKeys("daBfe");  // both versions (4.2), advanced, floppy, F:, E:
     run();
     expectEnding(*this, "Velmora successfully installed.");
     EXPECT_EQ(get(source / "VL.SET"), defaultRecordBytes("WP2ADV"));
     EXPECT_FALSE(fs::exists(disk1 / "VL.SET"));
-    EXPECT_EQ(namesIn(hardDisk), sorted({"VL.EXE", "VLSET.EXE", "UPDATE.DOC", "WVL.BAT", "VL.SET", "VLSET.MNU",
-                                         "VLSET.HGS", "WP5.LIB", "WP2.LIB", "WP2ADV.MNU", "WP2ADV.HGS",
-                                         "WP5ADV.MNU", "WP5ADV.HGS"}));
+    EXPECT_EQ(namesIn(hardDisk),
+              sorted({"VL.EXE", "VLSET.EXE", "UPDATE.DOC", "WVL.BAT", "VL.SET", "VLSET.MNU", "VLSET.HGS",
+                      "WP5.LIB", "WP2.LIB", "WP2ADV.MNU", "WP2ADV.HGS", "WP5ADV.MNU", "WP5ADV.HGS"}));
     unsetenv("VLDRIVE_E");
     unsetenv("VLDRIVE_F");
 }
@@ -242,7 +247,8 @@ TEST_F(Installation, AutoexecGetsTheVlpathLineFirst) {
         {"zero bytes", true, "", "SET VLPATH=C:\\WP50\r\n"},
         {"only old lines", true, "SET VLPATH=C:\\OLD\r\nset VLPATH=C:\\X\r\n", "SET VLPATH=C:\\WP50\r\n"},
         {"old lines anywhere, small letters kept", true,
-         "@ECHO OFF\r\nSET VLPATH=C:\\OLD\r\nPATH C:\\DOS\r\nset vlpath=c:\\low\r\nREM VLPATH=\r\nSET P=%VLPATH%\r\n",
+         "@ECHO OFF\r\nSET VLPATH=C:\\OLD\r\nPATH C:\\DOS\r\nset vlpath=c:\\low\r\nREM VLPATH=\r\nSET "
+         "P=%VLPATH%\r\n",
          "SET VLPATH=C:\\WP50\r\n@ECHO OFF\r\nPATH C:\\DOS\r\nset vlpath=c:\\low\r\nSET P=%VLPATH%\r\n"},
         {"a 200-character line is carried whole", true, "@ECHO OFF\r\n" + longLine + "\r\nVL\r\n",
          "SET VLPATH=C:\\WP50\r\n@ECHO OFF\r\n" + longLine + "\r\nVL\r\n"},
@@ -299,7 +305,7 @@ TEST_F(Installation, WriteProtectedSourceDiskAsksUntilWritable) {
     makeCombinedDisk();
     failNextFileOperation(FileOperation::create, "VL.SET", dosWriteProtected);
     hardDiskAnswers();
-    run();   // waits at the message
+    run();  // waits at the message
     ASSERT_FALSE(ended);
     EXPECT_EQ(headlessText(16, 10, 49), " Remove the write-protect tab from this disk     ");
     EXPECT_EQ(headlessText(16, 11, 49), " before continuing.  Press any key when ready... ");
@@ -379,7 +385,7 @@ TEST_F(Installation, EscAtADiskPromptKeepsWhatWasDone) {
     makeDisks();
     put(hardDisk / "AUTOEXEC.BAT", "PATH C:\\DOS\r\n");
     hardDiskAnswers();
-    headlessKeys("x\x1b");   // a key without changing the disk, then Esc
+    headlessKeys("x\x1b");  // a key without changing the disk, then Esc
     run();
     expectEnding(*this, "Installation cancelled by user.");
     EXPECT_EQ(headlessScriptLeft(), 0u);
@@ -427,9 +433,9 @@ TEST_F(Installation, FileOnNeitherDiskPromptsUntilEsc) {
 TEST_F(Installation, FailedCopiesAreReportedAtTheEnd) {
     struct Case {
         const char* name;
-        const char* directoryKeys;              // typed into the directory field
-        std::vector<std::string> failures;      // rows 2... from column 3
-        std::vector<std::string> arrived;       // in the target directory
+        const char* directoryKeys;          // typed into the directory field
+        std::vector<std::string> failures;  // rows 2... from column 3
+        std::vector<std::string> arrived;   // in the target directory
     };
     std::vector<std::string> allButWvl;
     for (const CopyEntry& entry : buildCopyList('A', 'A'))

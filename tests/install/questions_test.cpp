@@ -7,7 +7,7 @@ namespace {
 struct Placed {
     int column, row;
     std::string text;
-    bool option = false;   // option colours instead of window-text colours
+    bool option = false;  // option colours instead of window-text colours
 };
 
 struct QuestionCase {
@@ -16,64 +16,114 @@ struct QuestionCase {
     std::vector<Placed> lines;
     std::vector<Placed> help;
     int borderLeft, borderTop, borderRight, borderBottom;
-    std::vector<int> blankRows;   // help rows of the question before, cleared
+    std::vector<int> blankRows;  // help rows of the question before, cleared
 };
 
 const std::vector<QuestionCase> questionCases{
-    {"version", "",
+    {"version",
+     "",
      {{18, 7, "Select the version of WordPerfect being used:"},
-      {20, 9, "A)"}, {23, 9, "WordPerfect 5.0", true},
-      {20, 10, "B)"}, {23, 10, "WordPerfect 4.2", true},
-      {20, 11, "C)"}, {23, 11, "Both (Install for WordPerfect 5.0)", true},
-      {20, 12, "D)"}, {23, 12, "Both (Install for WordPerfect 4.2)", true}},
+      {20, 9, "A)"},
+      {23, 9, "WordPerfect 5.0", true},
+      {20, 10, "B)"},
+      {23, 10, "WordPerfect 4.2", true},
+      {20, 11, "C)"},
+      {23, 11, "Both (Install for WordPerfect 5.0)", true},
+      {20, 12, "D)"},
+      {23, 12, "Both (Install for WordPerfect 4.2)", true}},
      {{17, 15, "Select the version of WordPerfect you are using."}},
-     16, 6, 64, 13, {}},
-    {"menu type", "a",
+     16,
+     6,
+     64,
+     13,
+     {}},
+    {"menu type",
+     "a",
      {{19, 7, "Select the type of menus you will be using: "},
-      {21, 9, "A)"}, {24, 9, "Advanced", true},
-      {21, 10, "B)"}, {24, 10, "Basic", true},
-      {21, 11, "C)"}, {24, 11, "Both (Install for Advanced)", true},
-      {21, 12, "D)"}, {24, 12, "Both (Install for Basic)", true}},
+      {21, 9, "A)"},
+      {24, 9, "Advanced", true},
+      {21, 10, "B)"},
+      {24, 10, "Basic", true},
+      {21, 11, "C)"},
+      {24, 11, "Both (Install for Advanced)", true},
+      {21, 12, "D)"},
+      {24, 12, "Both (Install for Basic)", true}},
      {{8, 15, "Velmora includes both advanced and basic preset menu"},
       {3, 16, "interfaces.  The advanced menus include virtually every WordPerfect command,"},
       {4, 17, "while basic interfaces consist of only the most frequently used commands."}},
-     17, 6, 63, 13, {}},
-    {"disk", "ad",
+     17,
+     6,
+     63,
+     13,
+     {}},
+    {"disk",
+     "ad",
      {{12, 8, "Copy Velmora files to a hard or floppy disk?"},
-      {14, 10, "A)"}, {17, 10, "Hard Disk", true},
-      {14, 11, "B)"}, {17, 11, "Separate Floppy Disk", true}},
+      {14, 10, "A)"},
+      {17, 10, "Hard Disk", true},
+      {14, 11, "B)"},
+      {17, 11, "Separate Floppy Disk", true}},
      {{9, 14, "If you are using a hard disk, select A.  Floppy disk users should"},
       {3, 15, "select B (the appropriate files will be copied to a separate \"working\" disk)."}},
-     10, 7, 57, 12, {16, 17}},
-    {"directory", "ada",
+     10,
+     7,
+     57,
+     12,
+     {16, 17}},
+    {"directory",
+     "ada",
      {{12, 8, "Enter the directory to copy Velmora files to:"},
       {12, 10, "C:\\WP50" + std::string(50, ' '), true}},
      {{5, 13, "Enter the directory (in the format C:\\PATH) you wish to copy Velmora"},
       {13, 14, "files to, or press Enter to accept the default."}},
-     10, 7, 70, 11, {15}},
-    {"target drive", "adb",
+     10,
+     7,
+     70,
+     11,
+     {15}},
+    {"target drive",
+     "adb",
      {{16, 10, "Copy Velmora files to which drive: "}, {51, 10, "B", true}},
      {{8, 13, "Enter the letter of the drive you want Velmora files"},
       {14, 14, "copied to.  This should contain a blank disk which you"},
       {22, 15, "will use to load Velmora."}},
-     14, 9, 53, 11, {}},
-    {"source drive after a floppy", "adb\r",
+     14,
+     9,
+     53,
+     11,
+     {}},
+    {"source drive after a floppy",
+     "adb\r",
      {{15, 9, "Copy Velmora files from which drive? "}, {52, 9, "A", true}},
      {{8, 12, "Enter the letter of the drive the original Velmora disks"},
       {10, 13, "are located in.  This will be the source drive from which you"},
       {6, 14, "will be copying the files to your hard disk (or to a separate floppy)."}},
-     13, 8, 54, 10, {15}},
-    {"source drive after a directory", "ada\r",
+     13,
+     8,
+     54,
+     10,
+     {15}},
+    {"source drive after a directory",
+     "ada\r",
      {{15, 9, "Copy Velmora files from which drive? "}, {52, 9, "A", true}},
      {{8, 12, "Enter the letter of the drive the original Velmora disks"},
       {10, 13, "are located in.  This will be the source drive from which you"},
       {6, 14, "will be copying the files to your hard disk (or to a separate floppy)."}},
-     13, 8, 54, 10, {15}},
-    {"AUTOEXEC.BAT drive", "ada\r\r",
+     13,
+     8,
+     54,
+     10,
+     {15}},
+    {"AUTOEXEC.BAT drive",
+     "ada\r\r",
      {{18, 9, "What drive is your AUTOEXEC.BAT located on: "}, {62, 9, "C", true}},
      {{7, 12, "Enter the letter of the drive your AUTOEXEC.BAT file is located on."},
       {6, 13, "This is the drive which is read first when your computer is turned on."}},
-     16, 8, 64, 10, {14}},
+     16,
+     8,
+     64,
+     10,
+     {14}},
 };
 
 using InstallerScreen = InstallRun;
@@ -106,13 +156,13 @@ TEST_F(InstallerScreen, EveryQuestionShowsItsWindowTextsAndHelp) {
         // Nothing of an earlier window is left outside this one.
         for (int row = 1; row <= 23; ++row)
             for (int column = 1; column <= 80; ++column) {
-                const bool inside = column >= c.borderLeft && column <= c.borderRight &&
-                                    row >= c.borderTop && row <= c.borderBottom;
+                const bool inside = column >= c.borderLeft && column <= c.borderRight && row >= c.borderTop &&
+                                    row <= c.borderBottom;
                 if (!inside && headlessChar(column, row) != ' ') {
                     bool helpCell = false;
-                    for (const Placed& line : c.help)
-                        helpCell = helpCell || row == line.row;
-                    if (!helpCell) ADD_FAILURE() << "left over at " << column << "," << row << "\n" << headlessScreen();
+                    for (const Placed& line : c.help) helpCell = helpCell || row == line.row;
+                    if (!helpCell)
+                        ADD_FAILURE() << "left over at " << column << "," << row << "\n" << headlessScreen();
                 }
             }
         EXPECT_EQ(headlessCursorVisible(), std::string(c.name) == "directory");
@@ -127,8 +177,8 @@ struct PaletteCase {
 
 TEST_F(InstallerScreen, PaletteByScreenAndSwitch) {
     const std::vector<PaletteCase> cases{
-        {{}, false, false}, {{"/M"}, false, true}, {{"/m"}, false, true},
-        {{}, true, true}, {{"/X"}, false, false}, {{"X", "/M"}, false, false},
+        {{}, false, false}, {{"/M"}, false, true},  {{"/m"}, false, true},
+        {{}, true, true},   {{"/X"}, false, false}, {{"X", "/M"}, false, false},
     };
     for (const PaletteCase& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.arguments.empty() ? "" : c.arguments[0])
@@ -140,12 +190,12 @@ TEST_F(InstallerScreen, PaletteByScreenAndSwitch) {
         EXPECT_EQ(headlessForeground(1, 25), p.titleForeground);
         EXPECT_EQ(headlessForeground(1, 24), p.ruleForeground);
         EXPECT_EQ(headlessBackground(1, 24), p.ruleBackground);
-        EXPECT_EQ(headlessForeground(18, 7), p.textForeground);         // question
-        EXPECT_EQ(headlessBackground(20, 9), p.textBackground);         // label
-        EXPECT_EQ(headlessForeground(23, 9), p.optionForeground);       // option
+        EXPECT_EQ(headlessForeground(18, 7), p.textForeground);    // question
+        EXPECT_EQ(headlessBackground(20, 9), p.textBackground);    // label
+        EXPECT_EQ(headlessForeground(23, 9), p.optionForeground);  // option
         EXPECT_EQ(headlessBackground(23, 9), p.optionBackground);
-        EXPECT_EQ(headlessForeground(16, 6), p.borderForeground);       // border
-        EXPECT_EQ(headlessForeground(17, 15), p.helpForeground);        // help
+        EXPECT_EQ(headlessForeground(16, 6), p.borderForeground);  // border
+        EXPECT_EQ(headlessForeground(17, 15), p.helpForeground);   // help
         EXPECT_EQ(headlessBackground(17, 15), p.helpBackground);
     }
     EXPECT_EQ(monochromePalette.textForeground, 7);
@@ -167,7 +217,7 @@ TEST_F(InstallerScreen, TitleAndRule) {
 TEST_F(InstallerScreen, OnlyAcceptedKeysAnswer) {
     struct Case {
         const char* keys;
-        const char* stillAsking;   // text at column 12 or so of the question shown
+        const char* stillAsking;  // text at column 12 or so of the question shown
         int column, row;
     };
     const std::vector<Case> cases{
@@ -187,7 +237,8 @@ TEST_F(InstallerScreen, OnlyAcceptedKeysAnswer) {
         ASSERT_FALSE(ended);
         EXPECT_EQ(headlessScriptLeft(), 0u);
         EXPECT_EQ(headlessText(c.column, c.row, static_cast<int>(std::string_view(c.stillAsking).size())),
-                  c.stillAsking) << headlessScreen();
+                  c.stillAsking)
+            << headlessScreen();
         EXPECT_EQ(headlessBells(), 0);
     }
 }
@@ -195,20 +246,22 @@ TEST_F(InstallerScreen, OnlyAcceptedKeysAnswer) {
 // ---- The directory field ----------------------------------------------------
 
 struct FieldStep {
-    std::string text;        // typed as it is
-    std::uint8_t scan = 0;   // or one extended key
+    std::string text;       // typed as it is
+    std::uint8_t scan = 0;  // or one extended key
 };
 
 struct DirectoryCase {
     const char* name;
     std::vector<FieldStep> steps;
-    std::string field;        // the whole 57 positions after the steps
-    int position;             // p after the steps
-    std::string vlpath;       // the directory once accepted
+    std::string field;   // the whole 57 positions after the steps
+    int position;        // p after the steps
+    std::string vlpath;  // the directory once accepted
 };
 
 FieldStep text(std::string keys) { return {std::move(keys), 0}; }
-FieldStep extended(std::uint8_t scan, int times = 1) { return {std::string(static_cast<std::size_t>(times), '\0'), scan}; }
+FieldStep extended(std::uint8_t scan, int times = 1) {
+    return {std::string(static_cast<std::size_t>(times), '\0'), scan};
+}
 
 std::string fieldOf(std::string start) {
     start.resize(57, ' ');
@@ -220,16 +273,27 @@ const std::vector<DirectoryCase> directoryCases{
     {"overwrite", {extended(scanLeft, 3), text("xy")}, fieldOf("C:\\WXY0"), 7, "C:\\WXY0"},
     {"backspace blanks two", {text("\b\b1")}, fieldOf("C:\\WP1"), 7, "C:\\WP1"},
     {"backspace at position 1 blanks only the first",
-     {extended(scanLeft, 9), text("\b")}, fieldOf(" :\\WP50"), 1, ":\\WP50"},
+     {extended(scanLeft, 9), text("\b")},
+     fieldOf(" :\\WP50"),
+     1,
+     ":\\WP50"},
     {"left stops at 1 and the next character replaces the first",
-     {extended(scanLeft, 9), text("\bd")}, fieldOf("D:\\WP50"), 2, "D:\\WP50"},
+     {extended(scanLeft, 9), text("\bd")},
+     fieldOf("D:\\WP50"),
+     2,
+     "D:\\WP50"},
     {"blanks removed", {extended(scanLeft, 7), text("c:\\my dir")}, fieldOf("C:\\MY DIR"), 10, "C:\\MYDIR"},
     {"right moves over blanks", {extended(scanRight, 2), text("x")}, fieldOf("C:\\WP50  X"), 11, "C:\\WP50X"},
     {"other extended keys do nothing",
-     {extended(scanHome), extended(scanDel), extended(scanEnd), text("1")}, fieldOf("C:\\WP501"), 9, "C:\\WP501"},
+     {extended(scanHome), extended(scanDel), extended(scanEnd), text("1")},
+     fieldOf("C:\\WP501"),
+     9,
+     "C:\\WP501"},
     {"the 57th position keeps being replaced",
      {extended(scanLeft, 7), text("C:\\" + std::string(53, 'A') + "XYZ"), extended(scanRight)},
-     "C:\\" + std::string(53, 'A') + "Z", 57, "C:\\" + std::string(53, 'A') + "Z"},
+     "C:\\" + std::string(53, 'A') + "Z",
+     57,
+     "C:\\" + std::string(53, 'A') + "Z"},
 };
 
 void queueSteps(const std::vector<FieldStep>& steps) {
@@ -269,7 +333,7 @@ TEST_F(InstallerScreen, DirectoryFieldAcceptedIsCreatedAndNamedInAutoexec) {
         headlessKeys("aaa");
         queueSteps(c.steps);
         headlessKeys("\r");
-        run();   // stops at the source-drive question
+        run();  // stops at the source-drive question
         ASSERT_FALSE(ended);
         EXPECT_FALSE(headlessCursorVisible());
         EXPECT_EQ(installerAnswers.targetDirectory.str(), c.vlpath);

@@ -55,8 +55,7 @@ protected:
         try {
             command();
             ADD_FAILURE() << "the command returned before the script ran out";
-        } catch (const ScriptExhausted&) {
-        }
+        } catch (const ScriptExhausted&) {}
     }
     // "File:" name (size) ending on column 80.
     std::string statusLine(const std::string& name, const std::string& size) {
@@ -74,7 +73,7 @@ TEST_F(FileCommandTest, LoadMakesTheChosenSetCurrentAndRedrawsTheStatusLine) {
     makeFile("ABC.HGS");
     makeFile("WP5ADV.HGS");
     makeFile("VLSET.HGS");
-    makeFile("WP5ADV.MNU", 438 * 32);   // 32 * 67 div 1024 = 2
+    makeFile("WP5ADV.MNU", 438 * 32);  // 32 * 67 div 1024 = 2
     headlessExtended(scanDown);
     headlessKeys("\r");
     EXPECT_EQ(run(loadMenuSet), 0);
@@ -118,12 +117,13 @@ struct NewCase {
     const char* name;
     std::vector<Key> keys;
     int result;
-    std::string menuSet;   // current menu set afterwards
+    std::string menuSet;  // current menu set afterwards
 };
 
 std::vector<Key> text(std::string_view typed) {
     std::vector<Key> keys;
-    for (char c : typed) keys.push_back(Key{static_cast<std::uint8_t>(c), scanCodeForCharacter(static_cast<std::uint8_t>(c))});
+    for (char c : typed)
+        keys.push_back(Key{static_cast<std::uint8_t>(c), scanCodeForCharacter(static_cast<std::uint8_t>(c))});
     return keys;
 }
 std::vector<Key> operator+(std::vector<Key> a, const std::vector<Key>& b) {
@@ -152,10 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
     FileCommands, NewCommand,
     ::testing::Values(
         NewCase{"LettersAreUpperCased", text("abc\r"), 0, "ABC"},
-        NewCase{"BlanksOnly", text("   \r"), 1, "WP5ADV"},
-        NewCase{"EnterAtOnce", text("\r"), 1, "WP5ADV"},
-        NewCase{"Esc", text("ab\x1b"), 1, "WP5ADV"},
-        NewCase{"InnerBlanksRemoved", text("a b\r"), 0, "AB"},
+        NewCase{"BlanksOnly", text("   \r"), 1, "WP5ADV"}, NewCase{"EnterAtOnce", text("\r"), 1, "WP5ADV"},
+        NewCase{"Esc", text("ab\x1b"), 1, "WP5ADV"}, NewCase{"InnerBlanksRemoved", text("a b\r"), 0, "AB"},
         NewCase{"PastTheEighthIgnored", text("abcdefghij\r"), 0, "ABCDEFGH"},
         NewCase{"BackspaceAfterTheEighth", text("abcdefghij\b\r"), 0, "ABCDEFG"},
         NewCase{"Backspace", text("abc\b\bx\r"), 0, "AX"},
@@ -164,7 +162,8 @@ INSTANTIATE_TEST_SUITE_P(
         NewCase{"LeftStopsAtTheField", left + left + text("ab\r"), 0, "AB"},
         NewCase{"RightSkipsABlank", text("a") + right + text("b\r"), 0, "AB"},
         NewCase{"RightStopsAfterTheEighth", text("abcdefgh") + right + text("\b\r"), 0, "ABCDEFG"},
-        NewCase{"OtherExtendedKeysIgnored", text("a") + std::vector{Key{0, scanHome}, Key{0, scanDel}} + text("b\r"), 0, "AB"},
+        NewCase{"OtherExtendedKeysIgnored",
+                text("a") + std::vector{Key{0, scanHome}, Key{0, scanDel}} + text("b\r"), 0, "AB"},
         NewCase{"DigitsAndSigns", text("wp5-2\r"), 0, "WP5-2"},
         NewCase{"PathCharactersRefused", text("a\\b/c:d.e\r"), 0, "ABCDE"},
         NewCase{"WildcardsRefused", text("a*b?\r"), 0, "AB"},
@@ -225,8 +224,10 @@ TEST_P(DeleteCommand, AsksBeforeErasing) {
     makeFile("ABC.MNU", 438);
     makeFile("ABCD.MNU");
     for (const DeleteInput& in : GetParam().inputs) {
-        if (in.mouse) headlessClick(in.column, 13, in.buttons);
-        else headlessKeys(std::string(1, static_cast<char>(in.column)));
+        if (in.mouse)
+            headlessClick(in.column, 13, in.buttons);
+        else
+            headlessKeys(std::string(1, static_cast<char>(in.column)));
     }
     const int result = run(deleteMenuSet);
     EXPECT_EQ(headlessScriptLeft(), 0u);
@@ -251,14 +252,11 @@ TEST_P(DeleteCommand, AsksBeforeErasing) {
 INSTANTIATE_TEST_SUITE_P(
     FileCommands, DeleteCommand,
     ::testing::Values(
-        DeleteCase{"UpperY", {keyPress('Y')}, true},
-        DeleteCase{"LowerY", {keyPress('y')}, true},
-        DeleteCase{"UpperN", {keyPress('N')}, false},
-        DeleteCase{"LowerN", {keyPress('n')}, false},
+        DeleteCase{"UpperY", {keyPress('Y')}, true}, DeleteCase{"LowerY", {keyPress('y')}, true},
+        DeleteCase{"UpperN", {keyPress('N')}, false}, DeleteCase{"LowerN", {keyPress('n')}, false},
         DeleteCase{"Esc", {keyPress('\x1b')}, false},
         DeleteCase{"OtherKeysIgnored", {keyPress('x'), keyPress('\r'), keyPress('y')}, true},
-        DeleteCase{"ClickOnY", {leftClick(62)}, true},
-        DeleteCase{"ClickOnN", {leftClick(64)}, false},
+        DeleteCase{"ClickOnY", {leftClick(62)}, true}, DeleteCase{"ClickOnN", {leftClick(64)}, false},
         DeleteCase{"ClickBetweenIgnored", {leftClick(63), leftClick(61), keyPress('n')}, false},
         DeleteCase{"RightButtonCancels", {{true, 62, buttonRight}}, false}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
@@ -277,7 +275,7 @@ TEST_F(FileCommandTest, DeletePromptReadsAsAQuestion) {
 }
 
 TEST_F(FileCommandTest, DeletePromptOfAnEightLetterName) {
-    currentMenuSet = "WP5BASIC";   // L div 2 = 4: interior 11 to 70, Y on 12 + 52
+    currentMenuSet = "WP5BASIC";  // L div 2 = 4: interior 11 to 70, Y on 12 + 52
     runUntilWaiting(deleteMenuSet);
     EXPECT_EQ(headlessText(12, 13, 58), "Are you sure you want to delete WP5BASIC from disk (Y/N)? ");
     EXPECT_EQ(headlessChar(10, 13), 0xBA);
@@ -304,7 +302,7 @@ TEST_F(FileCommandTest, DeleteWithoutMenuFileErasesTheHeadingFile) {
 TEST_F(FileCommandTest, DeleteFallsBackToWP5ADVWhateverTheDefault) {
     currentMenuSet = "WP2BASIC";
     makeFile("WP2BASIC.MNU");
-    makeFile("WP5ADV.MNU", 438 * 16);   // 16 * 67 div 1024 = 1
+    makeFile("WP5ADV.MNU", 438 * 16);  // 16 * 67 div 1024 = 1
     headlessKeys("y");
     EXPECT_EQ(run(deleteMenuSet), 0);
     EXPECT_FALSE(exists("WP2BASIC.MNU"));

@@ -25,7 +25,7 @@
 inline SettingsRecord distinctColourSettings() {
     SettingsRecord record = defaultSettings(AdapterFlags{.cga = true}, "WP5ADV");
     for (std::size_t k = 1; k <= 10; ++k) {
-        record.foreground[k - 1] = static_cast<std::uint8_t>(k + 2);   // 3..12
+        record.foreground[k - 1] = static_cast<std::uint8_t>(k + 2);  // 3..12
         record.background[k - 1] = static_cast<std::uint8_t>(k % 8);
     }
     return record;
@@ -35,15 +35,15 @@ inline SettingsRecord distinctColourSettings() {
 struct FixtureHeading {
     std::string text;
     std::uint8_t shortcut;
-    std::vector<std::pair<std::string, std::uint8_t>> items;   // text, shortcut
+    std::vector<std::pair<std::string, std::uint8_t>> items;  // text, shortcut
 };
 
 struct SetupRun : ::testing::Test {
-    std::filesystem::path root;      // holds data/, run/ and cwd/
+    std::filesystem::path root;  // holds data/, run/ and cwd/
     std::filesystem::path data;
     std::filesystem::path savedDirectory;
     int exitCode = -1;
-    bool ended = false;              // false: the script ran out while it waited
+    bool ended = false;  // false: the script ran out while it waited
 
     void SetUp() override {
         std::string pattern = (std::filesystem::temp_directory_path() / "vlsetup-XXXXXX").string();
@@ -148,8 +148,7 @@ struct SetupRun : ::testing::Test {
         } catch (const ProgramEnd& end) {
             ended = true;
             exitCode = end.exitCode;
-        } catch (const ScriptExhausted&) {
-        }
+        } catch (const ScriptExhausted&) {}
     }
     // Start-up alone; true when it returned (false when it ended the program).
     bool runStartupOnly(std::vector<std::string> arguments = {}) {

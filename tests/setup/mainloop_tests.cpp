@@ -14,9 +14,9 @@ namespace {
 struct LoopCase {
     const char* steps;
     bool ends;
-    int current;       // when it does not end: the current heading,
-    int open;          // the heading whose pull-down is open (0: none),
-    int highlighted;   // and the row highlighted in it (0: not looked at)
+    int current;      // when it does not end: the current heading,
+    int open;         // the heading whose pull-down is open (0: none),
+    int highlighted;  // and the row highlighted in it (0: not looked at)
 };
 
 struct MainLoopTest : SetupRun {
@@ -34,23 +34,34 @@ struct MainLoopTest : SetupRun {
         std::string step;
         while (in >> step) {
             int column = 0, row = 0;
-            if (step == "<Enter>") headlessKeys("\r");
-            else if (step == "<Esc>") headlessKeys("\x1b");
-            else if (step == "<Tab>") headlessKeys("\t");
-            else if (step == "<F1>") headlessExtended(59);
-            else if (step == "<Up>") headlessExtended(scanUp);
-            else if (step == "<Down>") headlessExtended(scanDown);
-            else if (step == "<Left>") headlessExtended(scanLeft);
-            else if (step == "<Right>") headlessExtended(scanRight);
-            else if (std::sscanf(step.c_str(), "click:%d,%d", &column, &row) == 2) headlessClick(column, row);
+            if (step == "<Enter>")
+                headlessKeys("\r");
+            else if (step == "<Esc>")
+                headlessKeys("\x1b");
+            else if (step == "<Tab>")
+                headlessKeys("\t");
+            else if (step == "<F1>")
+                headlessExtended(59);
+            else if (step == "<Up>")
+                headlessExtended(scanUp);
+            else if (step == "<Down>")
+                headlessExtended(scanDown);
+            else if (step == "<Left>")
+                headlessExtended(scanLeft);
+            else if (step == "<Right>")
+                headlessExtended(scanRight);
+            else if (std::sscanf(step.c_str(), "click:%d,%d", &column, &row) == 2)
+                headlessClick(column, row);
             else if (std::sscanf(step.c_str(), "rclick:%d,%d", &column, &row) == 2)
                 headlessClick(column, row, buttonRight);
-            else headlessKeys(step);
+            else
+                headlessKeys(step);
         }
     }
     void expectExitScreen() {
         EXPECT_EQ(exitCode, 0);
-        for (int row = 1; row <= 25; ++row) EXPECT_EQ(headlessRow(row), std::string(80, ' ')) << "row " << row;
+        for (int row = 1; row <= 25; ++row)
+            EXPECT_EQ(headlessRow(row), std::string(80, ' ')) << "row " << row;
         EXPECT_EQ(headlessForeground(1, 1), 7);
         EXPECT_EQ(headlessBackground(1, 1), 0);
         EXPECT_EQ(headlessCursorColumn(), 1);
@@ -149,7 +160,8 @@ TEST_F(MainLoopTest, PullDownsAndDispatch) {
         SCOPED_TRACE(c.steps);
         if (!runLoopCase(c)) continue;
         if (c.open == 0) {
-            EXPECT_EQ(headlessText(1, 2, 80), std::string(80, '\xCD')) << "what the pull-down covered is back";
+            EXPECT_EQ(headlessText(1, 2, 80), std::string(80, '\xCD'))
+                << "what the pull-down covered is back";
             EXPECT_EQ(headlessRow(5), std::string(80, ' '));
         }
     }
@@ -163,7 +175,7 @@ TEST_F(MainLoopTest, AFirstMatchingHeadingLetterFromTheLeftWins) {
     const LoopCase cases[] = {
         {"a", false, 1, 1, 3},
         {"<Right> A", false, 1, 1, 3},
-        {"h", false, 3, 3, 3},    // Cherry's letter is its h
+        {"h", false, 3, 3, 3},  // Cherry's letter is its h
         {"c", false, 1, 0, 0},
     };
     for (const LoopCase& c : cases) {
@@ -195,10 +207,11 @@ TEST_F(MainLoopTest, NewAndDeleteChangeTheCurrentSetAndTheStatusLine) {
 }
 
 TEST_F(MainLoopTest, TitleScreen) {
-    writeBytes(data / "WP5ADV.MNU", 438 * 160);   // 160 * 67 div 1024 = 10
+    writeBytes(data / "WP5ADV.MNU", 438 * 160);  // 160 * 67 div 1024 = 10
     runProgram();
     ASSERT_FALSE(ended);
-    const std::string title = std::string(" Velmora 3.0 \xF9 Setup Utility \xF9 ") + "Copyright (c) 1989-2026 Torvane Software";
+    const std::string title =
+        std::string(" Velmora 3.0 \xF9 Setup Utility \xF9 ") + "Copyright (c) 1989-2026 Torvane Software";
     EXPECT_EQ(headlessRow(25), title + std::string(80 - title.size(), ' '));
     for (int column = 1; column <= 80; ++column) {
         EXPECT_EQ(headlessForeground(column, 25), 15);
@@ -207,7 +220,8 @@ TEST_F(MainLoopTest, TitleScreen) {
             EXPECT_EQ(headlessChar(column, row), 0xCD);
             EXPECT_TRUE(isPair(column, row, 5));
         }
-        EXPECT_TRUE(isPair(column, 1, 1) || isPair(column, 1, 2) || isPair(column, 1, 3) || isPair(column, 1, 4));
+        EXPECT_TRUE(isPair(column, 1, 1) || isPair(column, 1, 2) || isPair(column, 1, 3) ||
+                    isPair(column, 1, 4));
     }
     EXPECT_EQ(headlessText(1, 1, 30), "Files   Build   Options   Quit");
     EXPECT_TRUE(isPair(1, 1, 4));
@@ -235,7 +249,7 @@ TEST_F(MainLoopTest, WithoutAMouseTheKeysStillWork) {
 TEST_F(MainLoopTest, StatusLineSizeAndColumns) {
     struct StatusCase {
         const char* name;
-        long bytes;          // size of NAME.MNU; -1: no file
+        long bytes;  // size of NAME.MNU; -1: no file
         const char* size;
     };
     const StatusCase cases[] = {
@@ -253,7 +267,8 @@ TEST_F(MainLoopTest, StatusLineSizeAndColumns) {
         SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.bytes));
         headlessReset();
         std::filesystem::remove(data / (std::string(c.name) + ".MNU"));
-        if (c.bytes >= 0) writeBytes(data / (std::string(c.name) + ".MNU"), static_cast<std::size_t>(c.bytes));
+        if (c.bytes >= 0)
+            writeBytes(data / (std::string(c.name) + ".MNU"), static_cast<std::size_t>(c.bytes));
         dataDirectory = data.string() + "\\";
         currentMenuSet = c.name;
         WriteString(1, 1, std::string(80, 'X'), 7, 0);
@@ -278,7 +293,7 @@ TEST_F(MainLoopTest, StatusLineSizeAndColumns) {
 TEST_F(MainLoopTest, TheReloadReminderAppearsExactlyWhenAResidentCopyWasRemoved) {
     struct ExitCase {
         const char* name;
-        std::vector<std::string> residentOptions;   // empty name: no resident
+        std::vector<std::string> residentOptions;  // empty name: no resident
         bool reminder;
     };
     const ExitCase cases[] = {

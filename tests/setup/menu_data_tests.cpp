@@ -14,7 +14,8 @@ std::uint8_t upper(std::uint8_t c) { return static_cast<std::uint8_t>(std::toupp
 
 // The letter at a 1-based shortcut position, upper case; 0 for none.
 std::uint8_t letterOf(const std::string& text, std::uint8_t shortcut) {
-    return shortcut >= 1 && shortcut <= text.size() ? upper(static_cast<std::uint8_t>(text[shortcut - 1u])) : 0;
+    return shortcut >= 1 && shortcut <= text.size() ? upper(static_cast<std::uint8_t>(text[shortcut - 1u]))
+                                                    : 0;
 }
 
 std::string trimmed(const std::string& text) {
@@ -27,7 +28,8 @@ bool validMacro(const std::string& macro) {
     if (!macro.empty() && macro[0] == '|') return macro.size() <= 14;
     if (macro.empty() || macro.size() > 8) return false;
     for (char c : macro) {
-        if (!std::isupper(static_cast<unsigned char>(c)) && !std::isdigit(static_cast<unsigned char>(c))) return false;
+        if (!std::isupper(static_cast<unsigned char>(c)) && !std::isdigit(static_cast<unsigned char>(c)))
+            return false;
     }
     return true;
 }
@@ -40,9 +42,9 @@ TEST(DemoData, VlsetMenuCarriesTheTwelveCommandWordsUnderTheirHeadings) {
     std::map<std::string, char> headingOf;
     for (const ItemNode& item : items) headingOf[item.macro] = static_cast<char>(item.heading);
     const std::map<std::string, char> expected = {
-        {"A_LOAD", 'A'},     {"A_NEW", 'A'},      {"A_DELETE", 'A'},   {"B_BUILD", 'B'},
-        {"B_HEAD", 'B'},     {"B_LIBRARY", 'B'},  {"C_DEFAULT", 'C'},  {"C_LOCATION", 'C'},
-        {"C_ADAPTER", 'C'},  {"C_COLORS", 'C'},   {"C_HOTKEYS", 'C'},  {"C_MOUSE", 'C'},
+        {"A_LOAD", 'A'},    {"A_NEW", 'A'},     {"A_DELETE", 'A'},  {"B_BUILD", 'B'},
+        {"B_HEAD", 'B'},    {"B_LIBRARY", 'B'}, {"C_DEFAULT", 'C'}, {"C_LOCATION", 'C'},
+        {"C_ADAPTER", 'C'}, {"C_COLORS", 'C'},  {"C_HOTKEYS", 'C'}, {"C_MOUSE", 'C'},
     };
     EXPECT_EQ(headingOf, expected);
     EXPECT_EQ(items.size(), 12u);

@@ -41,8 +41,7 @@ struct MenuEngineTest : SetupRun {
         try {
             pullDownSelection(initial, true);
             ADD_FAILURE() << "the pull-down returned before the script ran out";
-        } catch (const ScriptExhausted&) {
-        }
+        } catch (const ScriptExhausted&) {}
     }
     static std::string screenText() {
         std::string text;
@@ -68,13 +67,13 @@ TEST_F(MenuEngineTest, LoadReadsHeadingsAndGroupsItemsByLetter) {
 TEST_F(MenuEngineTest, PullDownsAreLaidOutFromTheirHeadingAndShiftedLeftAtColumn80) {
     struct LayoutCase {
         int heading;
-        int left, right;   // interior
+        int left, right;  // interior
     };
     const LayoutCase cases[] = {
-        {1, 2, 11},     // " Spell" is 6: 1 + 6 + 4
-        {2, 16, 21},    // shorter than its heading: " A" + 4
-        {4, 50, 74},    // 49 + 21 + 4
-        {5, 55, 79},    // 73 + 21 + 4 = 98, moved left until the border is on 80
+        {1, 2, 11},   // " Spell" is 6: 1 + 6 + 4
+        {2, 16, 21},  // shorter than its heading: " A" + 4
+        {4, 50, 74},  // 49 + 21 + 4
+        {5, 55, 79},  // 73 + 21 + 4 = 98, moved left until the border is on 80
     };
     for (const LayoutCase& c : cases) {
         SCOPED_TRACE("heading " + std::to_string(c.heading));
@@ -102,21 +101,21 @@ TEST_F(MenuEngineTest, ItemsAndHeadingsAreDrawnInTheirPairs) {
     drawBar();
     headingTable.current = 2;
     drawCurrentHeading(true);
-    EXPECT_TRUE(isPair(1, 1, 2));     // shortcut letter of "Alpha"
+    EXPECT_TRUE(isPair(1, 1, 2));  // shortcut letter of "Alpha"
     EXPECT_TRUE(isPair(2, 1, 1));
-    EXPECT_TRUE(isPair(15, 1, 4));    // "Longheading" selected
+    EXPECT_TRUE(isPair(15, 1, 4));  // "Longheading" selected
     EXPECT_TRUE(isPair(16, 1, 3));
     EXPECT_EQ(headlessText(1, 1, 5), "Alpha");
 
     headingTable.current = 1;
     waitInSelection("CMDA2");
     EXPECT_EQ(highlightedRow(1), 4);
-    EXPECT_TRUE(isPair(3, 4, 9));     // S of Save, highlighted
+    EXPECT_TRUE(isPair(3, 4, 9));  // S of Save, highlighted
     EXPECT_TRUE(isPair(4, 4, 8));
-    EXPECT_TRUE(isPair(3, 3, 7));     // O of Open
+    EXPECT_TRUE(isPair(3, 3, 7));  // O of Open
     EXPECT_TRUE(isPair(4, 3, 6));
-    EXPECT_TRUE(isPair(3, 6, 6));     // Xray has no shortcut letter
-    EXPECT_TRUE(isPair(4, 7, 7));     // the x of Exit
+    EXPECT_TRUE(isPair(3, 6, 6));  // Xray has no shortcut letter
+    EXPECT_TRUE(isPair(4, 7, 7));  // the x of Exit
 }
 
 struct SelectionCase {
@@ -144,7 +143,10 @@ TEST_F(MenuEngineTest, SelectionByKeys) {
         {"letters ignore case", "", {letter('S')}, "CMDA2"},
         {"a shortcut not at the start", "", {letter('x')}, "CMDA5"},
         {"a letter nobody has changes nothing", "", {letter('q'), down, enter}, "CMDA2"},
-        {"other keys are ignored", "", {Key{keyTab, 0x0F}, Key{0, 59}, Key{0, scanHome}, letter('1'), enter}, "CMDA1"},
+        {"other keys are ignored",
+         "",
+         {Key{keyTab, 0x0F}, Key{0, 59}, Key{0, scanHome}, letter('1'), enter},
+         "CMDA1"},
         {"Esc cancels", "", {down, esc}, ""},
         {"Right", "", {down, right}, "R"},
         {"Left", "", {left}, "L"},
@@ -162,8 +164,10 @@ TEST_F(MenuEngineTest, SelectionByKeys) {
         EXPECT_EQ(headlessScriptLeft(), 0u);
         const bool chosen = std::string(c.result).size() > 1;
         EXPECT_EQ(openPullDown(), chosen ? 1 : 0) << "kept open only when an item was chosen";
-        if (chosen) EXPECT_EQ(highlightedRow(1), 0) << "the chosen item is drawn plain again";
-        else EXPECT_EQ(screenText(), before);
+        if (chosen)
+            EXPECT_EQ(highlightedRow(1), 0) << "the chosen item is drawn plain again";
+        else
+            EXPECT_EQ(screenText(), before);
         if (chosen) closePullDown();
     }
 }
@@ -186,7 +190,10 @@ TEST_F(MenuEngineTest, SelectionByMouse) {
     const MouseCase cases[] = {
         {"a click on an item chooses it", {{5, 5, buttonLeft}, {5, 5, 0}}, {}, "CMDA3"},
         {"moving onto an item highlights it", {{5, 7, 0}}, {enter}, "CMDA5"},
-        {"a click outside chooses the highlighted item", {{5, 4, 0}, {40, 12, buttonLeft}, {40, 12, 0}}, {}, "CMDA2"},
+        {"a click outside chooses the highlighted item",
+         {{5, 4, 0}, {40, 12, buttonLeft}, {40, 12, 0}},
+         {},
+         "CMDA2"},
         {"moving outside keeps the highlight", {{5, 6, 0}, {30, 6, 0}}, {enter}, "CMDA4"},
         {"the right button cancels", {{5, 5, buttonRight}, {5, 5, 0}}, {}, ""},
     };
@@ -222,7 +229,7 @@ TEST_F(MenuEngineTest, ItemsOfHeadingsTheBarDoesNotHaveAreLeftOut) {
     ItemNode node;
     node.displayText = " Stray";
     node.macro = "STRAY";
-    node.heading = 'F';   // the file has five headings
+    node.heading = 'F';  // the file has five headings
     ItemNode good = node;
     good.heading = 'C';
     writeMenuFile(data.string() + "/FIXTURE.MNU", ItemList{node, good});

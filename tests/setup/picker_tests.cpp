@@ -17,8 +17,8 @@ namespace {
 // One scripted input: a key, an extended key, a click or a pointer move.
 struct Input {
     enum Kind { key, extended, click, rightClick, move } kind;
-    int a = 0;   // character or scan code, or column
-    int b = 0;   // row
+    int a = 0;  // character or scan code, or column
+    int b = 0;  // row
 };
 Input typed(char c) { return {Input::key, static_cast<unsigned char>(c), 0}; }
 Input ext(int scan) { return {Input::extended, scan, 0}; }
@@ -32,16 +32,29 @@ const Input up = ext(scanUp);
 void script(const std::vector<Input>& inputs) {
     for (const Input& in : inputs) {
         switch (in.kind) {
-        case Input::key: headlessKey(static_cast<std::uint8_t>(in.a), scanCodeForCharacter(static_cast<std::uint8_t>(in.a))); break;
-        case Input::extended: headlessExtended(static_cast<std::uint8_t>(in.a)); break;
-        case Input::click: headlessClick(in.a, in.b); break;
-        case Input::rightClick: headlessClick(in.a, in.b, buttonRight); break;
-        case Input::move: headlessMouse(in.a, in.b, 0); break;
+        case Input::key:
+            headlessKey(static_cast<std::uint8_t>(in.a),
+                        scanCodeForCharacter(static_cast<std::uint8_t>(in.a)));
+            break;
+        case Input::extended:
+            headlessExtended(static_cast<std::uint8_t>(in.a));
+            break;
+        case Input::click:
+            headlessClick(in.a, in.b);
+            break;
+        case Input::rightClick:
+            headlessClick(in.a, in.b, buttonRight);
+            break;
+        case Input::move:
+            headlessMouse(in.a, in.b, 0);
+            break;
         }
     }
 }
 
-std::vector<Input> repeated(Input in, int times) { return std::vector<Input>(static_cast<std::size_t>(times), in); }
+std::vector<Input> repeated(Input in, int times) {
+    return std::vector<Input>(static_cast<std::size_t>(times), in);
+}
 std::vector<Input> operator+(std::vector<Input> a, const std::vector<Input>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
@@ -86,8 +99,7 @@ protected:
         try {
             pickLibrary(mark, withNew);
             ADD_FAILURE() << "the picker returned before the script ran out";
-        } catch (const ScriptExhausted&) {
-        }
+        } catch (const ScriptExhausted&) {}
     }
 };
 
@@ -119,18 +131,21 @@ INSTANTIATE_TEST_SUITE_P(
     Picker, PickerNavigation,
     ::testing::Values(
         NavigationCase{"EnterWithoutMoving", {enter}, "LIB01"},
-        NavigationCase{"DownFifteenTimesReachesTheSixteenth", repeated(down, 15) + std::vector{enter}, "LIB16"},
+        NavigationCase{"DownFifteenTimesReachesTheSixteenth", repeated(down, 15) + std::vector{enter},
+                       "LIB16"},
         NavigationCase{"DownStopsAtTheLast", repeated(down, 20) + std::vector{enter}, "LIB16"},
         NavigationCase{"UpAtTheHeadStays", {up, enter}, "LIB01"},
         NavigationCase{"End", {ext(scanEnd), enter}, "LIB16"},
         NavigationCase{"EndThenHome", {ext(scanEnd), ext(scanHome), enter}, "LIB01"},
-        NavigationCase{"UpFromTheFirstVisibleScrolls", std::vector{ext(scanEnd)} + repeated(up, 15) + std::vector{enter}, "LIB01"},
+        NavigationCase{"UpFromTheFirstVisibleScrolls",
+                       std::vector{ext(scanEnd)} + repeated(up, 15) + std::vector{enter}, "LIB01"},
         NavigationCase{"UpWithinThePage", {down, down, up, enter}, "LIB02"},
         NavigationCase{"OtherKeysIgnored", {typed('x'), ext(scanPgDn), down, enter}, "LIB02"},
         NavigationCase{"UpperBorderAtTheTopDoesNothing", {clickAt(25, 4), enter}, "LIB01"},
         NavigationCase{"LowerBorderScrollsToTheNewLast", {clickAt(25, 20), enter}, "LIB16"},
         NavigationCase{"LowerBorderAnyColumn", {clickAt(70, 20), enter}, "LIB16"},
-        NavigationCase{"LowerBorderAtTheEndDoesNothing", {clickAt(25, 20), clickAt(25, 20), up, enter}, "LIB15"},
+        NavigationCase{
+            "LowerBorderAtTheEndDoesNothing", {clickAt(25, 20), clickAt(25, 20), up, enter}, "LIB15"},
         NavigationCase{"UpperBorderAfterScrolling", {clickAt(25, 20), clickAt(25, 4), enter}, "LIB01"},
         NavigationCase{"PointerHighlights", {moveTo(20, 7), enter}, "LIB03"},
         NavigationCase{"ClickChoosesUnderThePointer", {clickAt(29, 9)}, "LIB05"},

@@ -35,11 +35,11 @@ struct StartupTest : SetupRun {
 // ---- The data directory ------------------------------------------------------
 
 struct DirectoryCase {
-    const char* vlpath;          // nullptr: unset
-    const char* location;        // filesLocation of an existing VL.SET; nullptr: no VL.SET yet
-    const char* directory;       // the data directory expected
-    const char* settingsAt;      // host folder (under the root) of VL.SET
-    const char* menuAt;          // host folder of VLSET.HGS and VLSET.MNU
+    const char* vlpath;      // nullptr: unset
+    const char* location;    // filesLocation of an existing VL.SET; nullptr: no VL.SET yet
+    const char* directory;   // the data directory expected
+    const char* settingsAt;  // host folder (under the root) of VL.SET
+    const char* menuAt;      // host folder of VLSET.HGS and VLSET.MNU
 };
 
 constexpr DirectoryCase directoryCases[] = {
@@ -72,8 +72,10 @@ TEST_F(StartupTest, DataDirectoryFromVlpathAndFilesLocation) {
             writeSettings(record, root / c.settingsAt);
         }
         copyOwnMenu(root / c.menuAt);
-        if (c.vlpath != nullptr) setenv("VLPATH", replaceRoot(c.vlpath, root.string()).c_str(), 1);
-        else unsetenv("VLPATH");
+        if (c.vlpath != nullptr)
+            setenv("VLPATH", replaceRoot(c.vlpath, root.string()).c_str(), 1);
+        else
+            unsetenv("VLPATH");
         headlessReset();
 
         ASSERT_TRUE(runStartupOnly()) << headlessStandardOutput();
@@ -85,7 +87,7 @@ TEST_F(StartupTest, DataDirectoryFromVlpathAndFilesLocation) {
 
 TEST_F(StartupTest, AnOverlongVlpathIsCutTo45Characters) {
     setenv("VLPATH", ("C:\\" + std::string(50, 'A')).c_str(), 1);
-    EXPECT_FALSE(runStartupOnly());   // no such directory: VL.SET cannot be made there
+    EXPECT_FALSE(runStartupOnly());  // no such directory: VL.SET cannot be made there
     EXPECT_EQ(dataDirectory, "C:\\" + std::string(42, 'A'));
 }
 
@@ -98,14 +100,10 @@ struct AdapterCase {
 };
 
 const AdapterCase adapterCases[] = {
-    {"VGA", 2, &fontModeSet},
-    {"EGA", 2, &fontModeSet},
-    {"EGA,VGA", 2, &fontModeSet},
-    {"HERCULES,VGA", 3, &monochromeSet},
-    {"MDA", 7, &monochromeSet},
-    {"MDA,CGA", 7, &monochromeSet},
-    {"CGA", 6, &colourSet},
-    {"MCGA,VGA", 6, &colourSet},
+    {"VGA", 2, &fontModeSet},     {"EGA", 2, &fontModeSet},
+    {"EGA,VGA", 2, &fontModeSet}, {"HERCULES,VGA", 3, &monochromeSet},
+    {"MDA", 7, &monochromeSet},   {"MDA,CGA", 7, &monochromeSet},
+    {"CGA", 6, &colourSet},       {"MCGA,VGA", 6, &colourSet},
     {"NONE", 0, &noColourSet},
 };
 
@@ -152,10 +150,9 @@ struct MonochromeCase {
 
 TEST_F(StartupTest, MonochromeSwitchAndFontModesUseTheMonochromeSetInMemoryOnly) {
     const MonochromeCase cases[] = {
-        {{"/m"}, 6, true},      {{"/M"}, 6, true},       {{"/M", "x"}, 1, true},
-        {{}, 6, false},         {{"/X"}, 6, false},      {{"x", "/M"}, 6, false},
-        {{"/Mono"}, 6, false},  {{}, 4, true},           {{}, 5, true},
-        {{}, 3, false},
+        {{"/m"}, 6, true},  {{"/M"}, 6, true},       {{"/M", "x"}, 1, true}, {{}, 6, false},
+        {{"/X"}, 6, false}, {{"x", "/M"}, 6, false}, {{"/Mono"}, 6, false},  {{}, 4, true},
+        {{}, 5, true},      {{}, 3, false},
     };
     copyOwnMenu();
     for (const MonochromeCase& c : cases) {
@@ -175,8 +172,8 @@ TEST_F(StartupTest, MonochromeSwitchAndFontModesUseTheMonochromeSetInMemoryOnly)
 TEST_F(StartupTest, FileSystemErrorsEndWithTheRuntimeErrorReport) {
     struct FailureCase {
         const char* name;
-        bool shortSettings;              // a VL.SET too short for its record
-        FileOperation operation;         // or a planted failure on this file
+        bool shortSettings;       // a VL.SET too short for its record
+        FileOperation operation;  // or a planted failure on this file
         const char* file;
         int error;
     };
@@ -207,9 +204,9 @@ TEST_F(StartupTest, FileSystemErrorsEndWithTheRuntimeErrorReport) {
 
 TEST_F(StartupTest, ADefaultMenuSetThatWouldLeaveTheDirectoryIsNotUsed) {
     const std::pair<const char*, const char*> cases[] = {
-        {"..", "WP5ADV"},     {".", "WP5ADV"},      {"..\\..\\X", "WP5ADV"}, {"A\\B", "WP5ADV"},
-        {"A/B", "WP5ADV"},    {"C:X", "WP5ADV"},    {"\\", "WP5ADV"},        {"WP2BASIC", "WP2BASIC"},
-        {"MY.SET", "MY.SET"}, {"...", "..."},     {"*", "WP5ADV"},         {"WP?ADV", "WP5ADV"},
+        {"..", "WP5ADV"},     {".", "WP5ADV"},   {"..\\..\\X", "WP5ADV"}, {"A\\B", "WP5ADV"},
+        {"A/B", "WP5ADV"},    {"C:X", "WP5ADV"}, {"\\", "WP5ADV"},        {"WP2BASIC", "WP2BASIC"},
+        {"MY.SET", "MY.SET"}, {"...", "..."},    {"*", "WP5ADV"},         {"WP?ADV", "WP5ADV"},
     };
     copyOwnMenu();
     for (const auto& [name, expected] : cases) {
@@ -254,7 +251,7 @@ TEST_F(StartupTest, MissingOwnMenuFilesAreReportedOnStandardOutput) {
         EXPECT_EQ(headlessStandardOutput(), "\nFile not found: " + data.string() + "\\" + missing +
                                                 "\nUnable to load the Setup Utility...\n");
         EXPECT_FALSE(screen.drawn);
-        EXPECT_TRUE(std::filesystem::exists(data / "VL.SET"));   // the bootstrap ran first
+        EXPECT_TRUE(std::filesystem::exists(data / "VL.SET"));  // the bootstrap ran first
     }
 }
 

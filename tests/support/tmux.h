@@ -32,8 +32,8 @@
 #include <unistd.h>
 
 struct TmuxResult {
-    int status = -1;        // exit status of the tmux client
-    std::string output;     // its standard output
+    int status = -1;     // exit status of the tmux client
+    std::string output;  // its standard output
 };
 
 // Runs tmux with the given arguments (no shell in between).
@@ -85,8 +85,10 @@ inline TmuxResult runTmux(const std::vector<std::string>& arguments) {
 inline std::string shellQuote(std::string_view word) {
     std::string quoted = "'";
     for (char c : word) {
-        if (c == '\'') quoted += "'\\''";
-        else quoted += c;
+        if (c == '\'')
+            quoted += "'\\''";
+        else
+            quoted += c;
     }
     quoted += "'";
     return quoted;
@@ -113,14 +115,15 @@ public:
         // reported. An empty dead-pane message keeps the last screen in place.
         config_ = base_ + ".conf";
         if (std::FILE* file = std::fopen(config_.c_str(), "w")) {
-            std::fputs("set -g remain-on-exit on\nset -g status off\nset -g escape-time 10\n"
-                       "set -g default-shell /bin/sh\n"
-                       "set -g remain-on-exit-format \"\"\n",
-                       file);
+            std::fputs(
+                "set -g remain-on-exit on\nset -g status off\nset -g escape-time 10\n"
+                "set -g default-shell /bin/sh\n"
+                "set -g remain-on-exit-format \"\"\n",
+                file);
             std::fclose(file);
         }
-        std::vector<std::string> arguments = {
-            "-L", socket_, "-f", config_, "new-session", "-d", "-x", "80", "-y", "25", "-s", "test"};
+        std::vector<std::string> arguments = {"-L", socket_, "-f", config_, "new-session", "-d",
+                                              "-x", "80",    "-y", "25",    "-s",          "test"};
         if (!workingDirectory.empty()) {
             arguments.push_back("-c");
             arguments.push_back(workingDirectory);
@@ -130,7 +133,8 @@ public:
     }
     ~TmuxSession() {
         runTmux({"-L", socket_, "kill-server"});
-        for (const char* suffix : {".conf", ".pid", ".status", ".status.new"}) std::remove((base_ + suffix).c_str());
+        for (const char* suffix : {".conf", ".pid", ".status", ".status.new"})
+            std::remove((base_ + suffix).c_str());
     }
     TmuxSession(const TmuxSession&) = delete;
     TmuxSession& operator=(const TmuxSession&) = delete;
@@ -145,9 +149,7 @@ public:
     }
 
     // Literal text, each character typed as it is.
-    void sendText(std::string_view text) const {
-        tmux({"send-keys", "-t", "test", "-l", std::string(text)});
-    }
+    void sendText(std::string_view text) const { tmux({"send-keys", "-t", "test", "-l", std::string(text)}); }
     // tmux key names: "Enter", "Escape", "Up", "F1", "M-p", "C-c", "BSpace"...
     void sendKeys(std::initializer_list<std::string> names) const {
         std::vector<std::string> arguments = {"send-keys", "-t", "test"};

@@ -31,7 +31,8 @@ std::string describe(const std::vector<InputEvent>& events) {
     std::string text;
     for (const InputEvent& e : events) {
         if (e.isMouse)
-            text += "mouse(" + std::to_string(e.x) + "," + std::to_string(e.y) + "," + std::to_string(e.buttons) + ") ";
+            text += "mouse(" + std::to_string(e.x) + "," + std::to_string(e.y) + "," +
+                    std::to_string(e.buttons) + ") ";
         else
             text += "key(" + std::to_string(e.key.character) + "," + std::to_string(e.key.scan) + ") ";
     }
@@ -53,7 +54,8 @@ void expectEverySplit(const std::string& bytes, const std::string& expected, con
     EXPECT_EQ(describe(decodeAll({bytes})), expected) << what << " whole";
     for (std::size_t k = 1; k < bytes.size(); ++k) {
         const std::string_view all(bytes);
-        EXPECT_EQ(describe(decodeAll({all.substr(0, k), all.substr(k)})), expected) << what << " split at " << k;
+        EXPECT_EQ(describe(decodeAll({all.substr(0, k), all.substr(k)})), expected)
+            << what << " split at " << k;
     }
     std::vector<std::string_view> single;
     for (std::size_t k = 0; k < bytes.size(); ++k) single.push_back(std::string_view(bytes).substr(k, 1));
@@ -67,12 +69,20 @@ const std::vector<Recorded> recordedKeys = {
     {"xterm", "\x1b[H\x1b[F\x1bOH\x1bOF", {ext(scanHome), ext(scanEnd), ext(scanHome), ext(scanEnd)}},
     {"xterm", "\x1b[2~\x1b[3~\x1b[5~\x1b[6~", {ext(scanIns), ext(scanDel), ext(scanPgUp), ext(scanPgDn)}},
     {"xterm", "\x1bOP\x1bOQ\x1bOR\x1bOS", {ext(59), ext(60), ext(61), ext(62)}},
-    {"xterm", "\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~", {ext(63), ext(64), ext(65), ext(66), ext(67), ext(68)}},
-    {"xterm", "\x1b[1;5A\x1b[1;2B\x1b[1;3C\x1b[1;5H\x1b[3;5~\x1b[5;2~", {ext(scanUp), ext(scanDown), ext(scanRight), ext(scanHome), ext(scanDel), ext(scanPgUp)}},
-    {"xterm", "\x1b[1;2P\x1b[1;5Q\x1b[1;2R\x1b[1;3S\x1b[15;5~", {ext(59), ext(60), ext(61), ext(62), ext(63)}},
+    {"xterm",
+     "\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~",
+     {ext(63), ext(64), ext(65), ext(66), ext(67), ext(68)}},
+    {"xterm",
+     "\x1b[1;5A\x1b[1;2B\x1b[1;3C\x1b[1;5H\x1b[3;5~\x1b[5;2~",
+     {ext(scanUp), ext(scanDown), ext(scanRight), ext(scanHome), ext(scanDel), ext(scanPgUp)}},
+    {"xterm",
+     "\x1b[1;2P\x1b[1;5Q\x1b[1;2R\x1b[1;3S\x1b[15;5~",
+     {ext(59), ext(60), ext(61), ext(62), ext(63)}},
     {"xterm", "\x1b[27;5;13~", {chr(13)}},
     // VTE (GNOME Terminal and others)
-    {"vte", "\x1bOH\x1bOF\x1b[1;5D\x1b[3~\x1bOP\x1b[21~", {ext(scanHome), ext(scanEnd), ext(scanLeft), ext(scanDel), ext(59), ext(68)}},
+    {"vte",
+     "\x1bOH\x1bOF\x1b[1;5D\x1b[3~\x1bOP\x1b[21~",
+     {ext(scanHome), ext(scanEnd), ext(scanLeft), ext(scanDel), ext(59), ext(68)}},
     // rxvt
     {"rxvt", "\x1b[7~\x1b[8~\x1b[2~\x1b[3~", {ext(scanHome), ext(scanEnd), ext(scanIns), ext(scanDel)}},
     {"rxvt", "\x1b[11~\x1b[12~\x1b[13~\x1b[14~\x1b[15~", {ext(59), ext(60), ext(61), ext(62), ext(63)}},
@@ -83,10 +93,14 @@ const std::vector<Recorded> recordedKeys = {
     {"linux", "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E", {ext(59), ext(60), ext(61), ext(62), ext(63)}},
     {"linux", "\x1b[1~\x1b[4~\x1b[17~\x1b[A", {ext(scanHome), ext(scanEnd), ext(64), ext(scanUp)}},
     // tmux and screen
-    {"tmux", "\x1b[1~\x1b[4~\x1bOA\x1bOP\x1b[5~", {ext(scanHome), ext(scanEnd), ext(scanUp), ext(59), ext(scanPgUp)}},
+    {"tmux",
+     "\x1b[1~\x1b[4~\x1bOA\x1bOP\x1b[5~",
+     {ext(scanHome), ext(scanEnd), ext(scanUp), ext(59), ext(scanPgUp)}},
     {"screen", "\x1b[1~\x1b[4~\x1b[A\x1b[11~", {ext(scanHome), ext(scanEnd), ext(scanUp), ext(59)}},
     // kitty
-    {"kitty", "\x1b[H\x1b[F\x1bOP\x1bOQ\x1b[13~\x1bOS\x1b[1;5P", {ext(scanHome), ext(scanEnd), ext(59), ext(60), ext(61), ext(62), ext(59)}},
+    {"kitty",
+     "\x1b[H\x1b[F\x1bOP\x1bOQ\x1b[13~\x1bOS\x1b[1;5P",
+     {ext(scanHome), ext(scanEnd), ext(59), ext(60), ext(61), ext(62), ext(59)}},
     {"kitty", "\x1b[97;3u\x1b[27u\x1b[13u", {ext(30), chr(27), chr(13)}},
     // plain keys
     {"any", "aZ 9\r\t", {chr('a'), chr('Z'), chr(' '), chr('9'), Key{13, 28}, Key{9, 15}}},
@@ -94,12 +108,21 @@ const std::vector<Recorded> recordedKeys = {
     {"any", "\x03\x1a\x13", {Key{3, 46}, Key{26, 44}, Key{19, 31}}},
     {"any", "\x1b[Z", {ext(15)}},
     // Alt with a letter: Esc first, or the high bit
-    {"any", "\x1bp\x1b" "D\x1bn", {ext(scanAltP), ext(scanAltD), ext(scanAltN)}},
+    {"any",
+     "\x1bp\x1b"
+     "D\x1bn",
+     {ext(scanAltP), ext(scanAltD), ext(scanAltN)}},
     {"any", "\xf0\xe4", {ext(scanAltP), ext(scanAltD)}},
-    {"any", "\x1b" "1\x1b-", {ext(120), ext(130)}},
+    {"any",
+     "\x1b"
+     "1\x1b-",
+     {ext(120), ext(130)}},
     // typed characters that code page 437 holds, and others
     {"any", "\xc3\xa9\xc3\xbc\xe2\x96\x91\xc2\xa0", {chr(0x82), chr(0x81), chr(0xB0), chr(0xFF)}},
-    {"any", "\xe2\x82\xac\xe2\x98\xba" "x", {chr('x')}},
+    {"any",
+     "\xe2\x82\xac\xe2\x98\xba"
+     "x",
+     {chr('x')}},
     // a paste arrives as keys, without its markers
     {"any", "\x1b[200~ab\r\x1b[201~", {chr('a'), chr('b'), chr(13)}},
     // replies and keys we do not know are dropped whole
@@ -131,17 +154,17 @@ TEST(TerminalDecoder, LoneEscIsTheEscKeyOnlyWhenTheDelayPasses) {
 
 TEST(TerminalDecoder, EscBeforeAKeyAtTheDelay) {
     struct Case {
-        std::string before;        // bytes before the delay passes
-        std::string after;         // bytes after it
+        std::string before;  // bytes before the delay passes
+        std::string after;   // bytes after it
         std::vector<Key> keys;
     };
     const std::vector<Case> cases = {
-        {"\x1b\x1b", "", {chr(27), chr(27)}},                          // Esc pressed twice
+        {"\x1b\x1b", "", {chr(27), chr(27)}},  // Esc pressed twice
         {"\x1b\x1b", "[A", {chr(27), chr(27), chr('['), chr('A')}},
-        {"\x1b[", "A", {chr('['), chr('A')}},                          // Alt+[ then A
-        {"\x1b", "\x1b[A", {chr(27), ext(scanUp)}},                    // Esc never swallows the next key
+        {"\x1b[", "A", {chr('['), chr('A')}},        // Alt+[ then A
+        {"\x1b", "\x1b[A", {chr(27), ext(scanUp)}},  // Esc never swallows the next key
         {"\x1b[1;5", "", {chr(27), chr('['), chr('1'), chr(';'), chr('5')}},
-        {"\xc3", "a", {ext(46), chr('a')}},                        // a lone lead byte is Meta (0x80 | 'C')
+        {"\xc3", "a", {ext(46), chr('a')}},  // a lone lead byte is Meta (0x80 | 'C')
     };
     for (const Case& c : cases) {
         InputDecoder decoder;
@@ -186,7 +209,7 @@ TEST(TerminalDecoder, OutsideUtf8TypedCharactersAreLatin1) {
     InputDecoder decoder;
     decoder.utf8 = false;
     std::vector<InputEvent> events;
-    decodeInput(decoder, "\xe9\xfc\xa0\x80", events);   // e acute, u umlaut, no-break space, no character
+    decodeInput(decoder, "\xe9\xfc\xa0\x80", events);  // e acute, u umlaut, no-break space, no character
     EXPECT_EQ(describe(events), describe({chr(0x82), chr(0x81), chr(0xFF)}));
 }
 

@@ -42,8 +42,9 @@ struct DemoInTmux {
     std::string dir = scratchDirectory();
     TmuxSession session;
     explicit DemoInTmux(const std::string& arguments)
-        : session("stty -g > " + dir + "/before; sh -c 'echo $$ > " + dir + "/demo.pid; exec \"$0\" \"$@\"' " +
-                  shellQuote(demoPath()) + " " + arguments + "; echo \"status $?\"; stty -g > " + dir + "/after; echo settings kept; read line") {}
+        : session("stty -g > " + dir + "/before; sh -c 'echo $$ > " + dir +
+                  "/demo.pid; exec \"$0\" \"$@\"' " + shellQuote(demoPath()) + " " + arguments +
+                  "; echo \"status $?\"; stty -g > " + dir + "/after; echo settings kept; read line") {}
     ~DemoInTmux() { std::system(("rm -rf " + shellQuote(dir)).c_str()); }
     int demoPid() const { return std::atoi(readText(dir + "/demo.pid").c_str()); }
     std::string ttySettings() const {
@@ -64,7 +65,7 @@ struct DemoInTmux {
 TEST(RealTerminal, LeavesTheTerminalAsItFoundIt) {
     struct Case {
         const char* how;
-        int signal;           // 0: the Q key
+        int signal;  // 0: the Q key
         const char* arguments;
         int status;
     };
@@ -78,24 +79,30 @@ TEST(RealTerminal, LeavesTheTerminalAsItFoundIt) {
     };
     for (const Case& c : cases) {
         DemoInTmux demo(c.arguments);
-        ASSERT_TRUE(demo.session.waitFor("Velmora console layer demo")) << c.how << "\n" << demo.session.capture();
+        ASSERT_TRUE(demo.session.waitFor("Velmora console layer demo")) << c.how << "\n"
+                                                                        << demo.session.capture();
         {
             ASSERT_TRUE(demo.session.waitFor("Ready.")) << c.how;
             EXPECT_EQ(demo.session.format("#{alternate_on}"), "1") << c.how;
-            EXPECT_EQ(demo.session.format("#{mouse_any_flag}#{mouse_sgr_flag}#{mouse_utf8_flag}"), "110") << c.how;
+            EXPECT_EQ(demo.session.format("#{mouse_any_flag}#{mouse_sgr_flag}#{mouse_utf8_flag}"), "110")
+                << c.how;
             EXPECT_EQ(demo.session.format("#{wrap_flag}"), "0") << c.how;
             const std::string settings = demo.ttySettings();
             EXPECT_NE(settings.find("-icanon"), std::string::npos) << c.how << settings;
             EXPECT_NE(settings.find("-isig"), std::string::npos) << c.how << settings;
             EXPECT_NE(settings.find("-echo "), std::string::npos) << c.how << settings;
-            if (c.signal == 0) demo.session.sendKeys({"q"});   // with --crash, the demo aborts
-            else kill(demo.demoPid(), c.signal);
+            if (c.signal == 0)
+                demo.session.sendKeys({"q"});  // with --crash, the demo aborts
+            else
+                kill(demo.demoPid(), c.signal);
         }
-        ASSERT_TRUE(demo.session.waitFor("status " + std::to_string(c.status))) << c.how << "\n" << demo.session.capture();
+        ASSERT_TRUE(demo.session.waitFor("status " + std::to_string(c.status))) << c.how << "\n"
+                                                                                << demo.session.capture();
         ASSERT_TRUE(demo.session.waitFor("settings kept")) << c.how;
         EXPECT_EQ(readText(demo.dir + "/before"), readText(demo.dir + "/after")) << c.how;
         EXPECT_EQ(demo.session.format("#{alternate_on}"), "0") << c.how;
-        EXPECT_EQ(demo.session.format("#{mouse_any_flag}#{mouse_sgr_flag}#{cursor_flag}#{wrap_flag}"), "0011") << c.how;
+        EXPECT_EQ(demo.session.format("#{mouse_any_flag}#{mouse_sgr_flag}#{cursor_flag}#{wrap_flag}"), "0011")
+            << c.how;
     }
 }
 
@@ -103,7 +110,7 @@ TEST(RealTerminal, KeysAndMouseArriveAsTheBiosAndDriverGiveThem) {
     DemoInTmux demo("");
     ASSERT_TRUE(demo.session.waitFor("Ready."));
     struct Typed {
-        std::vector<std::string> keys;      // tmux key names, or one hex string
+        std::vector<std::string> keys;  // tmux key names, or one hex string
         bool hex;
         const char* shown;
     };
@@ -115,10 +122,10 @@ TEST(RealTerminal, KeysAndMouseArriveAsTheBiosAndDriverGiveThem) {
         {{"F10"}, false, "Key: char 0 scan 68"},
         {{"End"}, false, "Key: char 0 scan 79"},
         {{"BSpace"}, false, "Key: char 8 scan 14"},
-        {{"Escape", "x"}, false, "Key: char 120 scan 45"},   // a lone Esc does not swallow the x
+        {{"Escape", "x"}, false, "Key: char 120 scan 45"},  // a lone Esc does not swallow the x
         {{"Escape"}, false, "Key: char 27 scan 1"},
         {{"1b 5b 31 3b 35 42"}, true, "Key: char 0 scan 80"},  // Ctrl+Down
-        {{"c3 a9"}, true, "Key: char 130 scan 0"},            // e acute in UTF-8
+        {{"c3 a9"}, true, "Key: char 130 scan 0"},             // e acute in UTF-8
     };
     for (const Typed& t : typed) {
         if (t.hex) {
@@ -141,7 +148,8 @@ TEST(RealTerminal, KeysAndMouseArriveAsTheBiosAndDriverGiveThem) {
     const std::size_t item = colours.find(" Item 5");
     ASSERT_NE(item, std::string::npos);
     const std::size_t sgr = colours.rfind("\x1b[", item);
-    EXPECT_NE(colours.substr(sgr, item - sgr).find("47"), std::string::npos) << colours.substr(sgr, item - sgr);
+    EXPECT_NE(colours.substr(sgr, item - sgr).find("47"), std::string::npos)
+        << colours.substr(sgr, item - sgr);
     demo.session.sendKeys({"q"});
     EXPECT_TRUE(demo.session.waitFor("status 0"));
 }
@@ -207,7 +215,8 @@ struct PtyRun {
 
 // Runs the demo on a pseudo-terminal of our own, typing keys once text
 // has appeared, and returns every byte it wrote.
-PtyRun runInPty(const std::vector<std::string>& arguments, const std::string& waitFor, const std::string& keys) {
+PtyRun runInPty(const std::vector<std::string>& arguments, const std::string& waitFor,
+                const std::string& keys) {
     PtyRun run;
     int master = -1;
     winsize size{};

@@ -29,9 +29,9 @@ void put(ScreenModel& model, int column, int row, std::string_view text, std::ui
 }
 
 struct Split {
-    std::string text;                       // the bytes outside escape sequences
-    std::vector<std::string> sequences;     // the escape sequences, in order
-    bool wellFormed = true;                 // no control byte outside a sequence
+    std::string text;                    // the bytes outside escape sequences
+    std::vector<std::string> sequences;  // the escape sequences, in order
+    bool wellFormed = true;              // no control byte outside a sequence
 };
 
 // Separates the escape sequences the renderer may send (CSI, charset
@@ -61,7 +61,11 @@ Split split(const std::string& bytes) {
 bool decodeUtf8(const std::string& text, std::u32string& out) {
     for (std::size_t i = 0; i < text.size();) {
         const auto b = static_cast<unsigned char>(text[i]);
-        const int length = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+        const int length = b < 0x80             ? 1
+                           : (b & 0xE0) == 0xC0 ? 2
+                           : (b & 0xF0) == 0xE0 ? 3
+                           : (b & 0xF8) == 0xF0 ? 4
+                                                : 0;
         if (length == 0 || i + static_cast<std::size_t>(length) > text.size()) return false;
         char32_t c = length == 1 ? b : length == 2 ? b & 0x1F : length == 3 ? b & 0x0F : b & 0x07;
         for (int k = 1; k < length; ++k) {
@@ -101,8 +105,10 @@ TEST(TerminalGlyphs, EveryCodeHasItsOwnGlyph) {
         {0x01, "\u263A"}, {0x03, "\u2665"}, {0x10, "\u25BA"}, {0x1F, "\u25BC"}, {0x7F, "\u2302"},
         {0x80, "\u00C7"}, {0x9E, "\u20A7"}, {0xB0, "\u2591"}, {0xB3, "\u2502"}, {0xC9, "\u2554"},
         {0xCD, "\u2550"}, {0xDA, "\u250C"}, {0xDB, "\u2588"}, {0xE1, "\u00DF"}, {0xE6, "\u00B5"},
-        {0xF9, "\u2219"}, {0xFA, "\u00B7"}, {0xFE, "\u25A0"}, {'A', "A"}, {0x00, " "}, {0xFF, " "}};
-    for (const auto& [code, utf8] : known) EXPECT_EQ(glyphUtf8(static_cast<std::uint8_t>(code)), utf8) << code;
+        {0xF9, "\u2219"}, {0xFA, "\u00B7"}, {0xFE, "\u25A0"}, {'A', "A"},       {0x00, " "},
+        {0xFF, " "}};
+    for (const auto& [code, utf8] : known)
+        EXPECT_EQ(glyphUtf8(static_cast<std::uint8_t>(code)), utf8) << code;
 }
 
 TEST(TerminalGlyphs, TypedCharactersBackToCodePage437) {
@@ -110,15 +116,15 @@ TEST(TerminalGlyphs, TypedCharactersBackToCodePage437) {
         EXPECT_EQ(cp437FromCodePoint(cp437CodePoints[static_cast<std::size_t>(c)]), c) << c;
     EXPECT_EQ(cp437FromCodePoint(U'a'), 'a');
     EXPECT_EQ(cp437FromCodePoint(0x00A0), 0xFF);
-    EXPECT_EQ(cp437FromCodePoint(0x20AC), -1);      // euro sign
-    EXPECT_EQ(cp437FromCodePoint(0x263A), -1);      // a control code's glyph is not typed
+    EXPECT_EQ(cp437FromCodePoint(0x20AC), -1);  // euro sign
+    EXPECT_EQ(cp437FromCodePoint(0x263A), -1);  // a control code's glyph is not typed
 }
 
 TEST(TerminalGlyphs, FallbackIsPlainOrLineDrawing) {
     const std::tuple<int, char, bool> known[] = {
-        {0xC4, 'q', true}, {0xB3, 'x', true}, {0xDA, 'l', true}, {0xBF, 'k', true}, {0xC0, 'm', true},
-        {0xD9, 'j', true}, {0xC5, 'n', true}, {0xCD, 'q', true}, {0xBA, 'x', true}, {0xC9, 'l', true},
-        {0xB1, 'a', true}, {0xF8, 'f', true}, {0x82, 'e', false}, {0x9A, 'U', false}, {'x', 'x', false},
+        {0xC4, 'q', true},  {0xB3, 'x', true},  {0xDA, 'l', true},  {0xBF, 'k', true},  {0xC0, 'm', true},
+        {0xD9, 'j', true},  {0xC5, 'n', true},  {0xCD, 'q', true},  {0xBA, 'x', true},  {0xC9, 'l', true},
+        {0xB1, 'a', true},  {0xF8, 'f', true},  {0x82, 'e', false}, {0x9A, 'U', false}, {'x', 'x', false},
         {0x00, ' ', false}, {0xFF, ' ', false}, {0xDB, '#', false}};
     for (const auto& [code, character, lineDrawing] : known) {
         const FallbackGlyph g = glyphFallback(static_cast<std::uint8_t>(code));
@@ -136,7 +142,8 @@ TEST(TerminalGlyphs, FallbackIsPlainOrLineDrawing) {
 
 TEST(TerminalRenderer, NoControlByteIsEverSentForText) {
     ScreenModel model = blankModel();
-    for (int c = 0; c < 256; ++c) model.cells[static_cast<std::size_t>(c * 7)] = Cell{static_cast<std::uint8_t>(c), 0x1E};
+    for (int c = 0; c < 256; ++c)
+        model.cells[static_cast<std::size_t>(c * 7)] = Cell{static_cast<std::uint8_t>(c), 0x1E};
     for (bool utf8 : {true, false}) {
         TerminalShadow shadow;
         TerminalCapabilities caps = utf8Sixteen;
@@ -203,20 +210,20 @@ TEST(TerminalRenderer, ColourMapping) {
     const int d = directColour;
     const std::vector<Case> cases = {
         {0x07, ColourDepth::sixteen, {37, 40, false, false}},
-        {0x1F, ColourDepth::sixteen, {97, 44, false, false}},     // white on blue
-        {0x4E, ColourDepth::sixteen, {93, 41, false, false}},     // yellow on red
-        {0x36, ColourDepth::sixteen, {33, 46, false, false}},     // brown on cyan
-        {0x25, ColourDepth::sixteen, {35, 42, false, false}},     // magenta on green
-        {0x79, ColourDepth::sixteen, {94, 47, false, false}},     // light blue on grey
-        {0x08, ColourDepth::sixteen, {90, 40, false, false}},     // dark grey
-        {0x1F, ColourDepth::eight, {37, 44, true, false}},        // bright drawn bold
+        {0x1F, ColourDepth::sixteen, {97, 44, false, false}},  // white on blue
+        {0x4E, ColourDepth::sixteen, {93, 41, false, false}},  // yellow on red
+        {0x36, ColourDepth::sixteen, {33, 46, false, false}},  // brown on cyan
+        {0x25, ColourDepth::sixteen, {35, 42, false, false}},  // magenta on green
+        {0x79, ColourDepth::sixteen, {94, 47, false, false}},  // light blue on grey
+        {0x08, ColourDepth::sixteen, {90, 40, false, false}},  // dark grey
+        {0x1F, ColourDepth::eight, {37, 44, true, false}},     // bright drawn bold
         {0x17, ColourDepth::eight, {37, 44, false, false}},
         {0x4E, ColourDepth::eight, {33, 41, true, false}},
         {0x06, ColourDepth::direct, {d | 0xAA5500, d | 0x000000, false, false}},
         {0x1E, ColourDepth::direct, {d | 0xFFFF55, d | 0x0000AA, false, false}},
         {0x78, ColourDepth::direct, {d | 0x555555, d | 0xAAAAAA, false, false}},
         {0x07, ColourDepth::none, {-1, -1, false, false}},
-        {0x70, ColourDepth::none, {-1, -1, false, true}},         // dark on light: reverse
+        {0x70, ColourDepth::none, {-1, -1, false, true}},  // dark on light: reverse
         {0x0F, ColourDepth::none, {-1, -1, true, false}},
         {0x1F, ColourDepth::none, {-1, -1, true, false}},
         {0x30, ColourDepth::none, {-1, -1, false, true}},
@@ -234,7 +241,7 @@ TEST(TerminalRenderer, ColourChangesAreDeltas) {
     struct Case {
         ColourDepth depth;
         std::uint8_t first, second;
-        std::string change;      // the SGR between the two cells
+        std::string change;  // the SGR between the two cells
     };
     const std::vector<Case> cases = {
         {ColourDepth::sixteen, 0x17, 0x1E, "\x1b[93m"},
@@ -251,7 +258,7 @@ TEST(TerminalRenderer, ColourChangesAreDeltas) {
         ScreenModel model = blankModel(c.first);
         TerminalShadow shadow;
         renderFrame(shadow, model, caps);
-        put(model, 40, 12, "a", c.first ^ 0x01);   // a changed cell in a third colour
+        put(model, 40, 12, "a", c.first ^ 0x01);  // a changed cell in a third colour
         put(model, 41, 12, "b", c.first);
         put(model, 42, 12, "c", c.second);
         const std::string bytes = renderFrame(shadow, model, caps);
@@ -276,7 +283,7 @@ TEST(TerminalRenderer, CursorShapeAndVisibility) {
     model.cursorBottom = 13;
     EXPECT_EQ(renderFrame(shadow, model, utf8Sixteen), "\x1b[1 q");
 
-    model.cursorTop = 7;                  // message windows: no cursor
+    model.cursorTop = 7;  // message windows: no cursor
     model.cursorBottom = 0;
     EXPECT_EQ(renderFrame(shadow, model, utf8Sixteen), "\x1b[?25l");
     model.cursorTop = 12;
@@ -312,7 +319,8 @@ TEST(TerminalRenderer, TooSmallAsksForEightyByTwentyFive) {
             ++at;
         }
         EXPECT_NE(words.find("at least 80 columns and 25 rows."), std::string::npos) << words;
-        EXPECT_NE(words.find("has " + std::to_string(columns) + " columns and " + std::to_string(rows)), std::string::npos)
+        EXPECT_NE(words.find("has " + std::to_string(columns) + " columns and " + std::to_string(rows)),
+                  std::string::npos)
             << words;
     }
 }
@@ -320,7 +328,7 @@ TEST(TerminalRenderer, TooSmallAsksForEightyByTwentyFive) {
 TEST(TerminalRenderer, FinalScreenTextIsTheRowsAboveTheCursor) {
     struct Case {
         const char* what;
-        std::vector<std::pair<int, std::string>> rows;   // row, text at column 1
+        std::vector<std::pair<int, std::string>> rows;  // row, text at column 1
         int cursorRow;
         bool utf8;
         std::string expected;
@@ -328,7 +336,11 @@ TEST(TerminalRenderer, FinalScreenTextIsTheRowsAboveTheCursor) {
     const std::vector<Case> cases = {
         {"blank screen, cursor home", {}, 1, true, ""},
         {"blank rows only", {}, 5, true, ""},
-        {"message then cursor below", {{1, "Velmora successfully installed."}}, 2, true, "Velmora successfully installed.\n"},
+        {"message then cursor below",
+         {{1, "Velmora successfully installed."}},
+         2,
+         true,
+         "Velmora successfully installed.\n"},
         {"row of the cursor is not kept", {{1, "one"}, {2, "two"}}, 2, true, "one\n"},
         {"blank rows between", {{1, "a"}, {3, "c   "}}, 4, true, "a\n\nc\n"},
         {"glyphs", {{1, "\xC9\xCD\xBB\x01"}}, 2, true, "\u2554\u2550\u2557\u263A\n"},
@@ -366,7 +378,8 @@ TEST(TerminalCapabilities, FromTheEnvironment) {
         {"rxvt-unicode-256color", nullptr, nullptr, "C.UTF-8", ColourDepth::sixteen, true, true},
     };
     for (const Case& c : cases) {
-        const TerminalCapabilities caps = capabilitiesFor(c.term, c.colorTerm, c.noColor, nullptr, nullptr, c.lang);
+        const TerminalCapabilities caps =
+            capabilitiesFor(c.term, c.colorTerm, c.noColor, nullptr, nullptr, c.lang);
         EXPECT_EQ(caps.colours, c.colours) << (c.term ? c.term : "(unset)");
         EXPECT_EQ(caps.mouse, c.mouse) << (c.term ? c.term : "(unset)");
         EXPECT_EQ(caps.utf8, c.utf8) << (c.lang ? c.lang : "(unset)");
@@ -423,25 +436,44 @@ int expectedColour(int sgr) {
 // What the DEC line-drawing set shows for its characters.
 char32_t lineDrawingGlyph(char c) {
     switch (c) {
-    case 'j': return 0x2518;
-    case 'k': return 0x2510;
-    case 'l': return 0x250C;
-    case 'm': return 0x2514;
-    case 'n': return 0x253C;
-    case 'q': return 0x2500;
-    case 't': return 0x251C;
-    case 'u': return 0x2524;
-    case 'v': return 0x2534;
-    case 'w': return 0x252C;
-    case 'x': return 0x2502;
-    case 'a': return 0x2592;
-    case 'f': return 0x00B0;
-    case 'g': return 0x00B1;
-    case 'y': return 0x2264;
-    case 'z': return 0x2265;
-    case '~': return 0x00B7;
-    case '`': return 0x25C6;
-    default: return static_cast<char32_t>(c);
+    case 'j':
+        return 0x2518;
+    case 'k':
+        return 0x2510;
+    case 'l':
+        return 0x250C;
+    case 'm':
+        return 0x2514;
+    case 'n':
+        return 0x253C;
+    case 'q':
+        return 0x2500;
+    case 't':
+        return 0x251C;
+    case 'u':
+        return 0x2524;
+    case 'v':
+        return 0x2534;
+    case 'w':
+        return 0x252C;
+    case 'x':
+        return 0x2502;
+    case 'a':
+        return 0x2592;
+    case 'f':
+        return 0x00B0;
+    case 'g':
+        return 0x00B1;
+    case 'y':
+        return 0x2264;
+    case 'z':
+        return 0x2265;
+    case '~':
+        return 0x00B7;
+    case '`':
+        return 0x25C6;
+    default:
+        return static_cast<char32_t>(c);
     }
 }
 
@@ -468,10 +500,11 @@ void expectSame(const Emulator& emulator, const ScreenModel& model, ColourDepth 
             if (!same) {
                 ++wrong;
                 ADD_FAILURE() << what << ": cell " << column << "," << row << " shows U+" << std::hex
-                              << static_cast<unsigned>(glyph) << " for " << int(cell.character) << std::dec << " fg "
-                              << emulatorColour(shown.fg) << " bg " << emulatorColour(shown.bg) << " bold "
-                              << shown.attrs.bold << " reverse " << shown.attrs.reverse << ", want fg "
-                              << expectedColour(r.foreground) << " bg " << expectedColour(r.background);
+                              << static_cast<unsigned>(glyph) << " for " << int(cell.character) << std::dec
+                              << " fg " << emulatorColour(shown.fg) << " bg " << emulatorColour(shown.bg)
+                              << " bold " << shown.attrs.bold << " reverse " << shown.attrs.reverse
+                              << ", want fg " << expectedColour(r.foreground) << " bg "
+                              << expectedColour(r.background);
             }
         }
     }
@@ -485,7 +518,8 @@ void expectSame(const Emulator& emulator, const ScreenModel& model, ColourDepth 
 
 TEST(TerminalRendererOracle, EveryFrameLeavesTheEmulatorShowingTheModel) {
     std::mt19937 random(437);
-    for (ColourDepth depth : {ColourDepth::sixteen, ColourDepth::eight, ColourDepth::direct, ColourDepth::none}) {
+    for (ColourDepth depth :
+         {ColourDepth::sixteen, ColourDepth::eight, ColourDepth::direct, ColourDepth::none}) {
         TerminalCapabilities caps = utf8Sixteen;
         caps.colours = depth;
         Emulator emulator;
@@ -505,7 +539,7 @@ TEST(TerminalRendererOracle, EveryFrameLeavesTheEmulatorShowingTheModel) {
             }
             model.cursorColumn = 1 + static_cast<int>(random() % screenColumns);
             model.cursorRow = 1 + static_cast<int>(random() % screenRows);
-            if (frame == 30) shadow.valid = false;   // as after a resize
+            if (frame == 30) shadow.valid = false;  // as after a resize
             emulator.feed(renderFrame(shadow, model, caps));
             expectSame(emulator, model, depth, ("frame " + std::to_string(frame)).c_str());
         }

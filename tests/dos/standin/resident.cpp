@@ -36,56 +36,48 @@ enum class Mode { normal, refuseUnhook, silent, stay };
 volatile std::sig_atomic_t stopRequested = 0;
 void onTerminate(int) { stopRequested = 1; }
 
-bool sendLine(int fd, const std::string& line)
-{
+bool sendLine(int fd, const std::string& line) {
     std::string text = line + "\n";
     return ::send(fd, text.data(), text.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(text.size());
 }
 
 // Serves one client until it hangs up; true when the resident is to end.
-bool serve(int client, Mode mode)
-{
+bool serve(int client, Mode mode) {
     std::string line;
     for (;;) {
-        pollfd waiting {client, POLLIN, 0};
+        pollfd waiting{client, POLLIN, 0};
         int ready = ::poll(&waiting, 1, 200);
-        if (stopRequested)
-            return true;
-        if (ready <= 0)
-            continue;
+        if (stopRequested) return true;
+        if (ready <= 0) continue;
         char c = 0;
-        if (::recv(client, &c, 1, 0) <= 0)
-            return false;
+        if (::recv(client, &c, 1, 0) <= 0) return false;
         if (c != '\n') {
             line += c;
             continue;
         }
         std::string request;
         request.swap(line);
-        if (mode == Mode::silent)
-            continue;
+        if (mode == Mode::silent) continue;
         if (request == "UNHOOK") {
-            sendLine(client, mode == Mode::refuseUnhook ? "SEGMENT 0" : "SEGMENT " + std::to_string(::getpid()));
+            sendLine(client,
+                     mode == Mode::refuseUnhook ? "SEGMENT 0" : "SEGMENT " + std::to_string(::getpid()));
         } else if (request == "FREE") {
             if (mode == Mode::refuseUnhook) {
                 sendLine(client, "NO");
             } else {
                 sendLine(client, "OK");
-                if (mode == Mode::normal)
-                    return true;
+                if (mode == Mode::normal) return true;
                 // --stay: keep the connection open and never end.
-                while (!stopRequested)
-                    ::pause();
+                while (!stopRequested) ::pause();
                 return true;
             }
         }
     }
 }
 
-}
+}  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     Mode mode = Mode::normal;
     long peerUid = -1;
     int lifetime = 120;
@@ -117,7 +109,7 @@ int main(int argc, char** argv)
     std::signal(SIGPIPE, SIG_IGN);
 
     const std::string path = residentSocketPath(signature);
-    sockaddr_un address {};
+    sockaddr_un address{};
     if (path.empty() || path.size() >= sizeof address.sun_path) {
         std::fprintf(stderr, "vl_standin_resident: no usable runtime directory\n");
         return 1;
@@ -131,7 +123,8 @@ int main(int argc, char** argv)
         return 1;
     }
     // Peer credentials are those in force when listen() is called.
-    if (peerUid >= 0 && (::setgid(static_cast<gid_t>(peerUid)) != 0 || ::setuid(static_cast<uid_t>(peerUid)) != 0)) {
+    if (peerUid >= 0 &&
+        (::setgid(static_cast<gid_t>(peerUid)) != 0 || ::setuid(static_cast<uid_t>(peerUid)) != 0)) {
         std::perror("vl_standin_resident: setuid");
         return 1;
     }
@@ -145,12 +138,10 @@ int main(int argc, char** argv)
 
     bool done = false;
     while (!done && !stopRequested) {
-        pollfd waiting {listener, POLLIN, 0};
-        if (::poll(&waiting, 1, 200) <= 0)
-            continue;
+        pollfd waiting{listener, POLLIN, 0};
+        if (::poll(&waiting, 1, 200) <= 0) continue;
         int client = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-        if (client < 0)
-            continue;
+        if (client < 0) continue;
         done = serve(client, mode);
         if (done) {
             // Gone from "memory": the socket first, then the connection.

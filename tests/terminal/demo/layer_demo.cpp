@@ -32,14 +32,19 @@ void showStatus(const std::string& text, int row) {
 
 int main(int argc, char** argv) {
     bool draw = true, crash = false, glyphs = false;
-    std::string printed;   // standard output, held while the screen is up
-    std::string stray;     // written straight to fd 2 once the screen is up
+    std::string printed;  // standard output, held while the screen is up
+    std::string stray;    // written straight to fd 2 once the screen is up
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--no-draw") == 0) draw = false;
-        else if (std::strcmp(argv[i], "--crash") == 0) crash = true;
-        else if (std::strcmp(argv[i], "--glyphs") == 0) glyphs = true;
-        else if (std::strcmp(argv[i], "--print") == 0 && i + 1 < argc) printed = std::string(argv[++i]) + "\n";
-        else if (std::strcmp(argv[i], "--stderr") == 0 && i + 1 < argc) stray = std::string(argv[++i]) + "\n";
+        if (std::strcmp(argv[i], "--no-draw") == 0)
+            draw = false;
+        else if (std::strcmp(argv[i], "--crash") == 0)
+            crash = true;
+        else if (std::strcmp(argv[i], "--glyphs") == 0)
+            glyphs = true;
+        else if (std::strcmp(argv[i], "--print") == 0 && i + 1 < argc)
+            printed = std::string(argv[++i]) + "\n";
+        else if (std::strcmp(argv[i], "--stderr") == 0 && i + 1 < argc)
+            stray = std::string(argv[++i]) + "\n";
     }
     InitConsole();
     if (!draw) {
@@ -91,9 +96,12 @@ int main(int argc, char** argv) {
         if (crash) std::abort();
         showStatus(" Key: char " + std::to_string(key.character) + " scan " + std::to_string(key.scan), 23);
         int next = current;
-        if (key.character == 0 && key.scan == scanUp) next = (current + listRows - 1) % listRows;
-        else if (key.character == 0 && key.scan == scanDown) next = (current + 1) % listRows;
-        else if (key.character == 'q' || key.character == 'Q') break;
+        if (key.character == 0 && key.scan == scanUp)
+            next = (current + listRows - 1) % listRows;
+        else if (key.character == 0 && key.scan == scanDown)
+            next = (current + 1) % listRows;
+        else if (key.character == 'q' || key.character == 'Q')
+            break;
         if (next != current) {
             drawItem(current, false);
             current = next;
