@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/field.h"
 #include "dos/dos.h"
 
 InstallerAnswers installerAnswers;
@@ -182,35 +183,22 @@ void askDirectory() {
         {13, 14, "files to, or press Enter to accept the default."},
     }});
 
-    std::string field(defaultTargetDirectory);
-    field.resize(directoryFieldWidth, ' ');
-    int p = static_cast<int>(defaultTargetDirectory.size()) + 1;
-    SetCursorVisible(7);
+    FieldEditor field{.column = fieldColumn,
+                      .row = fieldRow,
+                      .width = directoryFieldWidth,
+                      .foreground = installerPalette.optionForeground,
+                      .background = installerPalette.optionBackground,
+                      .backspaceClearsHere = true,
+                      .redrawWhole = true};
+    startField(field, defaultTargetDirectory);
     for (;;) {
-        writeOptionText(fieldColumn, fieldRow, field);
-        MoveCursor(fieldColumn - 1 + p, fieldRow);
-        const Key key = ReadKey();
-        if (key.character == 0) {
-            if (key.scan == scanRight && p < directoryFieldWidth) ++p;
-            if (key.scan == scanLeft && p > 1) --p;
-            continue;
-        }
-        if (key.character == keyEnter) break;
-        if (key.character == keyEsc) cancelInstallation();
-        if (key.character == keyBackspace) {
-            field[static_cast<std::size_t>(p - 1)] = ' ';
-            if (p != 1) {
-                --p;
-                field[static_cast<std::size_t>(p - 1)] = ' ';
-            }
-            continue;
-        }
-        field[static_cast<std::size_t>(p - 1)] = upper(key.character);
-        if (p < directoryFieldWidth) ++p;
+        const FieldResult result = editField(field, ReadKey());
+        if (result == FieldResult::accepted) break;
+        if (result == FieldResult::cancelled) cancelInstallation();
     }
     DestroyWindow(window);
     clearRows(13, 15);
-    installerAnswers.targetDirectory.assign(EditString(field, editDropBlanks));
+    installerAnswers.targetDirectory.assign(EditString(field.text, editDropBlanks));
     SetCursorVisible(6);
     // An existing directory, or a missing parent, shows up later in the copying.
     makeDirectory(installerAnswers.targetDirectory.view());

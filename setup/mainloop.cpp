@@ -1,5 +1,6 @@
 #include "menuengine.h"
 #include "state.h"
+#include "kit/kit.h"
 
 #include "../datafiles/datafiles.h"
 #include "../dos/dos.h"
@@ -14,25 +15,23 @@ constexpr int exitHeading = 4;
 
 enum class CommandMode { reopenOnCancel, closeFirst };
 
+// The screens that command words reach. A new screen is one value here, one
+// row in the table and one case in runCommandScreen (the compiler names a
+// value left out of the switch).
+enum class CommandScreen { load, newSet, deleteSet };
+
 struct CommandEntry {
     std::string_view command;
     CommandMode mode;
+    CommandScreen screen;
 };
 
-constexpr std::array<CommandEntry, 12> commandTable{{
-    {"A_LOAD", CommandMode::reopenOnCancel},
-    {"A_NEW", CommandMode::reopenOnCancel},
-    {"A_DELETE", CommandMode::reopenOnCancel},
-    {"B_BUILD", CommandMode::closeFirst},
-    {"B_HEAD", CommandMode::closeFirst},
-    {"B_LIBRARY", CommandMode::closeFirst},
-    {"C_DEFAULT", CommandMode::reopenOnCancel},
-    {"C_LOCATION", CommandMode::reopenOnCancel},
-    {"C_ADAPTER", CommandMode::reopenOnCancel},
-    {"C_COLORS", CommandMode::closeFirst},
-    {"C_HOTKEYS", CommandMode::reopenOnCancel},
-    {"C_MOUSE", CommandMode::reopenOnCancel},
-}};
+// Command words not listed here close the pull-down and do nothing.
+constexpr std::array commandTable{
+    CommandEntry{"A_LOAD", CommandMode::reopenOnCancel, CommandScreen::load},
+    CommandEntry{"A_NEW", CommandMode::reopenOnCancel, CommandScreen::newSet},
+    CommandEntry{"A_DELETE", CommandMode::reopenOnCancel, CommandScreen::deleteSet},
+};
 
 const CommandEntry* findCommand(std::string_view command) {
     for (const CommandEntry& entry : commandTable) {
@@ -41,16 +40,17 @@ const CommandEntry* findCommand(std::string_view command) {
     return nullptr;
 }
 
-// Whether the screen of a command word is part of this build.
-bool commandAvailable(std::string_view command) {
-    return command == "A_LOAD" || command == "A_NEW" || command == "A_DELETE";
-}
-
-// Runs the screen of an available command: 1 when the user backed out.
-std::uint8_t runCommandScreen(std::string_view command) {
-    if (command == "A_LOAD") return loadMenuSet();
-    if (command == "A_NEW") return newMenuSet();
-    if (command == "A_DELETE") return deleteMenuSet();
+// Runs a command's screen: 1 when the user backed out. Screens that return
+// nothing are run with the pull-down closed first.
+std::uint8_t runCommandScreen(CommandScreen screen) {
+    switch (screen) {
+    case CommandScreen::load:
+        return loadMenuSet();
+    case CommandScreen::newSet:
+        return newMenuSet();
+    case CommandScreen::deleteSet:
+        return deleteMenuSet();
+    }
     return 0;
 }
 
@@ -102,16 +102,16 @@ void openPullDown() {
             return;
         }
         const CommandEntry* entry = findCommand(result);
-        if (entry == nullptr || !commandAvailable(entry->command)) {
+        if (entry == nullptr) {
             closePullDown();
             return;
         }
         if (entry->mode == CommandMode::closeFirst) {
             closePullDown();
-            runCommandScreen(entry->command);
+            runCommandScreen(entry->screen);
             return;
         }
-        if (runCommandScreen(entry->command) == 0) {
+        if (runCommandScreen(entry->screen) == 0) {
             closePullDown();
             return;
         }
@@ -121,36 +121,41 @@ void openPullDown() {
     }
 }
 
+// A left click on the bar: the heading under the pointer (else the current
+// one) opens as if Enter were pressed.
+void openHeadingAt(int column) {
+    int heading = headingTable.current;
+    for (int h = 1; h <= headingTable.count; ++h) {
+        const HeadingTableEntry& entry = headingTable.entries[static_cast<std::size_t>(h)];
+        if (column >= entry.barColumn && column <= entry.barColumn + static_cast<int>(entry.text.size()) - 1) {
+            heading = h;
+            break;
+        }
+    }
+    makeCurrent(heading);
+    lastKey.character = keyEnter;
+    lastKey.scan = scanCodeForCharacter(keyEnter);
+    openPullDown();
+}
+
 [[noreturn]] void runMainLoop() {
     for (;;) {
-        MouseStatus(mouse.column, mouse.row, mouse.buttons);
-        Key waiting;
-        if (mouse.buttons == 0 && !PeekKey(waiting)) continue;
-
-        if (mouse.buttons == buttonLeft) {
-            if (mouse.row != 1) continue;
-            int heading = headingTable.current;
-            for (int h = 1; h <= headingTable.count; ++h) {
-                const HeadingTableEntry& entry = headingTable.entries[static_cast<std::size_t>(h)];
-                int column = static_cast<int>(mouse.column);
-                if (column >= entry.barColumn &&
-                    column <= entry.barColumn + static_cast<int>(entry.text.size()) - 1) {
-                    heading = h;
-                    break;
-                }
-            }
-            makeCurrent(heading);
-            lastKey.character = keyEnter;
-            lastKey.scan = scanCodeForCharacter(keyEnter);
-            openPullDown();
+        const PollEvent event = pollInput(nullptr, true);
+        switch (event.kind) {
+        case PollKind::idle:
+        case PollKind::otherButtons:
             continue;
-        }
-        if (mouse.buttons == buttonRight) {
+        case PollKind::left:
+            if (event.row == 1) openHeadingAt(event.column);
+            continue;
+        case PollKind::right:
             MouseWaitRelease();
             exitProgram();
+        case PollKind::key:
+            break;
         }
 
-        lastKey = ReadKey();
+        lastKey = event.key;
         if (lastKey.character != 0) {
             int letter = std::toupper(lastKey.character);
             if (letter >= 'A' && letter <= 'Z') {
@@ -188,9 +193,9 @@ std::string titleLine() {
 void drawTitleScreen() {
     MouseHide();
     for (int column = 1; column <= screenColumns; ++column) {
-        writeInPair(column, 1, 1, " ");
-        writeInPair(column, 2, 5, "\xCD");
-        writeInPair(column, 24, 5, "\xCD");
+        writeInPair(column, 1, componentHeadings, " ");
+        writeInPair(column, 2, componentHeadingBar, "\xCD");
+        writeInPair(column, 24, componentHeadingBar, "\xCD");
     }
     drawBar();
     drawCurrentHeading(true);
@@ -203,7 +208,7 @@ void drawTitleScreen() {
 }  // namespace
 
 void drawStatusLine() {
-    writeInPair(55, 1, 1, std::string(25, ' '));
+    writeInPair(55, 1, componentHeadings, std::string(25, ' '));
     std::size_t size = 0;
     std::string menuPath = dataDirectory + currentMenuSet + ".MNU";
     if (FileExists(menuPath)) {
@@ -217,8 +222,8 @@ void drawStatusLine() {
     sizeText = EditString(sizeText, editDropBlanks);
     if (size < 1) sizeText = "0K";
     int column = 75 - static_cast<int>(currentMenuSet.size()) - static_cast<int>(sizeText.size()) - 3;
-    writeInPair(column, 1, 2, "File:");
-    writeInPair(column + 6, 1, 1, currentMenuSet + " (" + sizeText + ")");
+    writeInPair(column, 1, componentHeadingShortcuts, "File:");
+    writeInPair(column + 6, 1, componentHeadings, currentMenuSet + " (" + sizeText + ")");
 }
 
 void runMainSequence(int argc, const char* const* argv) {

@@ -3,6 +3,7 @@
 #include "../datafiles/datafiles.h"
 #include "../dos/dos.h"
 #include "state.h"
+#include "kit/kit.h"
 
 #include <algorithm>
 #include <cctype>
@@ -29,14 +30,14 @@ std::uint8_t itemLetter(const MenuItem& item) {
 
 void writeItemLine(const HeadingTableEntry& entry, const MenuItem& item, int k, bool highlighted) {
     int row = k + 2;
-    writeInPair(entry.pullDownLeft, row, highlighted ? 8 : 6, item.displayText);
+    writeInPair(entry.pullDownLeft, row, highlighted ? componentWindowHighlighter : componentWindowInterior, item.displayText);
     if (std::uint8_t letter = itemLetter(item); letter != 0) {
-        writeInPair(entry.pullDownLeft + item.shortcut, row, highlighted ? 9 : 7,
+        writeInPair(entry.pullDownLeft + item.shortcut, row, highlighted ? componentWindowHighlighterShortcuts : componentWindowShortcuts,
                     std::string(1, static_cast<char>(letter)));
     }
 }
 
-void writeHeading(const HeadingTableEntry& entry, int textPair, int letterPair) {
+void writeHeading(const HeadingTableEntry& entry, ScreenComponent textPair, ScreenComponent letterPair) {
     writeInPair(entry.barColumn, 1, textPair, entry.text);
     if (entry.shortcut != 0 && entry.shortcut <= entry.text.size()) {
         writeInPair(entry.barColumn + entry.shortcut - 1, 1, letterPair,
@@ -61,9 +62,7 @@ void layOut(HeadingTableEntry& entry) {
     entry.pullDownLeft = static_cast<std::uint8_t>(left);
     entry.pullDownRight = static_cast<std::uint8_t>(right);
     int bottom = static_cast<int>(entry.items.size()) + 2;
-    entry.window =
-        CreateWindow(left, 3, right, bottom, 12, 13, colourPair[6].foreground, colourPair[6].background, 15,
-                     colourPair[10].foreground, colourPair[10].background);
+    entry.window = createComponentWindow(left, 3, right, bottom);
 }
 
 }  // namespace
@@ -114,7 +113,7 @@ void loadMenu(std::string_view prefix) {
 void drawBar() {
     MouseHide();
     for (int h = 1; h <= headingTable.count; ++h) {
-        writeHeading(headingTable.entries[static_cast<std::size_t>(h)], 1, 2);
+        writeHeading(headingTable.entries[static_cast<std::size_t>(h)], componentHeadings, componentHeadingShortcuts);
     }
     MouseShow();
 }
@@ -122,7 +121,8 @@ void drawBar() {
 void drawCurrentHeading(bool selected) {
     if (headingTable.current < 1 || headingTable.current > headingTable.count) return;
     MouseHide();
-    writeHeading(currentEntry(), selected ? 3 : 1, selected ? 4 : 2);
+    writeHeading(currentEntry(), selected ? componentHeadingHighlighter : componentHeadings,
+                 selected ? componentHeadingHighlighterShortcuts : componentHeadingShortcuts);
     MouseShow();
 }
 
@@ -151,17 +151,42 @@ void drawItem(int k, bool highlighted) {
     writeItemLine(entry, *std::next(entry.items.begin(), k - 1), k, highlighted);
 }
 
+namespace {
+
+void showMove(const ListChange& change, const ListWindow& list) {
+    if (!change.moved) return;
+    drawItem(change.previousCursor + 1, false);
+    drawItem(list.cursor + 1, true);
+}
+
+std::string chooseItem(const ListWindow& list, bool keepOpen) {
+    MouseWaitRelease();
+    drawItem(list.cursor + 1, false);
+    std::string command = std::next(currentEntry().items.begin(), list.cursor)->command;
+    if (!keepOpen) closePullDown();
+    return command;
+}
+
+std::string cancelPullDown() {
+    MouseWaitRelease();
+    closePullDown();
+    return {};
+}
+
+}  // namespace
+
 std::string pullDownSelection(std::string_view initialCommand, bool keepOpen) {
     HeadingTableEntry& entry = currentEntry();
     if (entry.items.empty()) return "";
-    int count = static_cast<int>(entry.items.size());
+    const int count = static_cast<int>(entry.items.size());
 
-    int highlighted = 1;
+    // The whole pull-down is one window page; Up and Down wrap round.
+    ListWindow list = listWindowAtStart(count, count);
     if (!initialCommand.empty()) {
-        int k = 1;
+        int k = 0;
         for (const MenuItem& item : entry.items) {
             if (EditString(item.command, editDropBlanks) == initialCommand) {
-                highlighted = k;
+                list.cursor = k;
                 break;
             }
             ++k;
@@ -169,69 +194,46 @@ std::string pullDownSelection(std::string_view initialCommand, bool keepOpen) {
     }
 
     showPullDown();
-    drawItem(highlighted, true);
-    const int left = entry.pullDownLeft;
-    const int right = entry.pullDownRight;
-    const int top = 3;
-    const int bottom = count + 2;
-    bool positionKnown = false;
-    unsigned lastColumn = 0, lastRow = 0;
-
-    auto moveHighlight = [&](int k) {
-        if (k == highlighted) return;
-        drawItem(highlighted, false);
-        highlighted = k;
-        drawItem(highlighted, true);
-    };
-    auto choose = [&]() {
-        MouseWaitRelease();
-        drawItem(highlighted, false);
-        std::string command = std::next(entry.items.begin(), highlighted - 1)->command;
-        if (!keepOpen) closePullDown();
-        return command;
-    };
-    auto cancel = [&]() {
-        MouseWaitRelease();
-        closePullDown();
-        return std::string();
-    };
+    drawItem(list.cursor + 1, true);
+    constexpr int top = 3;
+    PointerArea area{.left = entry.pullDownLeft, .top = top, .right = entry.pullDownRight, .bottom = count + 2};
 
     for (;;) {
-        MouseStatus(mouse.column, mouse.row, mouse.buttons);
-        bool moved = !positionKnown || mouse.column != lastColumn || mouse.row != lastRow;
-        int column = static_cast<int>(mouse.column), row = static_cast<int>(mouse.row);
-        if (moved && column >= left && column <= right && row >= top && row <= bottom) {
-            moveHighlight(row - 2);
-            positionKnown = true;
-            lastColumn = mouse.column;
-            lastRow = mouse.row;
+        const PollEvent event = pollInput(&area, true);
+        if (event.pointed) showMove(moveListWindow(list, ListMove::row, event.row - top), list);
+        switch (event.kind) {
+        case PollKind::idle:
+        case PollKind::otherButtons:
+            continue;
+        case PollKind::left:
+            return chooseItem(list, keepOpen);
+        case PollKind::right:
+            return cancelPullDown();
+        case PollKind::key:
+            break;
         }
-        Key waiting;
-        if (mouse.buttons == 0 && !PeekKey(waiting)) continue;
-        if (mouse.buttons == buttonLeft) return choose();
-        if (mouse.buttons == buttonRight) return cancel();
 
-        lastKey = ReadKey();
+        lastKey = event.key;
         if (lastKey.character != 0) {
-            int letter = std::toupper(lastKey.character);
+            const std::uint8_t letter = upperCharacter(lastKey);
             if (letter >= 'A' && letter <= 'Z') {
-                int k = 1;
+                int k = 0;
                 for (const MenuItem& item : entry.items) {
                     if (std::toupper(itemLetter(item)) == letter) {
-                        moveHighlight(k);
-                        return choose();
+                        showMove(moveListWindow(list, ListMove::row, k), list);
+                        return chooseItem(list, keepOpen);
                     }
                     ++k;
                 }
             } else if (lastKey.character == keyEnter) {
-                return choose();
+                return chooseItem(list, keepOpen);
             } else if (lastKey.character == keyEsc) {
-                return cancel();
+                return cancelPullDown();
             }
         } else if (lastKey.scan == scanUp) {
-            moveHighlight(highlighted == 1 ? count : highlighted - 1);
+            showMove(moveListWindow(list, list.cursor == 0 ? ListMove::end : ListMove::up), list);
         } else if (lastKey.scan == scanDown) {
-            moveHighlight(highlighted == count ? 1 : highlighted + 1);
+            showMove(moveListWindow(list, list.cursor == count - 1 ? ListMove::home : ListMove::down), list);
         } else if (lastKey.scan == scanRight) {
             closePullDown();
             return "R";

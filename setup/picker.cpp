@@ -2,6 +2,7 @@
 
 #include "dos/dos.h"
 #include "setup/state.h"
+#include "setup/kit/kit.h"
 
 #include <iterator>
 
@@ -13,8 +14,6 @@ PickerPosition pickerLastVisible = pickerList.end();
 static constexpr char checkMark = '\xFB';
 static constexpr int pickerWidth = 12;
 
-static PickerPosition lastEntry() { return std::prev(pickerList.end()); }
-
 static void settleLastVisible() {
     pickerLastVisible = pickerFirstVisible;
     for (int i = 1; i < pickerVisibleRows && std::next(pickerLastVisible) != pickerList.end(); ++i)
@@ -24,27 +23,6 @@ static void settleLastVisible() {
 static void redrawPicker(int column) {
     drawPickerPage(column);
     markPickerEntry(column, pickerCurrent, true);
-}
-
-static void moveHighlight(int column, PickerPosition entry) {
-    if (entry == pickerCurrent) return;
-    markPickerEntry(column, pickerCurrent, false);
-    pickerCurrent = entry;
-    markPickerEntry(column, pickerCurrent, true);
-}
-
-static void scrollUp(int column) {
-    --pickerFirstVisible;
-    pickerCurrent = pickerFirstVisible;
-    settleLastVisible();
-    redrawPicker(column);
-}
-
-static void scrollDown(int column) {
-    ++pickerFirstVisible;
-    ++pickerLastVisible;
-    pickerCurrent = pickerLastVisible;
-    redrawPicker(column);
 }
 
 int buildPickerList(std::string_view extension, std::string_view nameToMark, bool withNew) {
@@ -95,119 +73,93 @@ std::string pickerEntryName(const PickerEntry& entry) {
     return EditString(text, editDropBlanks);
 }
 
+// The picker's positions as a list window, and back.
+static ListWindow pickerWindow() {
+    ListWindow list = listWindowAtStart(static_cast<int>(pickerList.size()), pickerVisibleRows);
+    list.top = static_cast<int>(std::distance(pickerList.begin(), pickerFirstVisible));
+    list.cursor = static_cast<int>(std::distance(pickerList.begin(), pickerCurrent));
+    return list;
+}
+
+static void showMove(int column, const ListWindow& list, const ListChange& change) {
+    pickerFirstVisible = std::next(pickerList.begin(), list.top);
+    pickerLastVisible = std::next(pickerList.begin(), listBottom(list));
+    const PickerPosition previous = pickerCurrent;
+    pickerCurrent = std::next(pickerList.begin(), list.cursor);
+    if (change.scrolled) {
+        redrawPicker(column);
+    } else if (change.moved) {
+        markPickerEntry(column, previous, false);
+        markPickerEntry(column, pickerCurrent, true);
+    }
+}
+
+static std::string closePicker(WindowHandle& window, bool chosen) {
+    MouseWaitRelease();
+    destroyHidden(window);
+    return chosen ? pickerEntryName(*pickerCurrent) : std::string();
+}
+
 std::string runPicker(int interiorLeft) {
     const int interiorRight = interiorLeft + pickerWidth - 1;
     const int entries = static_cast<int>(pickerList.size());
-    const int bottomRow = entries == 0                  ? pickerTopRow
+    const int bottomRow = entries == 0                   ? pickerTopRow
                           : entries < pickerVisibleRows ? entries + pickerTopRow - 1
                                                         : pickerTopRow + pickerVisibleRows - 1;
-    const ColourPair& text = colourPair[componentWindowInterior];
-    const ColourPair& frame = colourPair[componentWindowFrame];
-    WindowHandle window =
-        CreateWindow(interiorLeft, pickerTopRow, interiorRight, bottomRow, 12, 13, text.foreground,
-                     text.background, 15, frame.foreground, frame.background);
+    WindowHandle window = createComponentWindow(interiorLeft, pickerTopRow, interiorRight, bottomRow);
     showHidden(window);
 
     if (pickerList.empty()) {
         writeInPair(interiorLeft + 1, pickerTopRow, componentWindowShortcuts, "No Files!");
-        for (;;) {
-            MouseStatus(mouse.column, mouse.row, mouse.buttons);
-            Key key;
-            if (mouse.buttons != 0 || PeekKey(key)) break;
-        }
-        FlushKeyboard();
         // The press that dismissed the message must not reach the pull-down.
-        MouseWaitRelease();
+        waitForMessage(true);
         destroyHidden(window);
         return {};
     }
 
     redrawPicker(interiorLeft);
-
-    bool positionRecorded = false;
-    unsigned recordedColumn = 0, recordedRow = 0;
+    ListWindow list = pickerWindow();
+    PointerArea area{.left = interiorLeft, .top = pickerTopRow, .right = interiorRight, .bottom = bottomRow};
     for (;;) {
-        MouseStatus(mouse.column, mouse.row, mouse.buttons);
-        const int column = static_cast<int>(mouse.column), row = static_cast<int>(mouse.row);
-        if ((!positionRecorded || mouse.column != recordedColumn || mouse.row != recordedRow) &&
-            column >= interiorLeft && column <= interiorRight && row >= pickerTopRow && row <= bottomRow) {
-            auto entry = pickerFirstVisible;
-            for (int r = pickerTopRow; r < row && entry != pickerLastVisible; ++r) ++entry;
-            moveHighlight(interiorLeft, entry);
-            positionRecorded = true;
-            recordedColumn = mouse.column;
-            recordedRow = mouse.row;
-        }
+        const PollEvent event = pollInput(&area, true);
+        if (event.pointed)
+            showMove(interiorLeft, list, moveListWindow(list, ListMove::row, event.row - pickerTopRow));
 
-        Key key;
-        if (mouse.buttons == 0 && !PeekKey(key)) continue;
-
-        bool choose = false;
-        if (mouse.buttons == buttonLeft) {
-            if (row == pickerTopRow - 1) {
-                if (pickerFirstVisible != pickerList.begin()) scrollUp(interiorLeft);
-            } else if (row == bottomRow + 1) {
-                if (std::next(pickerLastVisible) != pickerList.end()) scrollDown(interiorLeft);
+        switch (event.kind) {
+        case PollKind::idle:
+        case PollKind::otherButtons:
+            break;
+        case PollKind::left:
+            if (event.row == pickerTopRow - 1) {
+                showMove(interiorLeft, list, moveListWindow(list, ListMove::borderAbove));
+            } else if (event.row == bottomRow + 1) {
+                showMove(interiorLeft, list, moveListWindow(list, ListMove::borderBelow));
             } else {
-                choose = true;
+                return closePicker(window, true);
             }
-        } else if (mouse.buttons == buttonRight) {
-            MouseWaitRelease();
-            destroyHidden(window);
-            return {};
-        } else {
-            key = ReadKey();
-            if (key.character == keyEnter) {
-                choose = true;
-            } else if (key.character == keyEsc) {
-                MouseWaitRelease();
-                destroyHidden(window);
-                return {};
-            } else if (key.character == 0) {
-                switch (key.scan) {
-                case scanHome:
-                    if (pickerCurrent != pickerList.begin()) {
-                        pickerCurrent = pickerFirstVisible = pickerList.begin();
-                        settleLastVisible();
-                        redrawPicker(interiorLeft);
-                    }
-                    break;
-                case scanEnd:
-                    if (pickerCurrent != lastEntry()) {
-                        while (std::next(pickerLastVisible) != pickerList.end()) {
-                            ++pickerFirstVisible;
-                            ++pickerLastVisible;
-                        }
-                        pickerCurrent = lastEntry();
-                        redrawPicker(interiorLeft);
-                    }
-                    break;
-                case scanUp:
-                    if (pickerCurrent != pickerList.begin()) {
-                        if (pickerCurrent == pickerFirstVisible)
-                            scrollUp(interiorLeft);
-                        else
-                            moveHighlight(interiorLeft, std::prev(pickerCurrent));
-                    }
-                    break;
-                case scanDown:
-                    if (pickerCurrent != lastEntry()) {
-                        if (pickerCurrent == pickerLastVisible)
-                            scrollDown(interiorLeft);
-                        else
-                            moveHighlight(interiorLeft, std::next(pickerCurrent));
-                    }
-                    break;
-                default:
-                    break;
-                }
+            break;
+        case PollKind::right:
+            return closePicker(window, false);
+        case PollKind::key:
+            if (event.key.character == keyEnter) return closePicker(window, true);
+            if (event.key.character == keyEsc) return closePicker(window, false);
+            switch (extendedScan(event.key)) {
+            case scanHome:
+                showMove(interiorLeft, list, moveListWindow(list, ListMove::home));
+                break;
+            case scanEnd:
+                showMove(interiorLeft, list, moveListWindow(list, ListMove::end));
+                break;
+            case scanUp:
+                showMove(interiorLeft, list, moveListWindow(list, ListMove::up));
+                break;
+            case scanDown:
+                showMove(interiorLeft, list, moveListWindow(list, ListMove::down));
+                break;
+            default:
+                break;
             }
-        }
-
-        if (choose) {
-            MouseWaitRelease();
-            destroyHidden(window);
-            return pickerEntryName(*pickerCurrent);
+            break;
         }
     }
 }

@@ -11,23 +11,6 @@ bool residentRemoved = false;
 SettingsRecord settings;
 Key lastKey;
 
-void writeInPair(int column, int row, int pair, std::string_view text) {
-    const ColourPair& colours = colourPair[static_cast<std::size_t>(pair)];
-    WriteAt(column, row, colours.foreground, colours.background, text);
-}
-
-void showHidden(WindowHandle window) {
-    MouseHide();
-    ShowWindow(window);
-    MouseShow();
-}
-
-void destroyHidden(WindowHandle& window) {
-    MouseHide();
-    DestroyWindow(window);
-    MouseShow();
-}
-
 namespace {
 
 constexpr std::size_t dataDirectoryCapacity = 45;

@@ -21,13 +21,6 @@ extern bool residentRemoved;
 extern SettingsRecord settings;
 extern Key lastKey;  // the last key the main loop read
 
-// WriteAt in colour pair k.
-void writeInPair(int column, int row, int pair, std::string_view text);
-
-// Windows are shown and destroyed while the mouse pointer is hidden.
-void showHidden(WindowHandle window);
-void destroyHidden(WindowHandle& window);
-
 // Start-up; ends the program itself on failure. argv[1] may be "/M".
 void runStartup(int argc, const char* const* argv);
 // The whole program: start-up, mouse, own menu, title screen, main loop.

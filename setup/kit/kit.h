@@ -1,0 +1,132 @@
+// The screen kit: what every screen of the Setup Utility does the same way.
+// Polling the mouse and the keyboard, moving a highlight through a list
+// window, writing in a component's colours, making windows, waiting after a
+// message and asking yes or no.
+//
+// A screen's loop is one poll and one switch:
+//
+//     PointerArea area{.left = 18, .top = 5, .right = 29, .bottom = 19};
+//     for (;;) {
+//         PollEvent event = pollInput(&area);
+//         if (event.pointed) ...           // the pointer moved onto area.row
+//         switch (event.kind) {
+//         case PollKind::idle: continue;
+//         case PollKind::left: ...
+//         case PollKind::right: ...
+//         case PollKind::otherButtons: continue;
+//         case PollKind::key: ... event.key ...
+//         }
+//     }
+#pragma once
+
+#include "console/console.h"
+#include "datafiles/datafiles.h"
+
+#include <string_view>
+
+// ---- Polling ----------------------------------------------------------------
+
+enum class PollKind {
+    idle,          // no button down and no key waiting
+    left,          // only the left button is down
+    right,         // only the right button is down
+    otherButtons,  // both buttons, or the centre one
+    key,           // no button down and a key was read
+};
+
+// An area of the screen over which a screen follows the pointer. Nothing is
+// recorded at first, so the first poll with the pointer inside counts as a
+// move onto it.
+struct PointerArea {
+    int left = 1, top = 1, right = screenColumns, bottom = screenRows;
+    bool recorded = false;
+    int column = 0, row = 0;  // the last position recorded inside the area
+};
+
+struct PollEvent {
+    PollKind kind = PollKind::idle;
+    Key key;             // PollKind::key only
+    int column = 0;      // the pointer at the time of the poll
+    int row = 0;
+    bool pointed = false;  // the pointer moved to a new position inside the area
+};
+
+// MouseStatus (into the program-wide mouse state); when the pointer is at a
+// new position inside the area, records it and says so; then, with no button
+// down, PeekKey and, only when a key waits, ReadKey. With another button
+// state than left or right alone, a key is read (the wait lasts until one is
+// typed) when readKeyUnderOtherButtons is set, as the list screens do.
+PollEvent pollInput(PointerArea* area = nullptr, bool readKeyUnderOtherButtons = false);
+
+// The extended key's scan code, or 0 for a character key.
+inline std::uint8_t extendedScan(const Key& key) { return key.character == 0 ? key.scan : 0; }
+// A character key in upper case, or 0 for an extended key.
+std::uint8_t upperCharacter(const Key& key);
+
+// ---- List windows -------------------------------------------------------------
+
+// A window of `height` rows onto a list of `count` entries, 0-based: entry
+// `top` is shown on the first row, `cursor` is highlighted. The screen keeps
+// its own entries; the kit only moves the positions and says what to draw.
+struct ListWindow {
+    int count = 0;
+    int height = 1;
+    int cursor = 0;
+    int top = 0;
+};
+
+enum class ListMove {
+    home,
+    end,
+    up,
+    down,
+    pageUp,      // one page back, stopping at the first entry
+    pageDown,    // one page on, stopping at the last entry
+    row,         // the entry on window row `row` (0-based); past the last shown, the last shown
+    borderAbove, // a click on the border above: scroll back one entry and take it
+    borderBelow, // a click on the border below: scroll on one entry and take it
+};
+
+struct ListChange {
+    bool moved = false;     // the cursor changed: unmark previousCursor, mark cursor
+    bool scrolled = false;  // top changed: draw the whole window, then mark cursor
+    int previousCursor = 0;
+};
+
+// The last entry shown: top advanced at most height - 1 times.
+int listBottom(const ListWindow& list);
+// A fresh window at the head of a list of count entries.
+ListWindow listWindowAtStart(int count, int height);
+// Keeps cursor and top inside the list after it grew or shrank (cursor on
+// the last entry at most, top never past the cursor, the window full when it
+// can be).
+void settleListWindow(ListWindow& list);
+// Does nothing with an empty list.
+ListChange moveListWindow(ListWindow& list, ListMove move, int row = 0);
+
+// ---- Colours and windows ---------------------------------------------------------
+
+// WriteAt in the colours of one screen component (pair k for component k).
+void writeInPair(int column, int row, ScreenComponent component, std::string_view text);
+
+// A window whose interior is drawn in `text`'s colours and whose double-line
+// border is drawn in the window frame's, with the usual cursor lines. Not yet
+// shown: see showHidden.
+WindowHandle createComponentWindow(int left, int top, int right, int bottom,
+                                   ScreenComponent text = componentWindowInterior);
+
+// Windows are shown and destroyed while the mouse pointer is hidden.
+void showHidden(WindowHandle window);
+void destroyHidden(WindowHandle& window);
+
+// ---- Messages and prompts -----------------------------------------------------------
+
+// Waits until a mouse button is down or a key is waiting. With discardKey the
+// waiting keys are flushed and the program waits for the button to be let go
+// again, so that the press that ended the wait acts on nothing else.
+void waitForMessage(bool discardKey);
+
+// Waits for Y or N (either case; Esc and the right button mean N), or a left
+// click on the Y or the N at (yesColumn, row) or (noColumn, row). Keys typed
+// meanwhile are flushed, so none reaches the screen behind.
+bool askYesNo(int row, int yesColumn, int noColumn);

@@ -1,0 +1,44 @@
+#include "setup/kit/kit.h"
+
+#include <cctype>
+
+PollEvent pollInput(PointerArea* area, bool readKeyUnderOtherButtons) {
+    MouseStatus(mouse.column, mouse.row, mouse.buttons);
+    PollEvent event;
+    event.column = static_cast<int>(mouse.column);
+    event.row = static_cast<int>(mouse.row);
+    if (area != nullptr && event.column >= area->left && event.column <= area->right &&
+        event.row >= area->top && event.row <= area->bottom &&
+        (!area->recorded || event.column != area->column || event.row != area->row)) {
+        area->recorded = true;
+        area->column = event.column;
+        area->row = event.row;
+        event.pointed = true;
+    }
+    switch (mouse.buttons) {
+    case 0: {
+        Key waiting;
+        if (!PeekKey(waiting)) return event;
+        event.kind = PollKind::key;
+        event.key = ReadKey();
+        return event;
+    }
+    case buttonLeft:
+        event.kind = PollKind::left;
+        return event;
+    case buttonRight:
+        event.kind = PollKind::right;
+        return event;
+    default:
+        event.kind = PollKind::otherButtons;
+        if (readKeyUnderOtherButtons) {
+            event.kind = PollKind::key;
+            event.key = ReadKey();
+        }
+        return event;
+    }
+}
+
+std::uint8_t upperCharacter(const Key& key) {
+    return static_cast<std::uint8_t>(std::toupper(key.character));
+}
