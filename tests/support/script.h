@@ -1,0 +1,51 @@
+// What every screen test shares: one script language for keys and mouse
+// states, one run helper, one reset of all program-wide state, one scratch
+// directory.
+#pragma once
+
+#include "console/headless.h"
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+// Queues space-separated steps on the headless device:
+//   <Enter> <Esc> <Tab> <BS> <Space>      the character keys
+//   <Up> <Down> <Left> <Right> <Home> <End> <PgUp> <PgDn> <Ins> <Del>
+//   <F1> .. <F10> <Alt-P> <Alt-D> <Alt-N>  extended keys
+//   click:C,R  rclick:C,R                 press and release there
+//   press:C,R  rpress:C,R  both:C,R       one state with the button(s) held
+//   move:C,R                              the pointer there, no button
+//   any other word                        typed as it is ("abc", "Y")
+// A bad step (an unknown <...> or a malformed position) throws.
+void script(std::string_view steps);
+
+// How a run of a piece of the program ended.
+enum class RunOutcome {
+    finished,  // it returned
+    waiting,   // it waited for input and the script had run out
+    ended,     // it ended the program (EndProgram)
+};
+
+struct RunResult {
+    RunOutcome outcome = RunOutcome::finished;
+    int exitCode = -1;  // when ended
+};
+
+RunResult runScripted(const std::function<void()>& run);
+
+// Every program-wide state of both programs and of the console back to how a
+// program starts: the headless device, the Setup Utility's state, the
+// installer's answers, planted file failures.
+void resetProgramState();
+
+// A fresh directory under the system's temporary directory, removed with
+// everything in it at the end of its scope.
+struct ScratchDirectory {
+    std::filesystem::path path;
+    ScratchDirectory();
+    ~ScratchDirectory();
+    ScratchDirectory(const ScratchDirectory&) = delete;
+    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+};
