@@ -6,6 +6,8 @@
 // Colours: foreground 0..15, background 0..7; attribute = bg * 16 + fg.
 #pragma once
 
+#include "common/adapters.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -52,11 +54,7 @@ constexpr std::uint8_t scanAltP = 25, scanAltD = 32, scanAltN = 49;
 // (letters, digits, punctuation, Enter, Esc, Tab, Backspace, blank).
 std::uint8_t scanCodeForCharacter(std::uint8_t character);
 
-// ---- Part of the console support library ----------------------------------
-
-struct AdapterFlags {
-    bool hercules = false, mda = false, cga = false, mcga = false, ega = false, vga = false;
-};
+// ---- The console support library -------------------------------------------
 
 struct VideoState {
     int mode = 3;  // 3 colour text, 7 monochrome text

@@ -3,7 +3,7 @@
 // Every record type is its on-disk layout: all fields are bytes, no padding.
 #pragma once
 
-#include "../console/console.h"  // AdapterFlags
+#include "common/adapters.h"
 
 #include <array>
 #include <cstddef>

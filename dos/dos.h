@@ -33,6 +33,11 @@ struct ProgramEnd {
 };
 [[noreturn]] void EndProgram(int exitCode);
 
+// Called from main()'s catch (...): puts the terminal back and turns the
+// exception that ended the program into its exit code. Running out of memory
+// anywhere is run-time error 203, as under DOS; anything else is rethrown.
+int programExitCode();
+
 // "Runtime error N at <operation> <dos name>": puts the terminal back, prints
 // the report and the host's reason, ends the program with exit code N.
 [[noreturn]] void RuntimeError(int error, std::string_view operation, std::string_view dosName,
