@@ -3,7 +3,7 @@
 # libraries and their menu sets. VL.SET is not made: VLSET creates it.
 add_executable(vlmkdata ${CMAKE_CURRENT_SOURCE_DIR}/tools/vlmkdata.cpp)
 target_include_directories(vlmkdata PRIVATE ${PROJECT_SOURCE_DIR})
-vl_link(vlmkdata vldata vldos vlconsole vlheadless)
+vl_link(vlmkdata vlheadless vldata)
 
 set(vl_data_sources
   ${PROJECT_SOURCE_DIR}/data/vlset.txt

@@ -2,7 +2,7 @@
 # terminal benchmarks.
 add_executable(vl_layer_demo ${CMAKE_CURRENT_SOURCE_DIR}/terminal/demo/layer_demo.cpp)
 target_include_directories(vl_layer_demo PRIVATE ${PROJECT_SOURCE_DIR})
-vl_link(vl_layer_demo vlconsole vldos vlterminal)
+vl_link(vl_layer_demo vlterminal vldos)
 add_dependencies(${target} vl_layer_demo)
 
 # A real terminal emulator as the renderer's oracle, where it is installed.
