@@ -16,20 +16,20 @@
 #include <string_view>
 
 struct FieldEditor {
-    int column = 1;           // the field's first screen column
+    int column = 1;  // the field's first screen column
     int row = 1;
     int width = 1;
     int foreground = 7, background = 0;
     // Options, by how the two programs' fields have always behaved:
-    bool cursorPastEnd = false;      // the cursor may stand one past the last position, where
-                                     // typing does nothing (else it stays on the last one)
+    bool cursorPastEnd = false;        // the cursor may stand one past the last position, where
+                                       // typing does nothing (else it stays on the last one)
     bool backspaceClearsHere = false;  // Backspace first blanks the cursor's own position
-    bool upperCase = true;           // letters are stored in upper case
-    bool redrawWhole = false;        // every key redraws the whole field, not one position
-    std::string_view refused;        // characters that are not taken
+    bool upperCase = true;             // letters are stored in upper case
+    bool redrawWhole = false;          // every key redraws the whole field, not one position
+    std::string_view refused;          // characters that are not taken
     // State.
-    std::string text;                // exactly width characters
-    int position = 0;                // 0-based; width only with cursorPastEnd
+    std::string text;  // exactly width characters
+    int position = 0;  // 0-based; width only with cursorPastEnd
 };
 
 enum class FieldResult { editing, accepted, cancelled };

@@ -103,7 +103,7 @@ static std::string closePicker(WindowHandle& window, bool chosen) {
 std::string runPicker(int interiorLeft) {
     const int interiorRight = interiorLeft + pickerWidth - 1;
     const int entries = static_cast<int>(pickerList.size());
-    const int bottomRow = entries == 0                   ? pickerTopRow
+    const int bottomRow = entries == 0                  ? pickerTopRow
                           : entries < pickerVisibleRows ? entries + pickerTopRow - 1
                                                         : pickerTopRow + pickerVisibleRows - 1;
     WindowHandle window = createComponentWindow(interiorLeft, pickerTopRow, interiorRight, bottomRow);
@@ -143,22 +143,8 @@ std::string runPicker(int interiorLeft) {
         case PollKind::key:
             if (event.key.character == keyEnter) return closePicker(window, true);
             if (event.key.character == keyEsc) return closePicker(window, false);
-            switch (extendedScan(event.key)) {
-            case scanHome:
-                showMove(interiorLeft, list, moveListWindow(list, ListMove::home));
-                break;
-            case scanEnd:
-                showMove(interiorLeft, list, moveListWindow(list, ListMove::end));
-                break;
-            case scanUp:
-                showMove(interiorLeft, list, moveListWindow(list, ListMove::up));
-                break;
-            case scanDown:
-                showMove(interiorLeft, list, moveListWindow(list, ListMove::down));
-                break;
-            default:
-                break;
-            }
+            if (ListMove move; listMoveForKey(event.key, false, move))
+                showMove(interiorLeft, list, moveListWindow(list, move));
             break;
         }
     }

@@ -45,8 +45,8 @@ struct PointerArea {
 
 struct PollEvent {
     PollKind kind = PollKind::idle;
-    Key key;             // PollKind::key only
-    int column = 0;      // the pointer at the time of the poll
+    Key key;         // PollKind::key only
+    int column = 0;  // the pointer at the time of the poll
     int row = 0;
     bool pointed = false;  // the pointer moved to a new position inside the area
 };
@@ -80,11 +80,11 @@ enum class ListMove {
     end,
     up,
     down,
-    pageUp,      // one page back, stopping at the first entry
-    pageDown,    // one page on, stopping at the last entry
-    row,         // the entry on window row `row` (0-based); past the last shown, the last shown
-    borderAbove, // a click on the border above: scroll back one entry and take it
-    borderBelow, // a click on the border below: scroll on one entry and take it
+    pageUp,       // one page back, stopping at the first entry
+    pageDown,     // one page on, stopping at the last entry
+    row,          // the entry on window row `row` (0-based); past the last shown, the last shown
+    borderAbove,  // a click on the border above: scroll back one entry and take it
+    borderBelow,  // a click on the border below: scroll on one entry and take it
 };
 
 struct ListChange {
@@ -103,6 +103,9 @@ ListWindow listWindowAtStart(int count, int height);
 void settleListWindow(ListWindow& list);
 // Does nothing with an empty list.
 ListChange moveListWindow(ListWindow& list, ListMove move, int row = 0);
+// The movement an extended key asks for (Home, End, Up, Down and, with
+// pages, PgUp and PgDn); false for any other key.
+bool listMoveForKey(const Key& key, bool withPages, ListMove& move);
 
 // ---- Colours and windows ---------------------------------------------------------
 

@@ -25,6 +25,27 @@ void settleListWindow(ListWindow& list) {
     if (list.cursor > listBottom(list)) list.top = list.cursor - list.height + 1;
 }
 
+bool listMoveForKey(const Key& key, bool withPages, ListMove& move) {
+    struct KeyMove {
+        std::uint8_t scan;
+        ListMove move;
+        bool page;
+    };
+    constexpr KeyMove keyMoves[] = {
+        {scanHome, ListMove::home, false},  {scanEnd, ListMove::end, false},
+        {scanUp, ListMove::up, false},      {scanDown, ListMove::down, false},
+        {scanPgUp, ListMove::pageUp, true}, {scanPgDn, ListMove::pageDown, true},
+    };
+    if (key.character != 0) return false;
+    for (const KeyMove& entry : keyMoves) {
+        if (entry.scan == key.scan && (withPages || !entry.page)) {
+            move = entry.move;
+            return true;
+        }
+    }
+    return false;
+}
+
 ListChange moveListWindow(ListWindow& list, ListMove move, int row) {
     ListChange change;
     change.previousCursor = list.cursor;

@@ -39,6 +39,4 @@ PollEvent pollInput(PointerArea* area, bool readKeyUnderOtherButtons) {
     }
 }
 
-std::uint8_t upperCharacter(const Key& key) {
-    return static_cast<std::uint8_t>(std::toupper(key.character));
-}
+std::uint8_t upperCharacter(const Key& key) { return static_cast<std::uint8_t>(std::toupper(key.character)); }

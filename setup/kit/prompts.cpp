@@ -20,8 +20,10 @@ bool askYesNo(int row, int yesColumn, int noColumn) {
         switch (event.kind) {
         case PollKind::left:
             MouseWaitRelease();
-            if (static_cast<int>(mouse.row) == row && static_cast<int>(mouse.column) == yesColumn) return true;
-            if (static_cast<int>(mouse.row) == row && static_cast<int>(mouse.column) == noColumn) return false;
+            if (static_cast<int>(mouse.row) == row && static_cast<int>(mouse.column) == yesColumn)
+                return true;
+            if (static_cast<int>(mouse.row) == row && static_cast<int>(mouse.column) == noColumn)
+                return false;
             break;
         case PollKind::right:
             MouseWaitRelease();
