@@ -97,9 +97,8 @@ struct ListChange {
 int listBottom(const ListWindow& list);
 // A fresh window at the head of a list of count entries.
 ListWindow listWindowAtStart(int count, int height);
-// Keeps cursor and top inside the list after it grew or shrank (cursor on
-// the last entry at most, top never past the cursor, the window full when it
-// can be).
+// Keeps the positions inside the list after it grew or shrank: the cursor on
+// the last entry at most, top never past the cursor, the cursor shown.
 void settleListWindow(ListWindow& list);
 // Does nothing with an empty list.
 ListChange moveListWindow(ListWindow& list, ListMove move, int row = 0);
