@@ -36,12 +36,6 @@ void writeWindowLine(int column, int row, std::string_view text) {
     WriteString(column, row, text, installerPalette.textForeground, installerPalette.textBackground);
 }
 
-WindowHandle prepareWindow(int left, int top, int right, int bottom) {
-    return CreateWindow(left, top, right, bottom, 12, 13, installerPalette.textForeground,
-                        installerPalette.textBackground, 15, installerPalette.borderForeground,
-                        installerPalette.borderBackground);
-}
-
 std::string onSourceDrive(std::string_view fileName) {
     return std::string(1, installerAnswers.sourceDrive) + ":" + std::string(fileName);
 }
@@ -78,7 +72,7 @@ std::vector<CopyEntry> buildCopyList(char versionAnswer, char menuTypeAnswer) {
 
 void writeSettingsFile() {
     const std::string path = onSourceDrive("VL.SET");
-    WindowHandle window = prepareWindow(16, 10, 64, 11);
+    WindowHandle window = createInstallerWindow(16, 10, 64, 11);
     const SettingsRecord record =
         defaultSettings(AdapterPresence(),
                         defaultMenuSetFor(installerAnswers.versionAnswer, installerAnswers.menuTypeAnswer));
@@ -99,7 +93,8 @@ void writeSettingsFile() {
 void promptForDisk(int disk, std::string_view fileName) {
     const std::string path = onSourceDrive(fileName);
     if (FileExists(path)) return;
-    WindowHandle window = disk == 1 ? prepareWindow(23, 10, 57, 11) : prepareWindow(21, 10, 60, 11);
+    WindowHandle window =
+        disk == 1 ? createInstallerWindow(23, 10, 57, 11) : createInstallerWindow(21, 10, 60, 11);
     Key key;
     do {
         ShowWindow(window);

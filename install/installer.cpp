@@ -28,9 +28,7 @@ char upper(std::uint8_t character) {
 }
 
 WindowHandle openQuestionWindow(int left, int top, int right, int bottom) {
-    WindowHandle window = CreateWindow(left, top, right, bottom, 12, 13, installerPalette.textForeground,
-                                       installerPalette.textBackground, 15, installerPalette.borderForeground,
-                                       installerPalette.borderBackground);
+    WindowHandle window = createInstallerWindow(left, top, right, bottom);
     ShowWindow(window);
     return window;
 }
@@ -205,6 +203,13 @@ void askDirectory() {
 }
 
 }  // namespace
+
+WindowHandle createInstallerWindow(int left, int top, int right, int bottom) {
+    constexpr int cursorTop = 12, cursorBottom = 13, doubleBorder = 15;
+    return CreateWindow(left, top, right, bottom, cursorTop, cursorBottom, installerPalette.textForeground,
+                        installerPalette.textBackground, doubleBorder, installerPalette.borderForeground,
+                        installerPalette.borderBackground);
+}
 
 std::string installerTitle() {
     constexpr std::string_view bullet = " \xF9 ";

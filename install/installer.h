@@ -1,6 +1,8 @@
 // The Installation Utility.
 #pragma once
 
+#include "console/console.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +45,8 @@ extern InstallerPalette installerPalette;
 
 // The title line of row 25.
 std::string installerTitle();
+// A window in the palette's text and border colours, not yet shown.
+WindowHandle createInstallerWindow(int left, int top, int right, int bottom);
 
 // ---- Questions and endings -------------------------------------------------------
 
