@@ -24,15 +24,15 @@ struct NamedKey {
 };
 
 constexpr std::array namedKeys{
-    NamedKey{"<Enter>", keyEnter, 0},   NamedKey{"<Esc>", keyEsc, 0},       NamedKey{"<Tab>", keyTab, 0},
-    NamedKey{"<BS>", keyBackspace, 0},  NamedKey{"<Space>", ' ', 0},        NamedKey{"<Up>", 0, scanUp},
-    NamedKey{"<Down>", 0, scanDown},    NamedKey{"<Left>", 0, scanLeft},    NamedKey{"<Right>", 0, scanRight},
-    NamedKey{"<Home>", 0, scanHome},    NamedKey{"<End>", 0, scanEnd},      NamedKey{"<PgUp>", 0, scanPgUp},
-    NamedKey{"<PgDn>", 0, scanPgDn},    NamedKey{"<Ins>", 0, scanIns},      NamedKey{"<Del>", 0, scanDel},
-    NamedKey{"<Alt-P>", 0, scanAltP},   NamedKey{"<Alt-D>", 0, scanAltD},   NamedKey{"<Alt-N>", 0, scanAltN},
-    NamedKey{"<F1>", 0, 59},            NamedKey{"<F2>", 0, 60},            NamedKey{"<F3>", 0, 61},
-    NamedKey{"<F4>", 0, 62},            NamedKey{"<F5>", 0, 63},            NamedKey{"<F6>", 0, 64},
-    NamedKey{"<F7>", 0, 65},            NamedKey{"<F8>", 0, 66},            NamedKey{"<F9>", 0, 67},
+    NamedKey{"<Enter>", keyEnter, 0},  NamedKey{"<Esc>", keyEsc, 0},     NamedKey{"<Tab>", keyTab, 0},
+    NamedKey{"<BS>", keyBackspace, 0}, NamedKey{"<Space>", ' ', 0},      NamedKey{"<Up>", 0, scanUp},
+    NamedKey{"<Down>", 0, scanDown},   NamedKey{"<Left>", 0, scanLeft},  NamedKey{"<Right>", 0, scanRight},
+    NamedKey{"<Home>", 0, scanHome},   NamedKey{"<End>", 0, scanEnd},    NamedKey{"<PgUp>", 0, scanPgUp},
+    NamedKey{"<PgDn>", 0, scanPgDn},   NamedKey{"<Ins>", 0, scanIns},    NamedKey{"<Del>", 0, scanDel},
+    NamedKey{"<Alt-P>", 0, scanAltP},  NamedKey{"<Alt-D>", 0, scanAltD}, NamedKey{"<Alt-N>", 0, scanAltN},
+    NamedKey{"<F1>", 0, 59},           NamedKey{"<F2>", 0, 60},          NamedKey{"<F3>", 0, 61},
+    NamedKey{"<F4>", 0, 62},           NamedKey{"<F5>", 0, 63},          NamedKey{"<F6>", 0, 64},
+    NamedKey{"<F7>", 0, 65},           NamedKey{"<F8>", 0, 66},          NamedKey{"<F9>", 0, 67},
     NamedKey{"<F10>", 0, 68},
 };
 
@@ -40,7 +40,8 @@ bool position(const std::string& step, const char* prefix, int& column, int& row
     const std::string pattern = std::string(prefix) + ":%d,%d%n";
     int used = 0;
     if (std::sscanf(step.c_str(), pattern.c_str(), &column, &row, &used) != 2) return false;
-    if (static_cast<std::size_t>(used) != step.size()) throw std::invalid_argument("bad script step: " + step);
+    if (static_cast<std::size_t>(used) != step.size())
+        throw std::invalid_argument("bad script step: " + step);
     return true;
 }
 
@@ -54,21 +55,30 @@ void script(std::string_view steps) {
         bool named = false;
         for (const NamedKey& key : namedKeys) {
             if (step != key.name) continue;
-            if (key.character != 0) headlessKeys(std::string(1, static_cast<char>(key.character)));
-            else headlessExtended(key.scan);
+            if (key.character != 0)
+                headlessKeys(std::string(1, static_cast<char>(key.character)));
+            else
+                headlessExtended(key.scan);
             named = true;
             break;
         }
         if (named) continue;
         if (step.size() > 2 && step.front() == '<' && step.back() == '>')
             throw std::invalid_argument("unknown key in script: " + step);
-        if (position(step, "click", column, row)) headlessClick(column, row);
-        else if (position(step, "rclick", column, row)) headlessClick(column, row, buttonRight);
-        else if (position(step, "press", column, row)) headlessMouse(column, row, buttonLeft);
-        else if (position(step, "rpress", column, row)) headlessMouse(column, row, buttonRight);
-        else if (position(step, "both", column, row)) headlessMouse(column, row, buttonLeft | buttonRight);
-        else if (position(step, "move", column, row)) headlessMouse(column, row, 0);
-        else headlessKeys(step);
+        if (position(step, "click", column, row))
+            headlessClick(column, row);
+        else if (position(step, "rclick", column, row))
+            headlessClick(column, row, buttonRight);
+        else if (position(step, "press", column, row))
+            headlessMouse(column, row, buttonLeft);
+        else if (position(step, "rpress", column, row))
+            headlessMouse(column, row, buttonRight);
+        else if (position(step, "both", column, row))
+            headlessMouse(column, row, buttonLeft | buttonRight);
+        else if (position(step, "move", column, row))
+            headlessMouse(column, row, 0);
+        else
+            headlessKeys(step);
     }
 }
 
@@ -102,7 +112,8 @@ void resetProgramState() {
 
 ScratchDirectory::ScratchDirectory() {
     std::string pattern = (std::filesystem::temp_directory_path() / "vltest-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::system_error(errno, std::generic_category(), "mkdtemp");
+    if (mkdtemp(pattern.data()) == nullptr)
+        throw std::system_error(errno, std::generic_category(), "mkdtemp");
     path = pattern;
 }
 
