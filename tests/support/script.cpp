@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
@@ -89,10 +90,37 @@ RunResult runScripted(const std::function<void()>& run) {
     } catch (const ProgramEnd& end) {
         result.outcome = RunOutcome::ended;
         result.exitCode = end.exitCode;
-    } catch (const ScriptExhausted&) {
+    } catch (const ScriptExhausted& exhausted) {
         result.outcome = RunOutcome::waiting;
+        result.waitedAt = exhausted.what();
     }
     return result;
+}
+
+std::string repeated(std::string_view step, int times) {
+    std::string steps;
+    for (int k = 0; k < times; ++k) {
+        if (k > 0) steps += ' ';
+        steps += step;
+    }
+    return steps;
+}
+
+std::ostream& operator<<(std::ostream& out, RunOutcome outcome) {
+    switch (outcome) {
+    case RunOutcome::finished:
+        return out << "finished";
+    case RunOutcome::waiting:
+        return out << "waiting";
+    case RunOutcome::ended:
+        return out << "ended";
+    }
+    return out << "outcome " << static_cast<int>(outcome);
+}
+
+int exitCodeOf(const std::function<void()>& run) {
+    const RunResult result = runScripted(run);
+    return result.outcome == RunOutcome::ended ? result.exitCode : -1;
 }
 
 void resetProgramState() {

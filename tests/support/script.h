@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,9 @@
 // A bad step (an unknown <...> or a malformed position) throws.
 void script(std::string_view steps);
 
+// One step written times times, space-separated: repeated("<Down>", 3).
+std::string repeated(std::string_view step, int times);
+
 // How a run of a piece of the program ended.
 enum class RunOutcome {
     finished,  // it returned
@@ -28,12 +32,18 @@ enum class RunOutcome {
     ended,     // it ended the program (EndProgram)
 };
 
+std::ostream& operator<<(std::ostream& out, RunOutcome outcome);
+
 struct RunResult {
     RunOutcome outcome = RunOutcome::finished;
-    int exitCode = -1;  // when ended
+    int exitCode = -1;     // when ended
+    std::string waitedAt;  // when waiting: the device's message, with the screen
 };
 
 RunResult runScripted(const std::function<void()>& run);
+
+// The exit code a run ended the program with; -1 when it did not end it.
+int exitCodeOf(const std::function<void()>& run);
 
 // Every program-wide state of both programs and of the console back to how a
 // program starts: the headless device, the Setup Utility's state, the
