@@ -1,6 +1,7 @@
-// A temporary data directory for whole runs of the Setup Utility on the
+// A scratch data directory for whole runs of the Setup Utility on the
 // headless device: VLPATH points at it, the resident runtime directory is
-// private, and runs catch the program's end.
+// private, every program-wide state starts afresh, and runs report how they
+// ended.
 #pragma once
 
 #include "console/headless.h"
@@ -8,6 +9,7 @@
 #include "dos/dos.h"
 #include "setup/menuengine.h"
 #include "setup/state.h"
+#include "support/script.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +21,6 @@
 #include <vector>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 // Distinct colours for the ten pairs, so a test can tell them apart.
 inline SettingsRecord distinctColourSettings() {
@@ -39,16 +40,15 @@ struct FixtureHeading {
 };
 
 struct SetupRun : ::testing::Test {
-    std::filesystem::path root;  // holds data/, run/ and cwd/
+    ScratchDirectory scratch;    // removed with everything in it after the test
+    std::filesystem::path root;  // the scratch directory: holds data/, run/ and cwd/
     std::filesystem::path data;
     std::filesystem::path savedDirectory;
     int exitCode = -1;
     bool ended = false;  // false: the script ran out while it waited
 
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vlsetup-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root = pattern;
+        root = scratch.path;
         data = root / "data";
         std::filesystem::create_directories(data);
         std::filesystem::create_directories(root / "cwd");
@@ -59,17 +59,14 @@ struct SetupRun : ::testing::Test {
         unsetenv("VLADAPTER");
         savedDirectory = std::filesystem::current_path();
         std::filesystem::current_path(root / "cwd");
-        clearFileFailures();
-        headlessReset();
+        resetProgramState();
     }
     void TearDown() override {
-        clearFileFailures();
+        resetProgramState();
         std::filesystem::current_path(savedDirectory);
         unsetenv("VLPATH");
         unsetenv("VLADAPTER");
         unsetenv("XDG_RUNTIME_DIR");
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
     }
 
     // The build's demo/ folder: under VL_BUILD, or beside VL_BIN (bin/).
@@ -141,29 +138,31 @@ struct SetupRun : ::testing::Test {
     void runProgram(std::vector<std::string> arguments = {}) {
         arguments.insert(arguments.begin(), "vlset");
         const std::vector<const char*> argv = argumentVector(arguments);
-        ended = false;
-        exitCode = -1;
-        try {
-            runMainSequence(static_cast<int>(arguments.size()), argv.data());
-        } catch (const ProgramEnd& end) {
-            ended = true;
-            exitCode = end.exitCode;
-        } catch (const ScriptExhausted&) {}
+        noteRun(runScripted([&] { runMainSequence(static_cast<int>(arguments.size()), argv.data()); }));
     }
     // Start-up alone; true when it returned (false when it ended the program).
     bool runStartupOnly(std::vector<std::string> arguments = {}) {
         arguments.insert(arguments.begin(), "vlset");
         const std::vector<const char*> argv = argumentVector(arguments);
-        ended = false;
-        exitCode = -1;
-        try {
-            runStartup(static_cast<int>(arguments.size()), argv.data());
-            return true;
-        } catch (const ProgramEnd& end) {
-            ended = true;
-            exitCode = end.exitCode;
-            return false;
-        }
+        const RunResult result =
+            runScripted([&] { runStartup(static_cast<int>(arguments.size()), argv.data()); });
+        noteRun(result);
+        if (result.outcome == RunOutcome::waiting)
+            ADD_FAILURE() << "start-up waited for input: " << result.waitedAt;
+        return result.outcome == RunOutcome::finished;
+    }
+    // How the last run ended, in ended and exitCode.
+    void noteRun(const RunResult& result) {
+        ended = result.outcome == RunOutcome::ended;
+        exitCode = result.exitCode;
+    }
+
+    // The ten pairs in distinct colours, as distinctColourSettings gives
+    // them, for screens drawn without a start-up.
+    static void useDistinctColours() {
+        const SettingsRecord record = distinctColourSettings();
+        for (std::size_t k = 1; k <= 10; ++k)
+            colourPair[k] = ColourPair{record.foreground[k - 1], record.background[k - 1]};
     }
 
     // The heading whose pull-down shows its first item on row 3, or 0.
@@ -178,14 +177,14 @@ struct SetupRun : ::testing::Test {
         }
         return 0;
     }
-    // The heading drawn in the selected colour (pair 3), or 0.
+    // The heading drawn in the heading highlighter's colours, or 0.
     static int selectedHeading() {
         int found = 0;
         for (int h = 1; h <= headingTable.count; ++h) {
             const HeadingTableEntry& entry = headingTable.entries[static_cast<std::size_t>(h)];
             int column = entry.barColumn + (entry.shortcut == 1 ? 1 : 0);
             if (entry.text.size() < 2) column = entry.barColumn;
-            if (isPair(column, 1, 3)) found = found == 0 ? h : -1;
+            if (isPair(column, 1, componentHeadingHighlighter)) found = found == 0 ? h : -1;
         }
         return found;
     }
@@ -193,12 +192,14 @@ struct SetupRun : ::testing::Test {
         return headlessForeground(column, row) == colourPair[static_cast<std::size_t>(pair)].foreground &&
                headlessBackground(column, row) == colourPair[static_cast<std::size_t>(pair)].background;
     }
-    // The row (3 = first item) of the open pull-down drawn highlighted, or 0.
+    // The row (3 = first item) of the open pull-down drawn in the window
+    // highlighter's colours, or 0.
     static int highlightedRow(int heading) {
         const HeadingTableEntry& entry = headingTable.entries[static_cast<std::size_t>(heading)];
         int found = 0;
         for (int k = 1; k <= static_cast<int>(entry.items.size()); ++k) {
-            if (isPair(entry.pullDownLeft, k + 2, 8)) found = found == 0 ? k + 2 : -1;
+            if (isPair(entry.pullDownLeft, k + 2, componentWindowHighlighter))
+                found = found == 0 ? k + 2 : -1;
         }
         return found;
     }
