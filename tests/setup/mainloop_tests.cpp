@@ -7,8 +7,6 @@
 
 #include "../dos/standin_resident.h"
 
-#include <sstream>
-
 namespace {
 
 struct LoopCase {
@@ -26,38 +24,6 @@ struct MainLoopTest : SetupRun {
         writeSettings(distinctColourSettings());
     }
 
-    // Space-separated steps: "<Enter>", "<Esc>", "<Tab>", "<F1>", "<Up>",
-    // "<Down>", "<Left>", "<Right>", "click:C,R", "rclick:C,R"; any other
-    // word is typed as it is.
-    static void script(const std::string& steps) {
-        std::istringstream in(steps);
-        std::string step;
-        while (in >> step) {
-            int column = 0, row = 0;
-            if (step == "<Enter>")
-                headlessKeys("\r");
-            else if (step == "<Esc>")
-                headlessKeys("\x1b");
-            else if (step == "<Tab>")
-                headlessKeys("\t");
-            else if (step == "<F1>")
-                headlessExtended(59);
-            else if (step == "<Up>")
-                headlessExtended(scanUp);
-            else if (step == "<Down>")
-                headlessExtended(scanDown);
-            else if (step == "<Left>")
-                headlessExtended(scanLeft);
-            else if (step == "<Right>")
-                headlessExtended(scanRight);
-            else if (std::sscanf(step.c_str(), "click:%d,%d", &column, &row) == 2)
-                headlessClick(column, row);
-            else if (std::sscanf(step.c_str(), "rclick:%d,%d", &column, &row) == 2)
-                headlessClick(column, row, buttonRight);
-            else
-                headlessKeys(step);
-        }
-    }
     void expectExitScreen() {
         EXPECT_EQ(exitCode, 0);
         for (int row = 1; row <= 25; ++row)
@@ -72,7 +38,7 @@ struct MainLoopTest : SetupRun {
     // Runs the program on the case's script and checks where it stands;
     // false when it ended or went astray.
     bool runLoopCase(const LoopCase& c) {
-        headlessReset();
+        resetProgramState();
         script(c.steps);
         runProgram();
         EXPECT_EQ(ended, c.ends);
@@ -180,7 +146,7 @@ TEST_F(MainLoopTest, AFirstMatchingHeadingLetterFromTheLeftWins) {
     };
     for (const LoopCase& c : cases) {
         SCOPED_TRACE(c.steps);
-        headlessReset();
+        resetProgramState();
         script(c.steps);
         runProgram();
         ASSERT_FALSE(ended);
@@ -197,7 +163,7 @@ TEST_F(MainLoopTest, NewAndDeleteChangeTheCurrentSetAndTheStatusLine) {
     EXPECT_EQ(currentMenuSet, "ABC");
     EXPECT_EQ(headlessText(67, 1, 14), "File: ABC (0K)");
 
-    headlessReset();
+    resetProgramState();
     script("f d y");
     runProgram();
     EXPECT_EQ(currentMenuSet, "WP5ADV");
@@ -218,16 +184,17 @@ TEST_F(MainLoopTest, TitleScreen) {
         EXPECT_EQ(headlessBackground(column, 25), 0);
         for (int row : {2, 24}) {
             EXPECT_EQ(headlessChar(column, row), 0xCD);
-            EXPECT_TRUE(isPair(column, row, 5));
+            EXPECT_TRUE(isPair(column, row, componentHeadingBar));
         }
-        EXPECT_TRUE(isPair(column, 1, 1) || isPair(column, 1, 2) || isPair(column, 1, 3) ||
-                    isPair(column, 1, 4));
+        EXPECT_TRUE(isPair(column, 1, componentHeadings) || isPair(column, 1, componentHeadingShortcuts) ||
+                    isPair(column, 1, componentHeadingHighlighter) ||
+                    isPair(column, 1, componentHeadingHighlighterShortcuts));
     }
     EXPECT_EQ(headlessText(1, 1, 30), "Files   Build   Options   Quit");
-    EXPECT_TRUE(isPair(1, 1, 4));
-    EXPECT_TRUE(isPair(2, 1, 3));
-    EXPECT_TRUE(isPair(9, 1, 2));
-    EXPECT_TRUE(isPair(10, 1, 1));
+    EXPECT_TRUE(isPair(1, 1, componentHeadingHighlighterShortcuts));
+    EXPECT_TRUE(isPair(2, 1, componentHeadingHighlighter));
+    EXPECT_TRUE(isPair(9, 1, componentHeadingShortcuts));
+    EXPECT_TRUE(isPair(10, 1, componentHeadings));
     EXPECT_EQ(headlessText(63, 1, 18), "File: WP5ADV (10K)");
     for (int row = 3; row <= 23; ++row) EXPECT_EQ(headlessRow(row), std::string(80, ' '));
     EXPECT_EQ(mouse.column, 52u);
@@ -251,21 +218,23 @@ TEST_F(MainLoopTest, StatusLineSizeAndColumns) {
         const char* name;
         long bytes;  // size of NAME.MNU; -1: no file
         const char* size;
+        int column;  // where "File: " starts
     };
     const StatusCase cases[] = {
-        {"WP5ADV", -1, "0K"},
-        {"WP5ADV", 0, "0K"},
-        {"A", 15 * 438, "0K"},
-        {"ABCDEFGH", 16 * 438, "1K"},
-        {"WP5ADV", 16 * 438 + 437, "1K"},
-        {"WP2BASIC", 152 * 438, "9K"},
-        {"WP5ADV", 153 * 438, "10K"},
-        {"X", 1528 * 438, "99K"},
-        {"ABCDEFGH", 1529 * 438, "100"},
+        {"WP5ADV", -1, "0K", 64},
+        {"WP5ADV", 0, "0K", 64},
+        {"A", 15 * 438, "0K", 69},
+        {"ABCDEFGH", 16 * 438, "1K", 62},
+        {"WP5ADV", 16 * 438 + 437, "1K", 64},
+        {"WP2BASIC", 152 * 438, "9K", 62},
+        {"WP5ADV", 153 * 438, "10K", 63},
+        {"X", 1528 * 438, "99K", 68},
+        {"ABCDEFGH", 1529 * 438, "100", 61},
     };
     for (const StatusCase& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.bytes));
-        headlessReset();
+        resetProgramState();
+        useDistinctColours();
         std::filesystem::remove(data / (std::string(c.name) + ".MNU"));
         if (c.bytes >= 0)
             writeBytes(data / (std::string(c.name) + ".MNU"), static_cast<std::size_t>(c.bytes));
@@ -275,14 +244,13 @@ TEST_F(MainLoopTest, StatusLineSizeAndColumns) {
         drawStatusLine();
 
         const std::string text = std::string(c.name) + " (" + c.size + ")";
-        const int column = 75 - static_cast<int>(std::string(c.name).size()) -
-                           static_cast<int>(std::string(c.size).size()) - 3;
+        const int column = c.column;
         EXPECT_EQ(column + 6 + static_cast<int>(text.size()) - 1, 80);
         EXPECT_EQ(headlessText(column, 1, 6), "File: ");
         EXPECT_EQ(headlessText(column + 6, 1, static_cast<int>(text.size())), text);
-        EXPECT_TRUE(isPair(column, 1, 2));
-        EXPECT_TRUE(isPair(column + 6, 1, 1));
-        EXPECT_TRUE(isPair(80, 1, 1));
+        EXPECT_TRUE(isPair(column, 1, componentHeadingShortcuts));
+        EXPECT_TRUE(isPair(column + 6, 1, componentHeadings));
+        EXPECT_TRUE(isPair(80, 1, componentHeadings));
         EXPECT_EQ(headlessText(55, 1, column - 55), std::string(static_cast<std::size_t>(column - 55), ' '));
         EXPECT_EQ(headlessText(54, 1, 1), "X") << "columns before 55 are not touched";
     }
@@ -308,7 +276,7 @@ TEST_F(MainLoopTest, TheReloadReminderAppearsExactlyWhenAResidentCopyWasRemoved)
             resident = startStandinResident(c.residentOptions);
             ASSERT_GT(resident, 0);
         }
-        headlessReset();
+        resetProgramState();
         script("<Esc>");
         runProgram();
         ASSERT_TRUE(ended);
