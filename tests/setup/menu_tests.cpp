@@ -7,9 +7,7 @@ namespace {
 struct MenuEngineTest : SetupRun {
     void SetUp() override {
         SetupRun::SetUp();
-        for (std::size_t k = 1; k <= 10; ++k) {
-            colourPair[k] = ColourPair{static_cast<std::uint8_t>(k + 2), static_cast<std::uint8_t>(k % 8)};
-        }
+        useDistinctColours();
         // Heading 1 has five items: two share the letter S, one has no
         // shortcut. The last heading sits at the right end of the bar.
         writeMenuSet("FIXTURE",
@@ -23,25 +21,24 @@ struct MenuEngineTest : SetupRun {
                      9);
         loadMenu(data.string() + "\\FIXTURE");
     }
-    // A fresh console (which forgets all windows) and the menu loaded anew.
+    // A fresh start (the console forgets all windows) and the menu loaded anew.
     void fresh() {
-        headlessReset();
+        resetProgramState();
+        useDistinctColours();
         loadMenu(data.string() + "\\FIXTURE");
     }
 
     std::string select(std::string_view initial = "", bool keepOpen = true) {
-        try {
-            return pullDownSelection(initial, keepOpen);
-        } catch (const ScriptExhausted& e) {
-            ADD_FAILURE() << "the pull-down wanted more input: " << e.what();
-            return "?";
-        }
+        std::string chosen = "?";
+        const RunResult result = runScripted([&] { chosen = pullDownSelection(initial, keepOpen); });
+        if (result.outcome != RunOutcome::finished)
+            ADD_FAILURE() << "the pull-down did not return (" << result.outcome << "): " << result.waitedAt;
+        return chosen;
     }
     void waitInSelection(std::string_view initial) {
-        try {
-            pullDownSelection(initial, true);
-            ADD_FAILURE() << "the pull-down returned before the script ran out";
-        } catch (const ScriptExhausted&) {}
+        const RunResult result = runScripted([&] { pullDownSelection(initial, true); });
+        if (result.outcome != RunOutcome::waiting)
+            ADD_FAILURE() << "the pull-down did not wait for more input (" << result.outcome << ")";
     }
     static std::string screenText() {
         std::string text;
@@ -90,7 +87,7 @@ TEST_F(MenuEngineTest, PullDownsAreLaidOutFromTheirHeadingAndShiftedLeftAtColumn
         EXPECT_EQ(headlessChar(c.right + 1, 2), 0xBB);
         EXPECT_EQ(headlessChar(c.left - 1, bottom + 1), 0xC8);
         EXPECT_EQ(headlessChar(c.right + 1, bottom + 1), 0xBC);
-        EXPECT_TRUE(isPair(c.left - 1, 3, 10));
+        EXPECT_TRUE(isPair(c.left - 1, 3, componentWindowFrame));
         EXPECT_EQ(headlessText(c.left, 3, c.right - c.left + 1), entry.items.front().displayText);
         closePullDown();
         EXPECT_EQ(screenText(), before);
@@ -101,65 +98,54 @@ TEST_F(MenuEngineTest, ItemsAndHeadingsAreDrawnInTheirPairs) {
     drawBar();
     headingTable.current = 2;
     drawCurrentHeading(true);
-    EXPECT_TRUE(isPair(1, 1, 2));  // shortcut letter of "Alpha"
-    EXPECT_TRUE(isPair(2, 1, 1));
-    EXPECT_TRUE(isPair(15, 1, 4));  // "Longheading" selected
-    EXPECT_TRUE(isPair(16, 1, 3));
+    EXPECT_TRUE(isPair(1, 1, componentHeadingShortcuts));  // shortcut letter of "Alpha"
+    EXPECT_TRUE(isPair(2, 1, componentHeadings));
+    EXPECT_TRUE(isPair(15, 1, componentHeadingHighlighterShortcuts));  // "Longheading" selected
+    EXPECT_TRUE(isPair(16, 1, componentHeadingHighlighter));
     EXPECT_EQ(headlessText(1, 1, 5), "Alpha");
 
     headingTable.current = 1;
     waitInSelection("CMDA2");
     EXPECT_EQ(highlightedRow(1), 4);
-    EXPECT_TRUE(isPair(3, 4, 9));  // S of Save, highlighted
-    EXPECT_TRUE(isPair(4, 4, 8));
-    EXPECT_TRUE(isPair(3, 3, 7));  // O of Open
-    EXPECT_TRUE(isPair(4, 3, 6));
-    EXPECT_TRUE(isPair(3, 6, 6));  // Xray has no shortcut letter
-    EXPECT_TRUE(isPair(4, 7, 7));  // the x of Exit
+    EXPECT_TRUE(isPair(3, 4, componentWindowHighlighterShortcuts));  // S of Save, highlighted
+    EXPECT_TRUE(isPair(4, 4, componentWindowHighlighter));
+    EXPECT_TRUE(isPair(3, 3, componentWindowShortcuts));  // O of Open
+    EXPECT_TRUE(isPair(4, 3, componentWindowInterior));
+    EXPECT_TRUE(isPair(3, 6, componentWindowInterior));   // Xray has no shortcut letter
+    EXPECT_TRUE(isPair(4, 7, componentWindowShortcuts));  // the x of Exit
 }
 
 struct SelectionCase {
     const char* name;
     const char* initial;
-    std::vector<Key> keys;
+    std::string steps;
     const char* result;
 };
 
-constexpr Key enter{keyEnter, 0x1C};
-constexpr Key esc{keyEsc, 0x01};
-constexpr Key up{0, scanUp};
-constexpr Key down{0, scanDown};
-constexpr Key left{0, scanLeft};
-constexpr Key right{0, scanRight};
-constexpr Key letter(char c) { return Key{static_cast<std::uint8_t>(c), 0}; }
-
 TEST_F(MenuEngineTest, SelectionByKeys) {
     const SelectionCase cases[] = {
-        {"Enter takes the first item", "", {enter}, "CMDA1"},
-        {"Down", "", {down, enter}, "CMDA2"},
-        {"Up on the first wraps to the last", "", {up, enter}, "CMDA5"},
-        {"Down on the last wraps to the first", "", {down, down, down, down, down, enter}, "CMDA1"},
-        {"a shared letter takes the upper item", "", {letter('s')}, "CMDA2"},
-        {"letters ignore case", "", {letter('S')}, "CMDA2"},
-        {"a shortcut not at the start", "", {letter('x')}, "CMDA5"},
-        {"a letter nobody has changes nothing", "", {letter('q'), down, enter}, "CMDA2"},
-        {"other keys are ignored",
-         "",
-         {Key{keyTab, 0x0F}, Key{0, 59}, Key{0, scanHome}, letter('1'), enter},
-         "CMDA1"},
-        {"Esc cancels", "", {down, esc}, ""},
-        {"Right", "", {down, right}, "R"},
-        {"Left", "", {left}, "L"},
-        {"the initial command is highlighted", "CMDA3", {enter}, "CMDA3"},
-        {"and the keys go on from there", "CMDA4", {up, enter}, "CMDA3"},
-        {"an unknown initial command starts at the top", "NOPE", {enter}, "CMDA1"},
+        {"Enter takes the first item", "", "<Enter>", "CMDA1"},
+        {"Down", "", "<Down> <Enter>", "CMDA2"},
+        {"Up on the first wraps to the last", "", "<Up> <Enter>", "CMDA5"},
+        {"Down on the last wraps to the first", "", repeated("<Down>", 5) + " <Enter>", "CMDA1"},
+        {"a shared letter takes the upper item", "", "s", "CMDA2"},
+        {"letters ignore case", "", "S", "CMDA2"},
+        {"a shortcut not at the start", "", "x", "CMDA5"},
+        {"a letter nobody has changes nothing", "", "q <Down> <Enter>", "CMDA2"},
+        {"other keys are ignored", "", "<Tab> <F1> <Home> 1 <Enter>", "CMDA1"},
+        {"Esc cancels", "", "<Down> <Esc>", ""},
+        {"Right", "", "<Down> <Right>", "R"},
+        {"Left", "", "<Left>", "L"},
+        {"the initial command is highlighted", "CMDA3", "<Enter>", "CMDA3"},
+        {"and the keys go on from there", "CMDA4", "<Up> <Enter>", "CMDA3"},
+        {"an unknown initial command starts at the top", "NOPE", "<Enter>", "CMDA1"},
     };
     for (const SelectionCase& c : cases) {
         SCOPED_TRACE(c.name);
         fresh();
         headingTable.current = 1;
         const std::string before = screenText();
-        for (const Key& key : c.keys) headlessKey(key.character, key.scan);
+        script(c.steps);
         EXPECT_EQ(select(c.initial), c.result);
         EXPECT_EQ(headlessScriptLeft(), 0u);
         const bool chosen = std::string(c.result).size() > 1;
@@ -174,7 +160,7 @@ TEST_F(MenuEngineTest, SelectionByKeys) {
 
 TEST_F(MenuEngineTest, ChoosingWithoutKeepOpenClosesThePullDown) {
     const std::string before = screenText();
-    headlessKeys("\r");
+    script("<Enter>");
     EXPECT_EQ(select("", false), "CMDA1");
     EXPECT_EQ(screenText(), before);
 }
@@ -183,42 +169,34 @@ TEST_F(MenuEngineTest, SelectionByMouse) {
     // Column 5 lies inside the first pull-down (interior 2 to 11).
     struct MouseCase {
         const char* name;
-        std::vector<std::tuple<int, int, unsigned>> states;
-        std::vector<Key> keys;
+        const char* steps;
         const char* result;
     };
     const MouseCase cases[] = {
-        {"a click on an item chooses it", {{5, 5, buttonLeft}, {5, 5, 0}}, {}, "CMDA3"},
-        {"moving onto an item highlights it", {{5, 7, 0}}, {enter}, "CMDA5"},
-        {"a click outside chooses the highlighted item",
-         {{5, 4, 0}, {40, 12, buttonLeft}, {40, 12, 0}},
-         {},
-         "CMDA2"},
-        {"moving outside keeps the highlight", {{5, 6, 0}, {30, 6, 0}}, {enter}, "CMDA4"},
-        {"the right button cancels", {{5, 5, buttonRight}, {5, 5, 0}}, {}, ""},
+        {"a click on an item chooses it", "click:5,5", "CMDA3"},
+        {"moving onto an item highlights it", "move:5,7 <Enter>", "CMDA5"},
+        {"a click outside chooses the highlighted item", "move:5,4 click:40,12", "CMDA2"},
+        {"moving outside keeps the highlight", "move:5,6 move:30,6 <Enter>", "CMDA4"},
+        {"the right button cancels", "rclick:5,5", ""},
     };
     for (const MouseCase& c : cases) {
         SCOPED_TRACE(c.name);
         fresh();
         headingTable.current = 1;
-        for (const auto& [column, row, buttons] : c.states) headlessMouse(column, row, buttons);
-        for (const Key& key : c.keys) headlessKey(key.character, key.scan);
+        script(c.steps);
         EXPECT_EQ(select(), c.result);
         if (std::string(c.result).size() > 1) closePullDown();
     }
 }
 
 TEST_F(MenuEngineTest, BothButtonsTogetherReadAKey) {
-    headlessMouse(5, 3, buttonLeft | buttonRight);
-    headlessExtended(scanDown);
-    headlessMouse(5, 3, 0);
-    headlessKeys("\r");
+    script("both:5,3 <Down> move:5,3 <Enter>");
     EXPECT_EQ(select(), "CMDA2");
 }
 
 TEST_F(MenuEngineTest, AHeadingWithoutItemsReturnsAtOnceAndDrawsNothing) {
     headingTable.current = 3;
-    headlessKeys("\r");
+    script("<Enter>");
     const std::string before = screenText();
     EXPECT_EQ(select(), "");
     EXPECT_EQ(screenText(), before);
