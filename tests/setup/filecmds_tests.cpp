@@ -2,10 +2,10 @@
 #include "console/headless.h"
 #include "dos/dos.h"
 #include "setup/state.h"
+#include "support/script.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -15,27 +15,29 @@ namespace {
 
 class FileCommandTest : public ::testing::Test {
 protected:
-    std::filesystem::path directory;
+    ScratchDirectory scratch;
+    std::filesystem::path directory = scratch.path;
 
     void SetUp() override {
-        char pattern[] = "/tmp/vlfile.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        directory = pattern;
+        resetProgramState();
         dataDirectory = directory.string() + "\\";
         currentMenuSet = "WP5ADV";
         settings = SettingsRecord{};
         settings.defaultMenuSet.assign("WP2BASIC");
         lastKey = Key{'x', 0};
         for (int k = 1; k <= 10; ++k) colourPair[k] = ColourPair{static_cast<std::uint8_t>(k), 1};
+        MouseReset();
+        MouseShow();
+    }
+    void TearDown() override { resetProgramState(); }
+
+    // A fresh console with the pointer shown; the program's state stays.
+    static void freshConsole() {
         headlessReset();
         MouseReset();
         MouseShow();
-        clearFileFailures();
     }
-    void TearDown() override {
-        clearFileFailures();
-        std::filesystem::remove_all(directory);
-    }
+    static int foregroundOf(ScreenComponent component) { return colourPair[component].foreground; }
 
     void makeFile(const std::string& name, std::size_t bytes = 1) {
         std::ofstream(directory / name) << std::string(bytes, 'x');
@@ -44,26 +46,16 @@ protected:
 
     // A command, failing the test instead of hanging when the script runs out.
     int run(std::uint8_t (*command)()) {
-        try {
-            return command();
-        } catch (const ScriptExhausted& e) {
-            ADD_FAILURE() << "the command wanted more input: " << e.what();
-            return -1;
-        }
+        int returned = -1;
+        const RunResult result = runScripted([&] { returned = command(); });
+        if (result.outcome != RunOutcome::finished)
+            ADD_FAILURE() << "the command did not return (" << result.outcome << "): " << result.waitedAt;
+        return returned;
     }
     void runUntilWaiting(std::uint8_t (*command)()) {
-        try {
-            command();
-            ADD_FAILURE() << "the command returned before the script ran out";
-        } catch (const ScriptExhausted&) {}
-    }
-    // "File:" name (size) ending on column 80.
-    std::string statusLine(const std::string& name, const std::string& size) {
-        return "File: " + name + " (" + size + ")";
-    }
-    std::string statusText(const std::string& name, const std::string& size) {
-        const int length = static_cast<int>(statusLine(name, size).size());
-        return headlessText(81 - length, 1, length);
+        const RunResult result = runScripted([&] { command(); });
+        if (result.outcome != RunOutcome::waiting)
+            ADD_FAILURE() << "the command did not wait for more input (" << result.outcome << ")";
     }
 };
 
@@ -74,11 +66,10 @@ TEST_F(FileCommandTest, LoadMakesTheChosenSetCurrentAndRedrawsTheStatusLine) {
     makeFile("WP5ADV.HGS");
     makeFile("VLSET.HGS");
     makeFile("WP5ADV.MNU", 438 * 32);  // 32 * 67 div 1024 = 2
-    headlessExtended(scanDown);
-    headlessKeys("\r");
+    script("<Down> <Enter>");
     EXPECT_EQ(run(loadMenuSet), 0);
     EXPECT_EQ(currentMenuSet, "WP5ADV");
-    EXPECT_EQ(statusText("WP5ADV", "2K"), statusLine("WP5ADV", "2K"));
+    EXPECT_EQ(headlessText(64, 1, 17), "File: WP5ADV (2K)");
     EXPECT_EQ(MouseHideCount(), 0);
 }
 
@@ -92,7 +83,7 @@ TEST_F(FileCommandTest, LoadMarksTheCurrentSet) {
 
 TEST_F(FileCommandTest, LoadBackedOutReturnsOne) {
     makeFile("ABC.HGS");
-    headlessKeys("\x1b");
+    script("<Esc>");
     EXPECT_EQ(run(loadMenuSet), 1);
     EXPECT_EQ(currentMenuSet, "WP5ADV");
     EXPECT_EQ(headlessRow(1), std::string(80, ' ')) << "status line untouched";
@@ -103,10 +94,8 @@ TEST_F(FileCommandTest, LoadWithOnlyTheOwnHeadingFileShowsNoFiles) {
     runUntilWaiting(loadMenuSet);
     EXPECT_EQ(headlessText(19, 5, 9), "No Files!");
 
-    headlessReset();
-    MouseReset();
-    MouseShow();
-    headlessKeys("\r");
+    freshConsole();
+    script("<Enter>");
     EXPECT_EQ(run(loadMenuSet), 1);
     EXPECT_EQ(currentMenuSet, "WP5ADV");
 }
@@ -115,28 +104,15 @@ TEST_F(FileCommandTest, LoadWithOnlyTheOwnHeadingFileShowsNoFiles) {
 
 struct NewCase {
     const char* name;
-    std::vector<Key> keys;
+    const char* steps;
     int result;
     std::string menuSet;  // current menu set afterwards
 };
 
-std::vector<Key> text(std::string_view typed) {
-    std::vector<Key> keys;
-    for (char c : typed)
-        keys.push_back(Key{static_cast<std::uint8_t>(c), scanCodeForCharacter(static_cast<std::uint8_t>(c))});
-    return keys;
-}
-std::vector<Key> operator+(std::vector<Key> a, const std::vector<Key>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-const std::vector<Key> left{Key{0, scanLeft}};
-const std::vector<Key> right{Key{0, scanRight}};
-
 class NewCommand : public FileCommandTest, public ::testing::WithParamInterface<NewCase> {};
 
 TEST_P(NewCommand, TakesTheTypedName) {
-    for (const Key& key : GetParam().keys) headlessKey(key.character, key.scan);
+    script(GetParam().steps);
     EXPECT_EQ(run(newMenuSet), GetParam().result);
     EXPECT_EQ(currentMenuSet, GetParam().menuSet);
     EXPECT_EQ(headlessScriptLeft(), 0u);
@@ -150,33 +126,32 @@ TEST_P(NewCommand, TakesTheTypedName) {
 
 INSTANTIATE_TEST_SUITE_P(
     FileCommands, NewCommand,
-    ::testing::Values(
-        NewCase{"LettersAreUpperCased", text("abc\r"), 0, "ABC"},
-        NewCase{"BlanksOnly", text("   \r"), 1, "WP5ADV"}, NewCase{"EnterAtOnce", text("\r"), 1, "WP5ADV"},
-        NewCase{"Esc", text("ab\x1b"), 1, "WP5ADV"}, NewCase{"InnerBlanksRemoved", text("a b\r"), 0, "AB"},
-        NewCase{"PastTheEighthIgnored", text("abcdefghij\r"), 0, "ABCDEFGH"},
-        NewCase{"BackspaceAfterTheEighth", text("abcdefghij\b\r"), 0, "ABCDEFG"},
-        NewCase{"Backspace", text("abc\b\bx\r"), 0, "AX"},
-        NewCase{"BackspaceAtTheStart", text("\bab\r"), 0, "AB"},
-        NewCase{"LeftOverwrites", text("abc") + left + left + text("x\r"), 0, "AXC"},
-        NewCase{"LeftStopsAtTheField", left + left + text("ab\r"), 0, "AB"},
-        NewCase{"RightSkipsABlank", text("a") + right + text("b\r"), 0, "AB"},
-        NewCase{"RightStopsAfterTheEighth", text("abcdefgh") + right + text("\b\r"), 0, "ABCDEFG"},
-        NewCase{"OtherExtendedKeysIgnored",
-                text("a") + std::vector{Key{0, scanHome}, Key{0, scanDel}} + text("b\r"), 0, "AB"},
-        NewCase{"DigitsAndSigns", text("wp5-2\r"), 0, "WP5-2"},
-        NewCase{"PathCharactersRefused", text("a\\b/c:d.e\r"), 0, "ABCDE"},
-        NewCase{"WildcardsRefused", text("a*b?\r"), 0, "AB"},
-        NewCase{"RefusedOnlyIsEmpty", text("..\\\r"), 1, "WP5ADV"}),
+    ::testing::Values(NewCase{"LettersAreUpperCased", "abc <Enter>", 0, "ABC"},
+                      NewCase{"BlanksOnly", "<Space> <Space> <Space> <Enter>", 1, "WP5ADV"},
+                      NewCase{"EnterAtOnce", "<Enter>", 1, "WP5ADV"}, NewCase{"Esc", "ab <Esc>", 1, "WP5ADV"},
+                      NewCase{"InnerBlanksRemoved", "a <Space> b <Enter>", 0, "AB"},
+                      NewCase{"PastTheEighthIgnored", "abcdefghij <Enter>", 0, "ABCDEFGH"},
+                      NewCase{"BackspaceAfterTheEighth", "abcdefghij <BS> <Enter>", 0, "ABCDEFG"},
+                      NewCase{"Backspace", "abc <BS> <BS> x <Enter>", 0, "AX"},
+                      NewCase{"BackspaceAtTheStart", "<BS> ab <Enter>", 0, "AB"},
+                      NewCase{"LeftOverwrites", "abc <Left> <Left> x <Enter>", 0, "AXC"},
+                      NewCase{"LeftStopsAtTheField", "<Left> <Left> ab <Enter>", 0, "AB"},
+                      NewCase{"RightSkipsABlank", "a <Right> b <Enter>", 0, "AB"},
+                      NewCase{"RightStopsAfterTheEighth", "abcdefgh <Right> <BS> <Enter>", 0, "ABCDEFG"},
+                      NewCase{"OtherExtendedKeysIgnored", "a <Home> <Del> b <Enter>", 0, "AB"},
+                      NewCase{"DigitsAndSigns", "wp5-2 <Enter>", 0, "WP5-2"},
+                      NewCase{"PathCharactersRefused", "a\\b/c:d.e <Enter>", 0, "ABCDE"},
+                      NewCase{"WildcardsRefused", "a*b? <Enter>", 0, "AB"},
+                      NewCase{"RefusedOnlyIsEmpty", "..\\ <Enter>", 1, "WP5ADV"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(FileCommandTest, NewPromptAndRefusedCharactersNotEchoed) {
-    headlessKeys("a\\/:.*?b");
+    script("a\\/:.*?b");
     runUntilWaiting(newMenuSet);
     EXPECT_EQ(headlessText(19, 5, 5), "File:");
-    EXPECT_EQ(headlessForeground(19, 5), 7);
+    EXPECT_EQ(headlessForeground(19, 5), foregroundOf(componentWindowShortcuts));
     EXPECT_EQ(headlessText(25, 5, 8), "AB      ");
-    EXPECT_EQ(headlessForeground(25, 5), 6);
+    EXPECT_EQ(headlessForeground(25, 5), foregroundOf(componentWindowInterior));
     EXPECT_EQ(headlessChar(34, 5), 0xBA) << "interior ends on column 33";
     EXPECT_TRUE(headlessCursorVisible());
     EXPECT_EQ(headlessCursorColumn(), 27);
@@ -184,16 +159,16 @@ TEST_F(FileCommandTest, NewPromptAndRefusedCharactersNotEchoed) {
 }
 
 TEST_F(FileCommandTest, NewTypingBeyondTheFieldWritesNothing) {
-    headlessKeys("abcdefghXY");
+    script("abcdefghXY");
     runUntilWaiting(newMenuSet);
     EXPECT_EQ(headlessText(25, 5, 9), "ABCDEFGH ");
     EXPECT_EQ(headlessCursorColumn(), 33);
 }
 
 TEST_F(FileCommandTest, NewRedrawsTheStatusLineWithSizeZero) {
-    headlessKeys("abc\r");
+    script("abc <Enter>");
     EXPECT_EQ(run(newMenuSet), 0);
-    EXPECT_EQ(statusText("ABC", "0K"), statusLine("ABC", "0K"));
+    EXPECT_EQ(headlessText(67, 1, 14), "File: ABC (0K)");
     EXPECT_EQ(headlessText(67, 1, 5), "File:");
     EXPECT_FALSE(exists("ABC.HGS")) << "New creates no file";
     EXPECT_FALSE(exists("ABC.MNU"));
@@ -201,17 +176,9 @@ TEST_F(FileCommandTest, NewRedrawsTheStatusLineWithSizeZero) {
 
 // ---- Delete -------------------------------------------------------------------
 
-struct DeleteInput {
-    bool mouse;
-    int column;        // mouse column, or the key's character
-    unsigned buttons;  // mouse buttons
-};
-DeleteInput keyPress(char c) { return {false, static_cast<unsigned char>(c), 0}; }
-DeleteInput leftClick(int column) { return {true, column, buttonLeft}; }
-
 struct DeleteCase {
     const char* name;
-    std::vector<DeleteInput> inputs;
+    const char* steps;
     bool deletes;
 };
 
@@ -223,12 +190,7 @@ TEST_P(DeleteCommand, AsksBeforeErasing) {
     makeFile("ABC.HGS");
     makeFile("ABC.MNU", 438);
     makeFile("ABCD.MNU");
-    for (const DeleteInput& in : GetParam().inputs) {
-        if (in.mouse)
-            headlessClick(in.column, 13, in.buttons);
-        else
-            headlessKeys(std::string(1, static_cast<char>(in.column)));
-    }
+    script(GetParam().steps);
     const int result = run(deleteMenuSet);
     EXPECT_EQ(headlessScriptLeft(), 0u);
     EXPECT_EQ(MouseHideCount(), 0);
@@ -239,7 +201,7 @@ TEST_P(DeleteCommand, AsksBeforeErasing) {
         EXPECT_FALSE(exists("ABC.HGS"));
         EXPECT_FALSE(exists("ABC.MNU"));
         EXPECT_EQ(currentMenuSet, "WP5ADV");
-        EXPECT_EQ(statusText("WP5ADV", "0K"), statusLine("WP5ADV", "0K"));
+        EXPECT_EQ(headlessText(64, 1, 17), "File: WP5ADV (0K)");
     } else {
         EXPECT_EQ(result, 1);
         EXPECT_TRUE(exists("ABC.HGS"));
@@ -251,14 +213,13 @@ TEST_P(DeleteCommand, AsksBeforeErasing) {
 
 INSTANTIATE_TEST_SUITE_P(
     FileCommands, DeleteCommand,
-    ::testing::Values(
-        DeleteCase{"UpperY", {keyPress('Y')}, true}, DeleteCase{"LowerY", {keyPress('y')}, true},
-        DeleteCase{"UpperN", {keyPress('N')}, false}, DeleteCase{"LowerN", {keyPress('n')}, false},
-        DeleteCase{"Esc", {keyPress('\x1b')}, false},
-        DeleteCase{"OtherKeysIgnored", {keyPress('x'), keyPress('\r'), keyPress('y')}, true},
-        DeleteCase{"ClickOnY", {leftClick(62)}, true}, DeleteCase{"ClickOnN", {leftClick(64)}, false},
-        DeleteCase{"ClickBetweenIgnored", {leftClick(63), leftClick(61), keyPress('n')}, false},
-        DeleteCase{"RightButtonCancels", {{true, 62, buttonRight}}, false}),
+    ::testing::Values(DeleteCase{"UpperY", "Y", true}, DeleteCase{"LowerY", "y", true},
+                      DeleteCase{"UpperN", "N", false}, DeleteCase{"LowerN", "n", false},
+                      DeleteCase{"Esc", "<Esc>", false}, DeleteCase{"OtherKeysIgnored", "x <Enter> y", true},
+                      DeleteCase{"ClickOnY", "click:62,13", true},
+                      DeleteCase{"ClickOnN", "click:64,13", false},
+                      DeleteCase{"ClickBetweenIgnored", "click:63,13 click:61,13 n", false},
+                      DeleteCase{"RightButtonCancels", "rclick:62,13", false}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(FileCommandTest, DeletePromptReadsAsAQuestion) {
@@ -266,10 +227,10 @@ TEST_F(FileCommandTest, DeletePromptReadsAsAQuestion) {
     runUntilWaiting(deleteMenuSet);
     const std::string prompt = "Are you sure you want to delete ABC from disk (Y/N)? ";
     EXPECT_EQ(headlessText(15, 13, static_cast<int>(prompt.size())), prompt);
-    EXPECT_EQ(headlessForeground(15, 13), 6);
-    EXPECT_EQ(headlessForeground(62, 13), 7);
-    EXPECT_EQ(headlessForeground(63, 13), 6);
-    EXPECT_EQ(headlessForeground(64, 13), 7);
+    EXPECT_EQ(headlessForeground(15, 13), foregroundOf(componentWindowInterior));
+    EXPECT_EQ(headlessForeground(62, 13), foregroundOf(componentWindowShortcuts));
+    EXPECT_EQ(headlessForeground(63, 13), foregroundOf(componentWindowInterior));
+    EXPECT_EQ(headlessForeground(64, 13), foregroundOf(componentWindowShortcuts));
     EXPECT_EQ(headlessChar(13, 13), 0xBA) << "interior starts on column 14";
     EXPECT_EQ(headlessChar(68, 13), 0xBA) << "interior ends on column 67";
 }
@@ -281,11 +242,9 @@ TEST_F(FileCommandTest, DeletePromptOfAnEightLetterName) {
     EXPECT_EQ(headlessChar(10, 13), 0xBA);
     EXPECT_EQ(headlessChar(71, 13), 0xBA);
 
-    headlessReset();
-    MouseReset();
-    MouseShow();
+    freshConsole();
     makeFile("WP5BASIC.HGS");
-    headlessClick(64, 13);
+    script("click:64,13");
     EXPECT_EQ(run(deleteMenuSet), 0);
     EXPECT_FALSE(exists("WP5BASIC.HGS"));
 }
@@ -293,7 +252,7 @@ TEST_F(FileCommandTest, DeletePromptOfAnEightLetterName) {
 TEST_F(FileCommandTest, DeleteWithoutMenuFileErasesTheHeadingFile) {
     currentMenuSet = "ABC";
     makeFile("ABC.HGS");
-    headlessKeys("y");
+    script("y");
     EXPECT_EQ(run(deleteMenuSet), 0);
     EXPECT_FALSE(exists("ABC.HGS"));
     EXPECT_EQ(currentMenuSet, "WP5ADV");
@@ -303,18 +262,18 @@ TEST_F(FileCommandTest, DeleteFallsBackToWP5ADVWhateverTheDefault) {
     currentMenuSet = "WP2BASIC";
     makeFile("WP2BASIC.MNU");
     makeFile("WP5ADV.MNU", 438 * 16);  // 16 * 67 div 1024 = 1
-    headlessKeys("y");
+    script("y");
     EXPECT_EQ(run(deleteMenuSet), 0);
     EXPECT_FALSE(exists("WP2BASIC.MNU"));
     EXPECT_EQ(currentMenuSet, "WP5ADV");
     EXPECT_EQ(settings.defaultMenuSet.str(), "WP2BASIC");
-    EXPECT_EQ(statusText("WP5ADV", "1K"), statusLine("WP5ADV", "1K"));
+    EXPECT_EQ(headlessText(64, 1, 17), "File: WP5ADV (1K)");
 }
 
 TEST_F(FileCommandTest, DeleteOfAMissingSetOnlyChangesTheName) {
     currentMenuSet = "GONE";
     makeFile("OTHER.HGS");
-    headlessKeys("Y");
+    script("Y");
     EXPECT_EQ(run(deleteMenuSet), 0);
     EXPECT_EQ(currentMenuSet, "WP5ADV");
     EXPECT_TRUE(exists("OTHER.HGS"));
@@ -325,15 +284,10 @@ TEST_F(FileCommandTest, DeleteFailureEndsWithTheRuntimeError) {
     makeFile("ABC.MNU");
     makeFile("ABC.HGS");
     failNextFileOperation(FileOperation::erase, "ABC.MNU", dosAccessDenied);
-    headlessKeys("y");
-    try {
-        deleteMenuSet();
-        ADD_FAILURE() << "the failed erase was not reported";
-    } catch (const ProgramEnd& end) {
-        EXPECT_EQ(end.exitCode, dosAccessDenied);
-    } catch (const ScriptExhausted&) {
-        ADD_FAILURE() << "the command wanted more input";
-    }
+    script("y");
+    const RunResult result = runScripted([] { deleteMenuSet(); });
+    EXPECT_EQ(result.outcome, RunOutcome::ended) << "the failed erase was not reported: " << result.waitedAt;
+    EXPECT_EQ(result.exitCode, dosAccessDenied);
     EXPECT_TRUE(exists("ABC.HGS")) << "nothing erased after the failure";
     EXPECT_EQ(currentMenuSet, "ABC");
 }
