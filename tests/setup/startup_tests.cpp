@@ -76,7 +76,7 @@ TEST_F(StartupTest, DataDirectoryFromVlpathAndFilesLocation) {
             setenv("VLPATH", replaceRoot(c.vlpath, root.string()).c_str(), 1);
         else
             unsetenv("VLPATH");
-        headlessReset();
+        resetProgramState();
 
         ASSERT_TRUE(runStartupOnly()) << headlessStandardOutput();
         EXPECT_EQ(dataDirectory, replaceRoot(c.directory, root.string()));
@@ -113,7 +113,7 @@ TEST_F(StartupTest, FirstStartCreatesTheDefaultRecordForTheAdapters) {
         SCOPED_TRACE(c.adapters);
         std::filesystem::remove(data / "VL.SET");
         setenv("VLADAPTER", c.adapters, 1);
-        headlessReset();
+        resetProgramState();
         ASSERT_TRUE(runStartupOnly());
 
         std::string bytes = readBytes(data / "VL.SET");
@@ -162,7 +162,7 @@ TEST_F(StartupTest, MonochromeSwitchAndFontModesUseTheMonochromeSetInMemoryOnly)
         record.displayMode = c.displayMode;
         writeSettings(record);
         const std::string before = readBytes(data / "VL.SET");
-        headlessReset();
+        resetProgramState();
         ASSERT_TRUE(runStartupOnly(c.arguments));
         expectPairs(c.monochrome ? monochromeSet : ColourTable{record.foreground, record.background});
         EXPECT_EQ(readBytes(data / "VL.SET"), before);
@@ -188,8 +188,7 @@ TEST_F(StartupTest, FileSystemErrorsEndWithTheRuntimeErrorReport) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(data / "VL.SET");
         if (c.shortSettings) writeBytes(data / "VL.SET", 10);
-        headlessReset();
-        clearFileFailures();
+        resetProgramState();
         if (!c.shortSettings) failNextFileOperation(c.operation, c.file, c.error);
         runProgram();
         ASSERT_TRUE(ended);
@@ -197,7 +196,6 @@ TEST_F(StartupTest, FileSystemErrorsEndWithTheRuntimeErrorReport) {
         EXPECT_EQ(headlessStandardOutput().rfind("Runtime error " + std::to_string(c.error) + " at ", 0), 0u)
             << headlessStandardOutput();
     }
-    clearFileFailures();
 }
 
 // ---- The current menu set -----------------------------------------------------
@@ -214,7 +212,7 @@ TEST_F(StartupTest, ADefaultMenuSetThatWouldLeaveTheDirectoryIsNotUsed) {
         SettingsRecord record = distinctColourSettings();
         record.defaultMenuSet.assign(name);
         writeSettings(record);
-        headlessReset();
+        resetProgramState();
         ASSERT_TRUE(runStartupOnly());
         EXPECT_EQ(currentMenuSet, expected);
     }
@@ -244,7 +242,7 @@ TEST_F(StartupTest, MissingOwnMenuFilesAreReportedOnStandardOutput) {
         std::filesystem::remove(data / "VLSET.HGS");
         std::filesystem::remove(data / "VLSET.MNU");
         for (const char* name : present) writeBytes(data / name, 18);
-        headlessReset();
+        resetProgramState();
         EXPECT_FALSE(runStartupOnly());
         EXPECT_TRUE(ended);
         EXPECT_EQ(exitCode, 0);
@@ -284,7 +282,7 @@ TEST_F(StartupTest, ResidentCopyIsRemovedOnlyWhenItLetsGo) {
         SCOPED_TRACE(c.options.empty() ? "removable" : c.options[0]);
         pid_t resident = startStandinResident(c.options);
         ASSERT_GT(resident, 0) << "the stand-in resident did not start";
-        headlessReset();
+        resetProgramState();
         ASSERT_TRUE(runStartupOnly());
         EXPECT_EQ(residentRemoved, c.removed);
         if (!c.removed) {
