@@ -1,17 +1,17 @@
 // Whole runs of the Installation Utility on the headless device: two
-// distribution disks, a hard disk C: and a floppy B:, each a scratch host
-// directory mapped as a drive.
+// distribution disks, a hard disk C: and a floppy B:, each a directory in a
+// scratch directory mapped as a drive; every program-wide state starts afresh.
 #pragma once
 
 #include "console/headless.h"
 #include "datafiles/datafiles.h"
 #include "dos/dos.h"
 #include "install/installer.h"
+#include "support/script.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -19,8 +19,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -38,7 +36,8 @@ inline const std::vector<std::string>& menusDiskFiles() {
 }
 
 struct InstallRun : ::testing::Test {
-    fs::path root;
+    ScratchDirectory scratch;  // removed with everything in it after the test
+    fs::path root;             // the scratch directory
     fs::path disk1, disk2, hardDisk, floppy;
     fs::path savedDirectory;
     int exitCode = -1;
@@ -46,9 +45,7 @@ struct InstallRun : ::testing::Test {
     std::string whereItWaited;  // the exhausted script's message
 
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "vlinst-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root = pattern;
+        root = scratch.path;
         disk1 = root / "disk1";
         disk2 = root / "disk2";
         hardDisk = root / "c";
@@ -62,17 +59,14 @@ struct InstallRun : ::testing::Test {
         unsetenv("VLADAPTER");
         savedDirectory = fs::current_path();
         fs::current_path(root / "cwd");
-        clearFileFailures();
-        headlessReset();
+        resetProgramState();
     }
     void TearDown() override {
-        clearFileFailures();
+        resetProgramState();
         fs::current_path(savedDirectory);
         unsetenv("VLDRIVE_A");
         unsetenv("VLDRIVE_B");
         unsetenv("VLDRIVE_C");
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
     }
 
     static std::string contentsOf(std::string_view name) {
@@ -116,17 +110,11 @@ struct InstallRun : ::testing::Test {
         std::vector<const char*> argv{"vlinst"};
         for (const std::string& argument : arguments) argv.push_back(argument.c_str());
         argv.push_back(nullptr);
-        ended = false;
-        exitCode = -1;
-        whereItWaited.clear();
-        try {
-            runInstaller(static_cast<int>(argv.size() - 1), argv.data());
-        } catch (const ProgramEnd& end) {
-            ended = true;
-            exitCode = end.exitCode;
-        } catch (const ScriptExhausted& exhausted) {
-            whereItWaited = exhausted.what();
-        }
+        const RunResult result =
+            runScripted([&] { runInstaller(static_cast<int>(argv.size() - 1), argv.data()); });
+        ended = result.outcome == RunOutcome::ended;
+        exitCode = result.exitCode;
+        whereItWaited = result.waitedAt;
     }
 
     static SettingsRecord settingsFromBytes(const std::string& bytes) {
@@ -140,8 +128,8 @@ struct InstallRun : ::testing::Test {
 
     // The hard-disk answers up to and including the AUTOEXEC.BAT drive.
     static void hardDiskAnswers(std::string_view version = "A", std::string_view menuType = "A") {
-        headlessKeys(version);
-        headlessKeys(menuType);
-        headlessKeys("A\r\r\r");
+        script(version);
+        script(menuType);
+        script("A <Enter> <Enter> <Enter>");
     }
 };
