@@ -59,11 +59,11 @@ TEST_F(Installation, HardDiskFromTwoDisks) {
         "@ECHO OFF\r\nSET VLPATH=C:\\OLD\r\nPATH C:\\DOS;C:\\WP50\r\nset vlpath=c:\\mine\r\nSET "
         "VLPATH=D:\\X\r\nWVL\r\n");
     hardDiskAnswers("a", "d");
-    headlessKeys("x");  // disk 1 still in
+    script("x");  // disk 1 still in
     headlessSetEnvironment("VLDRIVE_A", disk2.string());
-    headlessKeys("x");  // now the menus disk
+    script("x");  // now the menus disk
     headlessSetEnvironment("VLDRIVE_A", disk1.string());
-    headlessKeys("x");  // for WP5BASIC.MNU
+    script("x");  // for WP5BASIC.MNU
     run();
     expectEnding(*this, "Velmora successfully installed.");
     EXPECT_EQ(headlessScriptLeft(), 0u);
@@ -104,7 +104,7 @@ TEST_F(Installation, SettingsFileBytes) {
     makeCombinedDisk();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.adapters);
-        headlessReset();
+        resetProgramState();
         if (*c.adapters)
             setenv("VLADAPTER", c.adapters, 1);
         else
@@ -155,14 +155,14 @@ TEST_F(Installation, FilesArriveInListOrder) {
     ASSERT_EQ(prompts.size(), 4u);  // VLSET.MNU, WP2BASIC.MNU, WP5ADV.MNU, WP5BASIC.MNU
     for (std::size_t stop = 0; stop <= prompts.size(); ++stop) {
         SCOPED_TRACE(testing::Message() << "stop " << stop);
-        headlessReset();
+        resetProgramState();
         std::error_code ignored;
         fs::remove_all(hardDisk / "WP50", ignored);
         setenv("VLDRIVE_A", disk1.c_str(), 1);
         hardDiskAnswers("c", "c");
         for (std::size_t k = 0; k < stop; ++k) {
             headlessSetEnvironment("VLDRIVE_A", (list[prompts[k]].disk == 1 ? disk1 : disk2).string());
-            headlessKeys(" ");
+            script("<Space>");
         }
         run();
         std::vector<std::string> before;
@@ -202,7 +202,7 @@ TEST_F(Installation, ProgramDiskPromptForTheBasicMenus) {
 TEST_F(Installation, FloppyInstallationLeavesAutoexecAlone) {
     makeCombinedDisk();
     put(hardDisk / "AUTOEXEC.BAT", "PATH C:\\DOS\r\n");
-    headlessKeys("bbB\r\r");  // WordPerfect 4.2, basic, floppy, drive B, drive A
+    script("bbB <Enter> <Enter>");  // WordPerfect 4.2, basic, floppy, drive B, drive A
     run();
     expectEnding(*this, "Velmora successfully installed.");
     EXPECT_EQ(namesIn(floppy), sorted({"VL.EXE", "VLSET.EXE", "UPDATE.DOC", "WVL.BAT", "VL.SET", "VLSET.MNU",
@@ -221,7 +221,7 @@ TEST_F(Installation, FloppyTargetAndSourceAsTyped) {
     for (const std::string& name : menusDiskFiles()) put(source / name, contentsOf(name));
     setenv("VLDRIVE_E", source.c_str(), 1);
     setenv("VLDRIVE_F", hardDisk.c_str(), 1);
-    headlessKeys("daBfe");  // both versions (4.2), advanced, floppy, F:, E:
+    script("daBfe");  // both versions (4.2), advanced, floppy, F:, E:
     run();
     expectEnding(*this, "Velmora successfully installed.");
     EXPECT_EQ(get(source / "VL.SET"), defaultRecordBytes("WP2ADV"));
@@ -258,7 +258,7 @@ TEST_F(Installation, AutoexecGetsTheVlpathLineFirst) {
     makeCombinedDisk();
     for (const AutoexecCase& c : cases) {
         SCOPED_TRACE(c.name);
-        headlessReset();
+        resetProgramState();
         fs::remove(hardDisk / "AUTOEXEC.BAT");
         if (c.exists) put(hardDisk / "AUTOEXEC.BAT", c.before);
         hardDiskAnswers();
@@ -273,7 +273,7 @@ TEST_F(Installation, AutoexecOnTheDriveAnswered) {
     const fs::path other = root / "d";
     fs::create_directories(other);
     setenv("VLDRIVE_D", other.c_str(), 1);
-    headlessKeys("aaa\b\b\b\bVL\rad");
+    script("aaa <BS> <BS> <BS> <BS> VL <Enter> ad");
     run();
     expectEnding(*this, "Velmora successfully installed.");
     EXPECT_EQ(get(other / "AUTOEXEC.BAT"), "SET VLPATH=C:\\VL\r\n");
@@ -288,7 +288,7 @@ TEST_F(Installation, FailedAutoexecRewriteKeepsTheOldFile) {
     makeCombinedDisk();
     const std::string before = "@ECHO OFF\r\nSET VLPATH=C:\\OLD\r\n";
     for (FileOperation operation : {FileOperation::write, FileOperation::flush, FileOperation::rename}) {
-        headlessReset();
+        resetProgramState();
         put(hardDisk / "AUTOEXEC.BAT", before);
         failNextFileOperation(operation, "AUTOEXEC.BAT", dosDiskWrite);
         hardDiskAnswers();
@@ -297,7 +297,6 @@ TEST_F(Installation, FailedAutoexecRewriteKeepsTheOldFile) {
         EXPECT_EQ(exitCode, dosDiskWrite);
         EXPECT_NE(headlessStandardOutput().find("Runtime error 101"), std::string::npos);
         EXPECT_EQ(get(hardDisk / "AUTOEXEC.BAT"), before);
-        clearFileFailures();
     }
 }
 
@@ -317,10 +316,10 @@ TEST_F(Installation, WriteProtectedSourceDiskAsksUntilWritable) {
     EXPECT_FALSE(fs::exists(hardDisk / "WP50" / "VL.EXE"));
 
     // Esc is just a key here: the file is created again and all goes on.
-    headlessReset();
+    resetProgramState();
     failNextFileOperation(FileOperation::create, "VL.SET", dosWriteProtected);
     hardDiskAnswers();
-    headlessKeys("\x1b");
+    script("<Esc>");
     run();
     expectEnding(*this, "Velmora successfully installed.");
     EXPECT_EQ(get(disk1 / "VL.SET"), defaultRecordBytes("WP5ADV"));
@@ -338,8 +337,7 @@ TEST_F(Installation, OtherSettingsFileFailuresEndWithTheErrorReport) {
     EXPECT_FALSE(fs::exists(hardDisk / "WP50" / "VL.EXE"));
 
     // No drive mapped as the source: drive not ready.
-    headlessReset();
-    clearFileFailures();
+    resetProgramState();
     unsetenv("VLDRIVE_A");
     hardDiskAnswers();
     run();
@@ -361,17 +359,17 @@ TEST_F(Installation, EscAtEveryQuestion) {
         {"directory", "cda", false},
         {"target drive", "cdb", false},
         {"source drive after a floppy", "dcbC", false},
-        {"source drive after the directory", "aaa\r", true},
-        {"AUTOEXEC.BAT drive", "aaa\r\r", true},
+        {"source drive after the directory", "aaa <Enter>", true},
+        {"AUTOEXEC.BAT drive", "aaa <Enter> <Enter>", true},
     };
     makeCombinedDisk();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.question);
-        headlessReset();
+        resetProgramState();
         std::error_code ignored;
         fs::remove_all(hardDisk / "WP50", ignored);
-        headlessKeys(c.keysBefore);
-        headlessKeys("\x1b");
+        script(c.keysBefore);
+        script("<Esc>");
         run();
         expectEnding(*this, "Installation cancelled by user.");
         EXPECT_EQ(fs::is_directory(hardDisk / "WP50"), c.directoryCreated);
@@ -385,7 +383,7 @@ TEST_F(Installation, EscAtADiskPromptKeepsWhatWasDone) {
     makeDisks();
     put(hardDisk / "AUTOEXEC.BAT", "PATH C:\\DOS\r\n");
     hardDiskAnswers();
-    headlessKeys("x\x1b");  // a key without changing the disk, then Esc
+    script("x <Esc>");  // a key without changing the disk, then Esc
     run();
     expectEnding(*this, "Installation cancelled by user.");
     EXPECT_EQ(headlessScriptLeft(), 0u);
@@ -399,7 +397,7 @@ TEST_F(Installation, EscAfterChangingTheDiskStillCancels) {
     makeDisks();
     hardDiskAnswers();
     headlessSetEnvironment("VLDRIVE_A", disk2.string());
-    headlessKeys("\x1b");
+    script("<Esc>");
     run();
     expectEnding(*this, "Installation cancelled by user.");
     EXPECT_EQ(namesIn(hardDisk / "WP50"), sorted(firstFiveFiles));
@@ -411,17 +409,16 @@ TEST_F(Installation, FileOnNeitherDiskPromptsUntilEsc) {
     makeCombinedDisk();
     fs::remove(disk1 / "WP5.LIB");
     hardDiskAnswers();
-    headlessKeys("xy");
-    headlessExtended(scanF1);
+    script("xy <F1>");
     run();
     ASSERT_FALSE(ended);
     EXPECT_EQ(headlessText(1, 1, 18), "Copying WP5.LIB...");
     EXPECT_EQ(headlessText(22, 10, 35), "Place the MENUS & LIBRARIES DISK in");
     EXPECT_EQ(namesIn(hardDisk / "WP50").size(), 7u);
 
-    headlessReset();
+    resetProgramState();
     hardDiskAnswers();
-    headlessKeys("xy\x1b");
+    script("xy <Esc>");
     run();
     expectEnding(*this, "Installation cancelled by user.");
     EXPECT_FALSE(fs::exists(hardDisk / "WP50" / "WP5ADV.MNU"));
@@ -450,15 +447,14 @@ TEST_F(Installation, FailedCopiesAreReportedAtTheEnd) {
     makeCombinedDisk();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        headlessReset();
+        resetProgramState();
         std::error_code ignored;
         fs::remove_all(hardDisk / "WP50", ignored);
         fs::remove(hardDisk / "AUTOEXEC.BAT");
-        clearFileFailures();
         if (c.failures.size() == 1) failNextFileOperation(FileOperation::create, "WVL.BAT", dosDiskWrite);
-        headlessKeys("aaa");
-        headlessKeys(c.directoryKeys);
-        headlessKeys("\r\r\r");
+        script("aaa");
+        script(c.directoryKeys);
+        script("<Enter> <Enter> <Enter>");
         run();
         EXPECT_TRUE(ended) << whereItWaited;
         EXPECT_EQ(exitCode, 1);

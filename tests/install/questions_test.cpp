@@ -93,7 +93,7 @@ const std::vector<QuestionCase> questionCases{
      11,
      {}},
     {"source drive after a floppy",
-     "adb\r",
+     "adb <Enter>",
      {{15, 9, "Copy Velmora files from which drive? "}, {52, 9, "A", true}},
      {{8, 12, "Enter the letter of the drive the original Velmora disks"},
       {10, 13, "are located in.  This will be the source drive from which you"},
@@ -104,7 +104,7 @@ const std::vector<QuestionCase> questionCases{
      10,
      {15}},
     {"source drive after a directory",
-     "ada\r",
+     "ada <Enter>",
      {{15, 9, "Copy Velmora files from which drive? "}, {52, 9, "A", true}},
      {{8, 12, "Enter the letter of the drive the original Velmora disks"},
       {10, 13, "are located in.  This will be the source drive from which you"},
@@ -115,7 +115,7 @@ const std::vector<QuestionCase> questionCases{
      10,
      {15}},
     {"AUTOEXEC.BAT drive",
-     "ada\r\r",
+     "ada <Enter> <Enter>",
      {{18, 9, "What drive is your AUTOEXEC.BAT located on: "}, {62, 9, "C", true}},
      {{7, 12, "Enter the letter of the drive your AUTOEXEC.BAT file is located on."},
       {6, 13, "This is the drive which is read first when your computer is turned on."}},
@@ -131,8 +131,8 @@ using InstallerScreen = InstallRun;
 TEST_F(InstallerScreen, EveryQuestionShowsItsWindowTextsAndHelp) {
     for (const QuestionCase& c : questionCases) {
         SCOPED_TRACE(c.name);
-        headlessReset();
-        headlessKeys(c.keysBefore);
+        resetProgramState();
+        script(c.keysBefore);
         run();
         ASSERT_FALSE(ended) << headlessScreen();
         for (const Placed& line : c.lines) {
@@ -183,7 +183,7 @@ TEST_F(InstallerScreen, PaletteByScreenAndSwitch) {
     for (const PaletteCase& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.arguments.empty() ? "" : c.arguments[0])
                                         << (c.monochromeScreen ? " on a monochrome screen" : ""));
-        headlessReset();
+        resetProgramState();
         headlessSetMonochrome(c.monochromeScreen);
         run(c.arguments);
         const InstallerPalette& p = c.monochrome ? monochromePalette : colourPalette;
@@ -221,18 +221,18 @@ TEST_F(InstallerScreen, OnlyAcceptedKeysAnswer) {
         int column, row;
     };
     const std::vector<Case> cases{
-        {"\rE1 ", "Select the version of WordPerfect being used:", 18, 7},
-        {"c\rE", "Select the type of menus you will be using:", 19, 7},
-        {"cd\rC", "Copy Velmora files to a hard or floppy disk?", 12, 8},
+        {"<Enter> E1 <Space>", "Select the version of WordPerfect being used:", 18, 7},
+        {"c <Enter> E", "Select the type of menus you will be using:", 19, 7},
+        {"cd <Enter> C", "Copy Velmora files to a hard or floppy disk?", 12, 8},
         {"cdb1-", "Copy Velmora files to which drive: ", 16, 10},
-        {"cdb\r ", "Copy Velmora files from which drive? A", 15, 9},
-        {"cda\r\r9", "What drive is your AUTOEXEC.BAT located on: C", 18, 9},
+        {"cdb <Enter> <Space>", "Copy Velmora files from which drive? A", 15, 9},
+        {"cda <Enter> <Enter> 9", "What drive is your AUTOEXEC.BAT located on: C", 18, 9},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
-        headlessReset();
-        headlessKeys(c.keys);
-        headlessExtended(scanF1);
+        resetProgramState();
+        script(c.keys);
+        script("<F1>");
         run();
         ASSERT_FALSE(ended);
         EXPECT_EQ(headlessScriptLeft(), 0u);
@@ -245,23 +245,13 @@ TEST_F(InstallerScreen, OnlyAcceptedKeysAnswer) {
 
 // ---- The directory field ----------------------------------------------------
 
-struct FieldStep {
-    std::string text;       // typed as it is
-    std::uint8_t scan = 0;  // or one extended key
-};
-
 struct DirectoryCase {
     const char* name;
-    std::vector<FieldStep> steps;
+    std::string steps;
     std::string field;   // the whole 57 positions after the steps
-    int position;        // p after the steps
+    int cursorColumn;    // after the steps (the field starts on column 12)
     std::string vlpath;  // the directory once accepted
 };
-
-FieldStep text(std::string keys) { return {std::move(keys), 0}; }
-FieldStep extended(std::uint8_t scan, int times = 1) {
-    return {std::string(static_cast<std::size_t>(times), '\0'), scan};
-}
 
 std::string fieldOf(std::string start) {
     start.resize(57, ' ');
@@ -269,55 +259,33 @@ std::string fieldOf(std::string start) {
 }
 
 const std::vector<DirectoryCase> directoryCases{
-    {"the default", {}, fieldOf("C:\\WP50"), 8, "C:\\WP50"},
-    {"overwrite", {extended(scanLeft, 3), text("xy")}, fieldOf("C:\\WXY0"), 7, "C:\\WXY0"},
-    {"backspace blanks two", {text("\b\b1")}, fieldOf("C:\\WP1"), 7, "C:\\WP1"},
-    {"backspace at position 1 blanks only the first",
-     {extended(scanLeft, 9), text("\b")},
-     fieldOf(" :\\WP50"),
-     1,
-     ":\\WP50"},
-    {"left stops at 1 and the next character replaces the first",
-     {extended(scanLeft, 9), text("\bd")},
-     fieldOf("D:\\WP50"),
-     2,
-     "D:\\WP50"},
-    {"blanks removed", {extended(scanLeft, 7), text("c:\\my dir")}, fieldOf("C:\\MY DIR"), 10, "C:\\MYDIR"},
-    {"right moves over blanks", {extended(scanRight, 2), text("x")}, fieldOf("C:\\WP50  X"), 11, "C:\\WP50X"},
-    {"other extended keys do nothing",
-     {extended(scanHome), extended(scanDel), extended(scanEnd), text("1")},
-     fieldOf("C:\\WP501"),
-     9,
-     "C:\\WP501"},
+    {"the default", "", fieldOf("C:\\WP50"), 19, "C:\\WP50"},
+    {"overwrite", "<Left> <Left> <Left> xy", fieldOf("C:\\WXY0"), 18, "C:\\WXY0"},
+    {"backspace blanks two", "<BS> <BS> 1", fieldOf("C:\\WP1"), 18, "C:\\WP1"},
+    {"backspace at position 1 blanks only the first", repeated("<Left>", 9) + " <BS>", fieldOf(" :\\WP50"),
+     12, ":\\WP50"},
+    {"left stops at 1 and the next character replaces the first", repeated("<Left>", 9) + " <BS> d",
+     fieldOf("D:\\WP50"), 13, "D:\\WP50"},
+    {"blanks removed", repeated("<Left>", 7) + " c:\\my <Space> dir", fieldOf("C:\\MY DIR"), 21, "C:\\MYDIR"},
+    {"right moves over blanks", "<Right> <Right> x", fieldOf("C:\\WP50  X"), 22, "C:\\WP50X"},
+    {"other extended keys do nothing", "<Home> <Del> <End> 1", fieldOf("C:\\WP501"), 20, "C:\\WP501"},
     {"the 57th position keeps being replaced",
-     {extended(scanLeft, 7), text("C:\\" + std::string(53, 'A') + "XYZ"), extended(scanRight)},
-     "C:\\" + std::string(53, 'A') + "Z",
-     57,
-     "C:\\" + std::string(53, 'A') + "Z"},
+     repeated("<Left>", 7) + " C:\\" + std::string(53, 'A') + "XYZ <Right>",
+     "C:\\" + std::string(53, 'A') + "Z", 68, "C:\\" + std::string(53, 'A') + "Z"},
 };
-
-void queueSteps(const std::vector<FieldStep>& steps) {
-    for (const FieldStep& step : steps) {
-        if (step.scan != 0) {
-            for (std::size_t i = 0; i < step.text.size(); ++i) headlessExtended(step.scan);
-        } else {
-            headlessKeys(step.text);
-        }
-    }
-}
 
 TEST_F(InstallerScreen, DirectoryFieldWhileTyping) {
     for (const DirectoryCase& c : directoryCases) {
         SCOPED_TRACE(c.name);
-        headlessReset();
-        headlessKeys("aaa");
-        queueSteps(c.steps);
+        resetProgramState();
+        script("aaa");
+        script(c.steps);
         run();
         ASSERT_FALSE(ended);
         EXPECT_EQ(headlessText(12, 10, 57), c.field);
         EXPECT_EQ(headlessForeground(12, 10), 13);
         EXPECT_EQ(headlessForeground(68, 10), 13);
-        EXPECT_EQ(headlessCursorColumn(), 11 + c.position);
+        EXPECT_EQ(headlessCursorColumn(), c.cursorColumn);
         EXPECT_EQ(headlessCursorRow(), 10);
         EXPECT_TRUE(headlessCursorVisible());
     }
@@ -328,11 +296,11 @@ TEST_F(InstallerScreen, DirectoryFieldAcceptedIsCreatedAndNamedInAutoexec) {
     makeCombinedDisk();
     for (const DirectoryCase& c : directoryCases) {
         SCOPED_TRACE(c.name);
-        headlessReset();
+        resetProgramState();
         fs::remove(hardDisk / "AUTOEXEC.BAT");
-        headlessKeys("aaa");
-        queueSteps(c.steps);
-        headlessKeys("\r");
+        script("aaa");
+        script(c.steps);
+        script("<Enter>");
         run();  // stops at the source-drive question
         ASSERT_FALSE(ended);
         EXPECT_FALSE(headlessCursorVisible());
@@ -341,10 +309,10 @@ TEST_F(InstallerScreen, DirectoryFieldAcceptedIsCreatedAndNamedInAutoexec) {
             EXPECT_TRUE(fs::is_directory(hardDisk / c.vlpath.substr(3))) << c.vlpath;
         }
 
-        headlessReset();
-        headlessKeys("aaa");
-        queueSteps(c.steps);
-        headlessKeys("\r\r\r");
+        resetProgramState();
+        script("aaa");
+        script(c.steps);
+        script("<Enter> <Enter> <Enter>");
         run();
         EXPECT_TRUE(ended) << whereItWaited;
         EXPECT_EQ(get(hardDisk / "AUTOEXEC.BAT"), "SET VLPATH=" + c.vlpath + "\r\n");
@@ -356,12 +324,13 @@ TEST_F(InstallerScreen, DirectoryFieldAcceptedIsCreatedAndNamedInAutoexec) {
 TEST_F(InstallerScreen, FailedMakeDirectoryIsIgnored) {
     fs::create_directories(hardDisk / "WP50");
     put(hardDisk / "WP50" / "KEEP.ME", "x");
-    for (const char* typed : {"", "\b\b\b\bNOPE\\DEEPER", "\b\b\b\b\b\b\bQ:\\X"}) {
+    for (const std::string& typed :
+         {std::string(), repeated("<BS>", 4) + " NOPE\\DEEPER", repeated("<BS>", 7) + " Q:\\X"}) {
         SCOPED_TRACE(typed);
-        headlessReset();
-        headlessKeys("aaa");
-        headlessKeys(typed);
-        headlessKeys("\r");
+        resetProgramState();
+        script("aaa");
+        script(typed);
+        script("<Enter>");
         run();
         ASSERT_FALSE(ended);
         EXPECT_EQ(headlessText(15, 9, 37), "Copy Velmora files from which drive? ");
