@@ -1,41 +1,38 @@
 // A scratch host directory with drives A: and C: mapped into it, for the
-// DOS stand-in tests.
+// DOS stand-in tests; every program-wide state starts afresh.
 #pragma once
 
 #include "console/headless.h"
 #include "dos/dos.h"
+#include "support/script.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 #include <vector>
 
 struct DosScratch : ::testing::Test {
-    std::string root;  // host directory holding the drives a/ and c/
+    ScratchDirectory scratch;                  // removed with everything in it after the test
+    std::string root = scratch.path.string();  // host directory holding the drives a/ and c/
 
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vldos-XXXXXX").string();
-        root = mkdtemp(pattern.data());
         std::filesystem::create_directories(root + "/a");
         std::filesystem::create_directories(root + "/c");
         setenv("VLDRIVE_A", (root + "/a").c_str(), 1);
         setenv("VLDRIVE_C", (root + "/c").c_str(), 1);
         unsetenv("VLDRIVE_Q");
-        clearFileFailures();
-        headlessReset();
+        resetProgramState();
     }
     void TearDown() override {
-        clearFileFailures();
+        resetProgramState();
         unsetenv("VLDRIVE_A");
         unsetenv("VLDRIVE_C");
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
     }
 
     std::string host(std::string_view relative) const { return root + "/" + std::string(relative); }
@@ -57,14 +54,3 @@ struct DosScratch : ::testing::Test {
         return names;
     }
 };
-
-// Runs body, which must end the program; its exit code (-1 when it did not).
-template <typename Body>
-int exitCodeOf(Body body) {
-    try {
-        body();
-    } catch (const ProgramEnd& end) {
-        return end.exitCode;
-    }
-    return -1;
-}
