@@ -8,9 +8,9 @@
 namespace {
 
 struct HeadingFile : ::testing::Test {
-    ScratchDir dir;
-    std::string path = dir.file("MYSET.HGS");
-    void SetUp() override { headlessReset(); }
+    ScratchDirectory dir;
+    std::string path = fileIn(dir, "MYSET.HGS");
+    void SetUp() override { resetProgramState(); }
 };
 
 // Heading k of a hand-built file: text at 18k, column at 18k+16, shortcut at 18k+17.
@@ -146,12 +146,9 @@ TEST_F(HeadingFile, CreateEmptyMakesAZeroByteFile) {
 }
 
 TEST_F(HeadingFile, ReadingAMissingFileEndsTheProgram) {
-    try {
-        readHeadings(path);
-        FAIL() << "read of a missing file went on";
-    } catch (const ProgramEnd& end) {
-        EXPECT_EQ(end.exitCode, dosFileNotFound);
-    }
+    const RunResult result = runScripted([&] { readHeadings(path); });
+    ASSERT_EQ(result.outcome, RunOutcome::ended) << "read of a missing file went on";
+    EXPECT_EQ(result.exitCode, dosFileNotFound);
     EXPECT_NE(headlessStandardOutput().find("Runtime error 2 at "), std::string::npos);
 }
 

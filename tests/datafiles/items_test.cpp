@@ -9,11 +9,11 @@
 namespace {
 
 struct ItemFile : ::testing::Test {
-    ScratchDir dir;
-    std::string menu = dir.file("MYSET.MNU");
-    std::string library = dir.file("WP5.LIB");
-    void SetUp() override { headlessReset(); }
-    void TearDown() override { clearFileFailures(); }
+    ScratchDirectory dir;
+    std::string menu = fileIn(dir, "MYSET.MNU");
+    std::string library = fileIn(dir, "WP5.LIB");
+    void SetUp() override { resetProgramState(); }
+    void TearDown() override { resetProgramState(); }
 };
 
 constexpr std::size_t lineOffsets[5] = {53, 130, 207, 284, 361};
@@ -206,8 +206,8 @@ TEST_F(ItemFile, EmptyListsAreWrittenDifferently) {
     writeBytes(library, sampleMenu());
     writeLibraryFile(library, {});
     EXPECT_EQ(readBytes(library), sampleMenu());  // the library is left alone
-    writeLibraryFile(dir.file("NEW.LIB"), {});
-    EXPECT_FALSE(std::filesystem::exists(dir.file("NEW.LIB")));
+    writeLibraryFile(fileIn(dir, "NEW.LIB"), {});
+    EXPECT_FALSE(std::filesystem::exists(fileIn(dir, "NEW.LIB")));
 
     writeBytes(menu, sampleMenu());
     writeMenuFile(menu, {});
@@ -238,22 +238,16 @@ TEST_F(ItemFile, HeadingLetterUpdateChangesThatByteOnly) {
 TEST_F(ItemFile, AFailedHeadingLetterUpdateLeavesTheOldFile) {
     writeBytes(menu, sampleMenu());
     failNextFileOperation(FileOperation::write, "myset.mnu", dosDiskWrite);
-    try {
-        updateHeadingLetter(menu, 2, 'Y');
-        FAIL() << "update went on after a failure";
-    } catch (const ProgramEnd& end) {
-        EXPECT_EQ(end.exitCode, dosDiskWrite);
-    }
+    const RunResult result = runScripted([&] { updateHeadingLetter(menu, 2, 'Y'); });
+    ASSERT_EQ(result.outcome, RunOutcome::ended) << "update went on after a failure";
+    EXPECT_EQ(result.exitCode, dosDiskWrite);
     EXPECT_EQ(readBytes(menu), sampleMenu());
 }
 
 TEST_F(ItemFile, ReadingAMissingFileEndsTheProgram) {
-    try {
-        readItemFile(library);
-        FAIL() << "read of a missing file went on";
-    } catch (const ProgramEnd& end) {
-        EXPECT_EQ(end.exitCode, dosFileNotFound);
-    }
+    const RunResult result = runScripted([&] { readItemFile(library); });
+    ASSERT_EQ(result.outcome, RunOutcome::ended) << "read of a missing file went on";
+    EXPECT_EQ(result.exitCode, dosFileNotFound);
     EXPECT_NE(headlessStandardOutput().find("Runtime error 2 at "), std::string::npos);
 }
 
@@ -275,12 +269,9 @@ TEST_F(ItemFile, RunningOutOfMemoryForANodeIsRuntimeError203) {
     ASSERT_GT(whole, opening + 40);
 
     failAllocationAfter(opening + (whole - opening) / 2);  // half way through the nodes
-    try {
-        readItemFile(library);
-        FAIL() << "read went on without memory";
-    } catch (const ProgramEnd& end) {
-        EXPECT_EQ(end.exitCode, dosNoMemory);
-    }
+    const RunResult result = runScripted([&] { readItemFile(library); });
+    ASSERT_EQ(result.outcome, RunOutcome::ended) << "read went on without memory";
+    EXPECT_EQ(result.exitCode, dosNoMemory);
     failAllocationAfter(-1);
     EXPECT_EQ(headlessStandardOutput(), "Runtime error 203 at read " + library + "\n");
     EXPECT_EQ(headlessStandardError(), "read " + library + ": out of memory for the list\n");

@@ -1,8 +1,10 @@
-// Scratch directories and hand-built file bytes for the data file tests.
+// Files in a scratch directory and hand-built file bytes for the data file
+// tests.
 #pragma once
 
+#include "support/script.h"
+
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,22 +14,10 @@
 
 using Bytes = std::vector<std::uint8_t>;
 
-// A fresh host directory, removed with everything in it afterwards.
-struct ScratchDir {
-    std::string path;
-    ScratchDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vldata-XXXXXX").string();
-        path = mkdtemp(pattern.data());
-    }
-    ~ScratchDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    // A host path, which is also a DOS path.
-    std::string file(std::string_view name) const { return path + "/" + std::string(name); }
-};
+// A host path in a scratch directory, which is also a DOS path.
+inline std::string fileIn(const ScratchDirectory& directory, std::string_view name) {
+    return (directory.path / name).string();
+}
 
 inline void writeBytes(const std::string& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -8,10 +8,10 @@
 namespace {
 
 struct SettingsFile : ::testing::Test {
-    ScratchDir dir;
-    std::string path = dir.file("VL.SET");
-    void SetUp() override { headlessReset(); }
-    void TearDown() override { clearFileFailures(); }
+    ScratchDirectory dir;
+    std::string path = fileIn(dir, "VL.SET");
+    void SetUp() override { resetProgramState(); }
+    void TearDown() override { resetProgramState(); }
 };
 
 // The default record as the offset table lays it out.
@@ -180,12 +180,9 @@ TEST_F(SettingsFile, SaveWritesZerosAfterLengthsAndCutsLengthsToCapacity) {
 
 TEST_F(SettingsFile, SaveNeverCreatesAMissingFile) {
     SettingsRecord record = defaultSettings(AdapterFlags{}, "WP5ADV");
-    try {
-        saveSettings(path, record);
-        FAIL() << "save of a missing file went on";
-    } catch (const ProgramEnd& end) {
-        EXPECT_EQ(end.exitCode, dosFileNotFound);
-    }
+    const RunResult result = runScripted([&] { saveSettings(path, record); });
+    ASSERT_EQ(result.outcome, RunOutcome::ended) << "save of a missing file went on";
+    EXPECT_EQ(result.exitCode, dosFileNotFound);
     EXPECT_NE(headlessStandardOutput().find("Runtime error 2 at "), std::string::npos)
         << headlessStandardOutput();
     EXPECT_FALSE(std::filesystem::exists(path));
@@ -194,12 +191,9 @@ TEST_F(SettingsFile, SaveNeverCreatesAMissingFile) {
 TEST_F(SettingsFile, LoadOfAFileShorterThanOneRecordIsADiskReadError) {
     writeBytes(path, Bytes(443, 1));
     SettingsRecord record;
-    try {
-        loadSettings(path, record);
-        FAIL() << "load of a short file went on";
-    } catch (const ProgramEnd& end) {
-        EXPECT_EQ(end.exitCode, dosDiskRead);
-    }
+    const RunResult result = runScripted([&] { loadSettings(path, record); });
+    ASSERT_EQ(result.outcome, RunOutcome::ended) << "load of a short file went on";
+    EXPECT_EQ(result.exitCode, dosDiskRead);
     EXPECT_NE(headlessStandardOutput().find("Runtime error 100 at "), std::string::npos)
         << headlessStandardOutput();
 }
@@ -220,12 +214,9 @@ TEST_F(SettingsFile, AFailedSaveLeavesTheOldFile) {
     for (FileOperation failure : failures) {
         SCOPED_TRACE(int(failure));
         failNextFileOperation(failure, "vl.set", dosDiskWrite);
-        try {
-            saveSettings(path, record);
-            FAIL() << "save went on after a failure";
-        } catch (const ProgramEnd& end) {
-            EXPECT_EQ(end.exitCode, dosDiskWrite);
-        }
+        const RunResult result = runScripted([&] { saveSettings(path, record); });
+        ASSERT_EQ(result.outcome, RunOutcome::ended) << "save went on after a failure";
+        EXPECT_EQ(result.exitCode, dosDiskWrite);
         clearFileFailures();
         EXPECT_EQ(readBytes(path), handBuiltRecord());
     }
