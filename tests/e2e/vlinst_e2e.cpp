@@ -1,5 +1,6 @@
 // The real vlinst in a terminal (tmux): a whole hard-disk installation from
 // two disk directories, drive A a symbolic link re-pointed at each prompt.
+#include "support/script.h"
 #include "support/tmux.h"
 
 #include <gtest/gtest.h>
@@ -16,12 +17,10 @@ namespace {
 namespace fs = std::filesystem;
 
 struct VlinstEndToEnd : ::testing::Test {
-    fs::path directory;
+    ScratchDirectory scratch;  // removed with everything in it after the test
+    fs::path directory = scratch.path;
 
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "vlinst-e2e-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        directory = pattern;
         for (const char* name : {"disk1", "disk2", "c"}) fs::create_directories(directory / name);
         for (const char* name :
              {"VL.EXE", "VLSET.EXE", "UPDATE.DOC", "WVL.BAT", "WP5BASIC.MNU", "WP5BASIC.HGS"})
@@ -31,11 +30,6 @@ struct VlinstEndToEnd : ::testing::Test {
         put(directory / "c" / "AUTOEXEC.BAT", "@ECHO OFF\r\nSET VLPATH=C:\\OLD\r\nPATH C:\\DOS\r\n");
         insertDisk("disk1");
     }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(directory, ignored);
-    }
-
     static void put(const fs::path& path, const std::string& bytes) {
         std::ofstream(path, std::ios::binary) << bytes;
     }

@@ -1,5 +1,6 @@
 // The real vlset in a terminal (tmux) on a copy of the demo data: a pull-down
 // by mouse, New, Delete, and the exit with the terminal put back.
+#include "support/script.h"
 #include "support/tmux.h"
 
 #include <gtest/gtest.h>
@@ -11,12 +12,10 @@
 namespace {
 
 struct VlsetEndToEnd : ::testing::Test {
-    std::filesystem::path directory;
+    ScratchDirectory scratch;  // removed with everything in it after the test
+    std::filesystem::path directory = scratch.path;
 
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vle2e-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        directory = pattern;
         std::filesystem::create_directories(directory / "run");
         std::filesystem::permissions(directory / "run", std::filesystem::perms::owner_all);
         const char* bin = std::getenv("VL_BIN");
@@ -31,10 +30,6 @@ struct VlsetEndToEnd : ::testing::Test {
                 std::filesystem::copy_file(entry.path(), directory / entry.path().filename());
         }
         ASSERT_TRUE(std::filesystem::exists(directory / "VLSET.HGS"));
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(directory, ignored);
     }
 };
 
