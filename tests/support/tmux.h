@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -103,7 +104,7 @@ public:
                          const std::string& workingDirectory = "") {
         static int counter = 0;
         socket_ = "velmora-test-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
-        base_ = "/tmp/" + socket_;
+        base_ = (std::filesystem::temp_directory_path() / socket_).string();
         for (const char* suffix : {".pid", ".status", ".status.new"}) std::remove((base_ + suffix).c_str());
         // The command's shell notes its process id; the pane's shell notes
         // how it ended (128 + the signal when a signal ended it).

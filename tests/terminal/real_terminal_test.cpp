@@ -1,6 +1,7 @@
 // The terminal device in real terminals: the layer demo under tmux, and
 // under a pseudo-terminal of our own where every byte it writes is seen.
 #include "support/tmux.h"
+#include "terminal_scratch.h"
 
 #include <gtest/gtest.h>
 
@@ -30,22 +31,16 @@ std::string readText(const std::string& path) {
     return s.str();
 }
 
-std::string scratchDirectory() {
-    char name[] = "/tmp/vl-terminal-XXXXXX";
-    const char* made = mkdtemp(name);
-    return made != nullptr ? made : "/tmp";
-}
-
 // The demo in tmux between two records of the terminal's settings; the
 // demo's own process id goes to demo.pid.
 struct DemoInTmux {
-    std::string dir = scratchDirectory();
+    TerminalScratch scratch;  // removed after the session has ended
+    std::string dir = scratch.path.string();
     TmuxSession session;
     explicit DemoInTmux(const std::string& arguments)
         : session("stty -g > " + dir + "/before; sh -c 'echo $$ > " + dir +
                   "/demo.pid; exec \"$0\" \"$@\"' " + shellQuote(demoPath()) + " " + arguments +
                   "; echo \"status $?\"; stty -g > " + dir + "/after; echo settings kept; read line") {}
-    ~DemoInTmux() { std::system(("rm -rf " + shellQuote(dir)).c_str()); }
     int demoPid() const { return std::atoi(readText(dir + "/demo.pid").c_str()); }
     std::string ttySettings() const {
         std::string settings;

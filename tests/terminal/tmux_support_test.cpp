@@ -1,15 +1,18 @@
 // The tmux helper that the end-to-end tests stand on.
 #include "support/tmux.h"
+#include "terminal_scratch.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 
 TEST(TmuxSupport, RunsCommandInEightyByTwentyFiveWithEnvironmentAndDirectory) {
+    const TerminalScratch scratch;
+    const std::string directory = std::filesystem::canonical(scratch.path).string();
     TmuxSession session("echo \"[$VL_PROBE] $(pwd)\"; stty size; read line; echo \"got $line\"; exit 7",
-                        {{"VL_PROBE", "it's here"}}, "/tmp");
+                        {{"VL_PROBE", "it's here"}}, directory);
     ASSERT_TRUE(session.started());
-    ASSERT_TRUE(session.waitFor("[it's here] /tmp"));
+    ASSERT_TRUE(session.waitFor("[it's here] " + directory));
     EXPECT_TRUE(session.waitFor("25 80"));
     session.sendText("a b;c");
     session.sendKeys({"Enter"});
