@@ -31,12 +31,6 @@ protected:
     }
     void TearDown() override { resetProgramState(); }
 
-    // A fresh console with the pointer shown; the program's state stays.
-    static void freshConsole() {
-        headlessReset();
-        MouseReset();
-        MouseShow();
-    }
     static int foregroundOf(ScreenComponent component) { return colourPair[component].foreground; }
 
     void makeFile(const std::string& name, std::size_t bytes = 1) {

@@ -28,12 +28,6 @@ protected:
     }
     void TearDown() override { resetProgramState(); }
 
-    // A fresh console with the pointer shown; the program's state stays.
-    static void freshConsole() {
-        headlessReset();
-        MouseReset();
-        MouseShow();
-    }
     static int foregroundOf(ScreenComponent component) { return colourPair[component].foreground; }
 
     void makeFiles(const std::vector<std::string>& names) {

@@ -138,6 +138,12 @@ void resetProgramState() {
     installerAnswers = InstallerAnswers{};
 }
 
+void freshConsole() {
+    headlessReset();
+    MouseReset();
+    MouseShow();
+}
+
 ScratchDirectory::ScratchDirectory() {
     std::string pattern = (std::filesystem::temp_directory_path() / "vltest-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr)

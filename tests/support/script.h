@@ -50,6 +50,10 @@ int exitCodeOf(const std::function<void()>& run);
 // installer's answers, planted file failures.
 void resetProgramState();
 
+// Only the console afresh, with the pointer reset and shown as the main
+// screen leaves it for a command's screen; the programs' state stays.
+void freshConsole();
+
 // A fresh directory under the system's temporary directory, removed with
 // everything in it at the end of its scope.
 struct ScratchDirectory {
