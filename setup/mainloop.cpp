@@ -1,6 +1,7 @@
 #include "menuengine.h"
 #include "state.h"
 #include "kit/kit.h"
+#include "settings/settings.h"
 
 #include "../datafiles/datafiles.h"
 #include "../dos/dos.h"
@@ -18,7 +19,13 @@ enum class CommandMode { reopenOnCancel, closeFirst };
 // The screens that command words reach. A new screen is one value here, one
 // row in the table and one case in runCommandScreen (the compiler names a
 // value left out of the switch).
-enum class CommandScreen { load, newSet, deleteSet };
+enum class CommandScreen {
+    load,
+    newSet,
+    deleteSet,
+    defaultMenuSet,
+    filesLocation,
+};
 
 struct CommandEntry {
     std::string_view command;
@@ -31,6 +38,8 @@ constexpr std::array commandTable{
     CommandEntry{"A_LOAD", CommandMode::reopenOnCancel, CommandScreen::load},
     CommandEntry{"A_NEW", CommandMode::reopenOnCancel, CommandScreen::newSet},
     CommandEntry{"A_DELETE", CommandMode::reopenOnCancel, CommandScreen::deleteSet},
+    CommandEntry{"C_DEFAULT", CommandMode::reopenOnCancel, CommandScreen::defaultMenuSet},
+    CommandEntry{"C_LOCATION", CommandMode::reopenOnCancel, CommandScreen::filesLocation},
 };
 
 const CommandEntry* findCommand(std::string_view command) {
@@ -50,6 +59,10 @@ std::uint8_t runCommandScreen(CommandScreen screen) {
         return newMenuSet();
     case CommandScreen::deleteSet:
         return deleteMenuSet();
+    case CommandScreen::defaultMenuSet:
+        return chooseDefaultMenuSet();
+    case CommandScreen::filesLocation:
+        return editFilesLocation();
     }
     return 0;
 }

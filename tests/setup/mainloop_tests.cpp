@@ -142,7 +142,6 @@ TEST_F(MainLoopTest, PullDownsAndDispatch) {
         {"b m", false, 2, 0, 0},
         {"b <Down> <Enter>", false, 2, 0, 0},
         {"o c", false, 3, 0, 0},
-        {"o d", false, 3, 0, 0},
         {"o m", false, 3, 0, 0},
         // Reopen on cancel: the same pull-down at the same item.
         {"f n <Esc>", false, 1, 1, 4},
@@ -150,6 +149,8 @@ TEST_F(MainLoopTest, PullDownsAndDispatch) {
         {"f l x", false, 1, 1, 3},
         {"f d n", false, 1, 1, 5},
         {"f d <Esc> <Esc>", false, 1, 0, 0},
+        {"o d <Esc>", false, 3, 3, 3},
+        {"o l <Esc>", false, 3, 3, 4},
         {"f n <Esc> <Esc> q", true, 0, 0, 0},
         // Completed: the pull-down closes.
         {"f n a b c <Enter>", false, 1, 0, 0},
