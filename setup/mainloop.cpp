@@ -25,6 +25,7 @@ enum class CommandScreen {
     deleteSet,
     defaultMenuSet,
     filesLocation,
+    hotkeys,
 };
 
 struct CommandEntry {
@@ -40,6 +41,7 @@ constexpr std::array commandTable{
     CommandEntry{"A_DELETE", CommandMode::reopenOnCancel, CommandScreen::deleteSet},
     CommandEntry{"C_DEFAULT", CommandMode::reopenOnCancel, CommandScreen::defaultMenuSet},
     CommandEntry{"C_LOCATION", CommandMode::reopenOnCancel, CommandScreen::filesLocation},
+    CommandEntry{"C_HOTKEYS", CommandMode::reopenOnCancel, CommandScreen::hotkeys},
 };
 
 const CommandEntry* findCommand(std::string_view command) {
@@ -63,6 +65,8 @@ std::uint8_t runCommandScreen(CommandScreen screen) {
         return chooseDefaultMenuSet();
     case CommandScreen::filesLocation:
         return editFilesLocation();
+    case CommandScreen::hotkeys:
+        return editHotkeys();
     }
     return 0;
 }
