@@ -25,6 +25,7 @@ enum class CommandScreen {
     deleteSet,
     defaultMenuSet,
     filesLocation,
+    displayMode,
     hotkeys,
 };
 
@@ -41,6 +42,7 @@ constexpr std::array commandTable{
     CommandEntry{"A_DELETE", CommandMode::reopenOnCancel, CommandScreen::deleteSet},
     CommandEntry{"C_DEFAULT", CommandMode::reopenOnCancel, CommandScreen::defaultMenuSet},
     CommandEntry{"C_LOCATION", CommandMode::reopenOnCancel, CommandScreen::filesLocation},
+    CommandEntry{"C_ADAPTER", CommandMode::reopenOnCancel, CommandScreen::displayMode},
     CommandEntry{"C_HOTKEYS", CommandMode::reopenOnCancel, CommandScreen::hotkeys},
 };
 
@@ -65,6 +67,8 @@ std::uint8_t runCommandScreen(CommandScreen screen) {
         return chooseDefaultMenuSet();
     case CommandScreen::filesLocation:
         return editFilesLocation();
+    case CommandScreen::displayMode:
+        return chooseDisplayMode();
     case CommandScreen::hotkeys:
         return editHotkeys();
     }

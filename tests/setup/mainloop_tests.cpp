@@ -151,6 +151,7 @@ TEST_F(MainLoopTest, PullDownsAndDispatch) {
         {"f d <Esc> <Esc>", false, 1, 0, 0},
         {"o d <Esc>", false, 3, 3, 3},
         {"o l <Esc>", false, 3, 3, 4},
+        {"o a <Esc>", false, 3, 3, 5},
         {"o h <Esc>", false, 3, 3, 7},
         {"f n <Esc> <Esc> q", true, 0, 0, 0},
         // Completed: the pull-down closes.
