@@ -27,6 +27,7 @@ enum class CommandScreen {
     filesLocation,
     displayMode,
     hotkeys,
+    mouseButtons
 };
 
 struct CommandEntry {
@@ -44,6 +45,7 @@ constexpr std::array commandTable{
     CommandEntry{"C_LOCATION", CommandMode::reopenOnCancel, CommandScreen::filesLocation},
     CommandEntry{"C_ADAPTER", CommandMode::reopenOnCancel, CommandScreen::displayMode},
     CommandEntry{"C_HOTKEYS", CommandMode::reopenOnCancel, CommandScreen::hotkeys},
+    CommandEntry{"C_MOUSE", CommandMode::reopenOnCancel, CommandScreen::mouseButtons},
 };
 
 const CommandEntry* findCommand(std::string_view command) {
@@ -71,6 +73,8 @@ std::uint8_t runCommandScreen(CommandScreen screen) {
         return chooseDisplayMode();
     case CommandScreen::hotkeys:
         return editHotkeys();
+    case CommandScreen::mouseButtons:
+        return editMouseButtons();
     }
     return 0;
 }
