@@ -26,6 +26,7 @@ enum class CommandScreen {
     defaultMenuSet,
     filesLocation,
     displayMode,
+    colours,
     hotkeys,
     mouseButtons
 };
@@ -44,6 +45,7 @@ constexpr std::array commandTable{
     CommandEntry{"C_DEFAULT", CommandMode::reopenOnCancel, CommandScreen::defaultMenuSet},
     CommandEntry{"C_LOCATION", CommandMode::reopenOnCancel, CommandScreen::filesLocation},
     CommandEntry{"C_ADAPTER", CommandMode::reopenOnCancel, CommandScreen::displayMode},
+    CommandEntry{"C_COLORS", CommandMode::closeFirst, CommandScreen::colours},
     CommandEntry{"C_HOTKEYS", CommandMode::reopenOnCancel, CommandScreen::hotkeys},
     CommandEntry{"C_MOUSE", CommandMode::reopenOnCancel, CommandScreen::mouseButtons},
 };
@@ -71,6 +73,9 @@ std::uint8_t runCommandScreen(CommandScreen screen) {
         return editFilesLocation();
     case CommandScreen::displayMode:
         return chooseDisplayMode();
+    case CommandScreen::colours:
+        editColorsCommand();
+        return 0;
     case CommandScreen::hotkeys:
         return editHotkeys();
     case CommandScreen::mouseButtons:

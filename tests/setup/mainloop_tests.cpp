@@ -141,7 +141,8 @@ TEST_F(MainLoopTest, PullDownsAndDispatch) {
         // Commands whose screens are not in this build go back to the bar.
         {"b m", false, 2, 0, 0},
         {"b <Down> <Enter>", false, 2, 0, 0},
-        {"o c", false, 3, 0, 0},
+        // The colour command closes the pull-down first.
+        {"o c <Esc>", false, 3, 0, 0},
         // Reopen on cancel: the same pull-down at the same item.
         {"f n <Esc>", false, 1, 1, 4},
         {"<Down> <Down> <Enter> <Esc>", false, 1, 1, 4},
