@@ -14,10 +14,7 @@ constexpr std::array<std::uint8_t, 26> letterScans{0x1E, 0x30, 0x2E, 0x20, 0x12,
                                                    0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
 
 // "Alt-" in the label's characters 24 to 27, then two blanks.
-std::string hotkeyLabel(std::string_view name) {
-    std::string label = listLabel(name, 23) + "Alt-  ";
-    return label;
-}
+std::string hotkeyLabel(std::string_view name) { return listLabel(name, 23) + "Alt-  "; }
 
 void drawHotkey(int row, bool highlighted) {
     const ScreenComponent colours = highlighted ? componentWindowHighlighter : componentWindowInterior;
