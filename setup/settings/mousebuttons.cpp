@@ -165,29 +165,8 @@ void assignMouseCommand(int combination) {
                 done = chosen = list.count != 0;
             } else if (event.key.character == keyEsc) {
                 done = true;
-            } else {
-                switch (extendedScan(event.key)) {
-                case scanHome:
-                    showListMove(library, moveListWindow(list, ListMove::home));
-                    break;
-                case scanEnd:
-                    showListMove(library, moveListWindow(list, ListMove::end));
-                    break;
-                case scanUp:
-                    showListMove(library, moveListWindow(list, ListMove::up));
-                    break;
-                case scanDown:
-                    showListMove(library, moveListWindow(list, ListMove::down));
-                    break;
-                case scanPgUp:
-                    showListMove(library, moveListWindow(list, ListMove::pageUp));
-                    break;
-                case scanPgDn:
-                    showListMove(library, moveListWindow(list, ListMove::pageDown));
-                    break;
-                default:
-                    break;
-                }
+            } else if (ListMove move; listMoveForKey(event.key, true, move)) {
+                showListMove(library, moveListWindow(list, move));
             }
             break;
         }

@@ -180,6 +180,15 @@ TEST_F(MouseButtonsTest, ALibraryOfThreeHundredEntriesShowsThemAll) {
     EXPECT_EQ(headlessText(41, 13, 9), " Entry 13");
     EXPECT_TRUE(inPair(41, 13, componentWindowHighlighter));
 
+    // PgUp from the end moves them back by 14.
+    SetUp();
+    writeLibrary("WP5", entries);
+    script(combinationKeys(1) + "<End> <PgUp>");
+    runUntilWaiting(editMouseButtons);
+    EXPECT_EQ(headlessText(41, 12, 10), " Entry 280");
+    EXPECT_EQ(headlessText(41, 18, 10), " Entry 286");
+    EXPECT_TRUE(inPair(41, 18, componentWindowHighlighter));
+
     SetUp();
     writeLibrary("WP5", entries);
     script(combinationKeys(2) + "<End> <Enter> <Esc>");
