@@ -1,6 +1,7 @@
 #include "menuengine.h"
 #include "state.h"
 #include "kit/kit.h"
+#include "settings/settings.h"
 
 #include "../datafiles/datafiles.h"
 #include "../dos/dos.h"
@@ -18,7 +19,17 @@ enum class CommandMode { reopenOnCancel, closeFirst };
 // The screens that command words reach. A new screen is one value here, one
 // row in the table and one case in runCommandScreen (the compiler names a
 // value left out of the switch).
-enum class CommandScreen { load, newSet, deleteSet };
+enum class CommandScreen {
+    load,
+    newSet,
+    deleteSet,
+    defaultMenuSet,
+    filesLocation,
+    displayMode,
+    colours,
+    hotkeys,
+    mouseButtons
+};
 
 struct CommandEntry {
     std::string_view command;
@@ -31,6 +42,12 @@ constexpr std::array commandTable{
     CommandEntry{"A_LOAD", CommandMode::reopenOnCancel, CommandScreen::load},
     CommandEntry{"A_NEW", CommandMode::reopenOnCancel, CommandScreen::newSet},
     CommandEntry{"A_DELETE", CommandMode::reopenOnCancel, CommandScreen::deleteSet},
+    CommandEntry{"C_DEFAULT", CommandMode::reopenOnCancel, CommandScreen::defaultMenuSet},
+    CommandEntry{"C_LOCATION", CommandMode::reopenOnCancel, CommandScreen::filesLocation},
+    CommandEntry{"C_ADAPTER", CommandMode::reopenOnCancel, CommandScreen::displayMode},
+    CommandEntry{"C_COLORS", CommandMode::closeFirst, CommandScreen::colours},
+    CommandEntry{"C_HOTKEYS", CommandMode::reopenOnCancel, CommandScreen::hotkeys},
+    CommandEntry{"C_MOUSE", CommandMode::reopenOnCancel, CommandScreen::mouseButtons},
 };
 
 const CommandEntry* findCommand(std::string_view command) {
@@ -50,6 +67,19 @@ std::uint8_t runCommandScreen(CommandScreen screen) {
         return newMenuSet();
     case CommandScreen::deleteSet:
         return deleteMenuSet();
+    case CommandScreen::defaultMenuSet:
+        return chooseDefaultMenuSet();
+    case CommandScreen::filesLocation:
+        return editFilesLocation();
+    case CommandScreen::displayMode:
+        return chooseDisplayMode();
+    case CommandScreen::colours:
+        editColorsCommand();
+        return 0;
+    case CommandScreen::hotkeys:
+        return editHotkeys();
+    case CommandScreen::mouseButtons:
+        return editMouseButtons();
     }
     return 0;
 }

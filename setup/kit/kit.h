@@ -73,6 +73,7 @@ struct ListWindow {
     int height = 1;
     int cursor = 0;
     int top = 0;
+    int pageSize = 0;  // entries PgUp and PgDn move; 0: the height
 };
 
 enum class ListMove {

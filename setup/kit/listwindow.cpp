@@ -52,6 +52,7 @@ ListChange moveListWindow(ListWindow& list, ListMove move, int row) {
     if (list.count == 0) return change;
     const int last = list.count - 1;
     const int oldTop = list.top;
+    const int page = list.pageSize > 0 ? list.pageSize : list.height;
     switch (move) {
     case ListMove::home:
         if (list.cursor != 0) list.cursor = list.top = 0;
@@ -75,13 +76,13 @@ ListChange moveListWindow(ListWindow& list, ListMove move, int row) {
         }
         break;
     case ListMove::pageUp:
-        for (int step = 0; step < list.height && list.top > 0; ++step) {
+        for (int step = 0; step < page && list.top > 0; ++step) {
             --list.top;
             --list.cursor;
         }
         break;
     case ListMove::pageDown:
-        for (int step = 0; step < list.height && listBottom(list) < last; ++step) {
+        for (int step = 0; step < page && listBottom(list) < last; ++step) {
             ++list.top;
             ++list.cursor;
         }

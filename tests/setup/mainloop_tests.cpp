@@ -107,15 +107,20 @@ TEST_F(MainLoopTest, PullDownsAndDispatch) {
         // Commands whose screens are not in this build go back to the bar.
         {"b m", false, 2, 0, 0},
         {"b <Down> <Enter>", false, 2, 0, 0},
-        {"o c", false, 3, 0, 0},
-        {"o d", false, 3, 0, 0},
-        {"o m", false, 3, 0, 0},
+        // The colour command closes the pull-down first.
+        {"o c <Esc>", false, 3, 0, 0},
         // Reopen on cancel: the same pull-down at the same item.
         {"f n <Esc>", false, 1, 1, 4},
         {"<Down> <Down> <Enter> <Esc>", false, 1, 1, 4},
         {"f l x", false, 1, 1, 3},
         {"f d n", false, 1, 1, 5},
         {"f d <Esc> <Esc>", false, 1, 0, 0},
+        {"o d <Esc>", false, 3, 3, 3},
+        {"o l <Esc>", false, 3, 3, 4},
+        {"o a <Esc>", false, 3, 3, 5},
+        {"o h <Esc>", false, 3, 3, 7},
+        {"o m <Esc>", false, 3, 3, 8},
+        {"o m click:50,6 <Esc> <Esc>", false, 3, 3, 8},
         {"f n <Esc> <Esc> q", true, 0, 0, 0},
         // Completed: the pull-down closes.
         {"f n a b c <Enter>", false, 1, 0, 0},

@@ -1,0 +1,278 @@
+// C_COLORS: the ten screen components of the resident program's menus, each
+// edited in the colour grid with a live sample screen, or in fonts and
+// attributes in the two Hercules font modes.
+#include "setup/settings/settings.h"
+
+#include "setup/kit/kit.h"
+#include "setup/state.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+constexpr std::array<std::string_view, 10> componentLabels{"Headings",
+                                                           "Heading Shortcuts",
+                                                           "Heading Highlighter",
+                                                           "Heading Highlighter Shortcuts",
+                                                           "Heading Bar",
+                                                           "Window Interior",
+                                                           "Window Shortcuts",
+                                                           "Window Highlighter",
+                                                           "Window Highlighter Shortcuts",
+                                                           "Window Frame"};
+
+void drawComponent(int component, bool highlighted) {
+    writeInPair(25, component + 7, highlighted ? componentWindowHighlighter : componentWindowInterior,
+                listLabel(componentLabels[static_cast<std::size_t>(component - 1)], 31));
+}
+
+// ---- The sample screen ----------------------------------------------------------
+
+struct SampleText {
+    int column, row;
+    std::string_view text;
+    ScreenComponent component;
+};
+
+// A WordPerfect screen with the menu bar and an open pull-down; later rows
+// cover earlier ones.
+constexpr std::array<SampleText, 22> sampleTexts{{
+    {10, 9, "Common File Block Print Font Doc Line", componentHeadings},
+    {10, 9, "Common", componentHeadingHighlighter},
+    {10, 9, "C", componentHeadingHighlighterShortcuts},
+    {32, 10, "\xDF\xDF\xDF\xDF\xDF\xDF\xDF\xDF\xDF\xDF\xDF\xDF\xDF\xDF\xDF", componentHeadingBar},
+    {17, 9, "F", componentHeadingShortcuts},
+    {22, 9, "B", componentHeadingShortcuts},
+    {28, 9, "P", componentHeadingShortcuts},
+    {36, 9, "n", componentHeadingShortcuts},
+    {39, 9, "D", componentHeadingShortcuts},
+    {43, 9, "L", componentHeadingShortcuts},
+    {0, 0, "", componentWindowFrame},  // the box of the pull-down
+    {11, 11, " Cancel/Undelete    ", componentWindowHighlighter},
+    {11, 12, " Reveal Codes       ", componentWindowInterior},
+    {11, 13, " WordPerfect Help   ", componentWindowInterior},
+    {11, 14, " Styles             ", componentWindowInterior},
+    {11, 15, " Exit (WordPerfect) ", componentWindowInterior},
+    {12, 11, "C", componentWindowShortcuts},
+    {12, 12, "R", componentWindowShortcuts},
+    {12, 13, "W", componentWindowShortcuts},
+    {12, 14, "S", componentWindowShortcuts},
+    {12, 15, "E", componentWindowShortcuts},
+    {12, 11, "C", componentWindowHighlighterShortcuts},
+}};
+
+// In the colours of the record being edited, so that a change shows at once.
+void drawSampleScreen() {
+    MouseHide();
+    for (const SampleText& part : sampleTexts) {
+        const int foreground = settings.foreground[part.component - 1u];
+        const int background = settings.background[part.component - 1u];
+        if (part.text.empty()) {
+            DrawBox(10, 10, 31, 16, 15, foreground, background);
+        } else {
+            WriteAt(part.column, part.row, foreground, background, part.text);
+        }
+    }
+    MouseShow();
+}
+
+// ---- The colour grid ---------------------------------------------------------------
+
+void drawGrid(int rows, int row, int column) {
+    MouseHide();
+    for (int r = 1; r <= rows; ++r) {
+        for (int c = 1; c <= 8; ++c) WriteAt(2 * c + 55, r + 2, r - 1, c - 1, "* ");
+    }
+    DrawBox(2 * column + 54, row + 1, 2 * column + 56, row + 3, 0, 15, 0);
+    MouseShow();
+}
+
+void eraseGridBox(int row, int column) {
+    MouseHide();
+    DrawBox(2 * column + 54, row + 1, 2 * column + 56, row + 3, 32, 15, 0);
+    MouseShow();
+}
+
+WindowHandle createPlainWindow(int left, int top, int right, int bottom, int foreground, int background) {
+    const ColourPair& frame = colourPair[componentWindowFrame];
+    return CreateWindow(left, top, right, bottom, 12, 13, foreground, background, 15, frame.foreground,
+                        frame.background);
+}
+
+}  // namespace
+
+void editColorsCommand() {
+    int selection = 1;
+    for (;;) {
+        const int component = chooseScreenComponent(selection);
+        if (component == 0) return;
+        switch (settings.displayMode) {
+        case 1:
+        case 3:
+        case 6:
+        case 7:
+        case 8:
+        case 9:
+            editScreenColors(component, false);
+            break;
+        case 2:
+            editScreenColors(component, true);
+            break;
+        case 4:
+            editFontAttributes(6, component);
+            break;
+        case 5:
+            editFontAttributes(12, component);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+int chooseScreenComponent(int& selection) {
+    WindowHandle window = createComponentWindow(25, 8, 55, 17);
+    showHidden(window);
+    writeInPair(32, 7, componentWindowShortcuts, "Screen Components");
+    for (int component = 1; component <= 10; ++component) drawComponent(component, false);
+    drawComponent(selection, true);
+
+    PointerArea area{.left = 25, .top = 8, .right = 55, .bottom = 17};
+    for (;;) {
+        const PollEvent event = pollInput(&area);
+        if (event.pointed) {
+            drawComponent(selection, false);
+            selection = event.row - 7;
+            drawComponent(selection, true);
+        }
+        int chosen = -1;
+        switch (event.kind) {
+        case PollKind::idle:
+        case PollKind::otherButtons:
+            break;
+        case PollKind::left:
+        case PollKind::right:
+            MouseWaitRelease();
+            chosen = event.kind == PollKind::left ? selection : 0;
+            break;
+        case PollKind::key:
+            if (event.key.character == keyEnter) chosen = selection;
+            if (event.key.character == keyEsc) chosen = 0;
+            if (extendedScan(event.key) == scanDown || extendedScan(event.key) == scanUp) {
+                drawComponent(selection, false);
+                selection =
+                    extendedScan(event.key) == scanDown ? nextRow(selection, 10) : previousRow(selection, 10);
+                drawComponent(selection, true);
+            }
+            break;
+        }
+        if (chosen >= 0) {
+            destroyHidden(window);
+            return chosen;
+        }
+    }
+}
+
+void editScreenColors(int component, bool fontMode) {
+    const std::array<std::uint8_t, 10> savedForeground = settings.foreground;
+    const std::array<std::uint8_t, 10> savedBackground = settings.background;
+    const int lastWindowRow = fontMode ? 11 : 19;
+    const int rows = fontMode ? 8 : 16;
+    const int doneRow = lastWindowRow + 2;
+
+    WindowHandle grid = createPlainWindow(55, 2, 73, lastWindowRow, 7, 0);
+    WindowHandle sample = createPlainWindow(7, 8, 49, 17, 0, 0);
+    MouseHide();
+    ShowWindow(grid);
+    ShowWindow(sample);
+    MouseShow();
+    writeInPair(58, 1, componentWindowShortcuts, "Screen Colors");
+    writeInPair(22, 7, componentWindowShortcuts, "Sample Screen");
+    writeInPair(63, doneRow, componentHeadings, "Done");
+    writeInPair(63, doneRow, componentHeadingShortcuts, "D");
+
+    const std::size_t index = static_cast<std::size_t>(component - 1);
+    int row = std::min(settings.foreground[index] + 1, rows);
+    // A background without a column starts on the first one and is kept
+    // until the user moves along the row.
+    bool keepBackground = settings.background[index] > 7;
+    int column = keepBackground ? 1 : settings.background[index] + 1;
+    drawGrid(rows, row, column);
+    drawSampleScreen();
+
+    bool accepted = false;
+    for (bool done = false; !done;) {
+        settings.foreground[index] = static_cast<std::uint8_t>(row - 1);
+        if (!keepBackground) settings.background[index] = static_cast<std::uint8_t>(column - 1);
+        drawSampleScreen();
+
+        const PollEvent event = pollInput();
+        int newRow = row, newColumn = column;
+        bool moveBox = false;
+        switch (event.kind) {
+        case PollKind::idle:
+        case PollKind::otherButtons:
+            break;
+        case PollKind::left: {
+            MouseWaitRelease();
+            const int mouseColumn = static_cast<int>(mouse.column), mouseRow = static_cast<int>(mouse.row);
+            if (mouseColumn >= 57 && mouseColumn <= 72 && mouseRow >= 3 && mouseRow <= lastWindowRow - 1) {
+                newRow = mouseRow - 2;
+                newColumn = (mouseColumn - 55) / 2;
+                moveBox = true;
+            }
+            if (mouseRow == doneRow && mouseColumn >= 63 && mouseColumn <= 66) done = accepted = true;
+            break;
+        }
+        case PollKind::right:
+            MouseWaitRelease();
+            done = true;
+            break;
+        case PollKind::key:
+            if (event.key.character == keyEnter || upperCharacter(event.key) == 'D') {
+                done = accepted = true;
+            } else if (event.key.character == keyEsc) {
+                done = true;
+            } else {
+                moveBox = true;
+                switch (extendedScan(event.key)) {
+                case scanRight:
+                    newColumn = nextRow(column, 8);
+                    break;
+                case scanLeft:
+                    newColumn = previousRow(column, 8);
+                    break;
+                case scanDown:
+                    newRow = nextRow(row, rows);
+                    break;
+                case scanUp:
+                    newRow = previousRow(row, rows);
+                    break;
+                default:
+                    moveBox = false;
+                    break;
+                }
+            }
+            break;
+        }
+        if (moveBox) {
+            if (newColumn != column) keepBackground = false;
+            eraseGridBox(row, column);
+            row = newRow;
+            column = newColumn;
+            drawGrid(rows, row, column);
+        }
+    }
+
+    if (accepted) saveSettingsFile();
+    MouseHide();
+    DestroyWindow(sample);
+    DestroyWindow(grid);
+    MouseShow();
+    if (!accepted) {
+        settings.foreground = savedForeground;
+        settings.background = savedBackground;
+    }
+    WriteAt(63, doneRow, 7, 0, "    ");
+}

@@ -1,0 +1,151 @@
+// The fonts and attributes of a screen component in the two Hercules font
+// modes: the font number goes to the component's foreground byte, the
+// attribute bits to its background byte.
+#include "setup/settings/settings.h"
+
+#include "setup/kit/kit.h"
+#include "setup/state.h"
+
+#include <array>
+
+namespace {
+
+constexpr std::array<std::string_view, 6> sixFonts{"Normal",    "Italics",       "Superscript",
+                                                   "Subscript", "Dbl Underline", "Small"};
+constexpr std::array<std::string_view, 12> twelveFonts{
+    "Normal",      "Dbl Underline", "Italics", "Small Caps", "Outline",    "Subscript",
+    "Superscript", "Fine",          "Small",   "Large",      "Very Large", "Extra Large"};
+// Underline, Strikeout, Inverse and Bold on rows 7 to 10.
+constexpr std::array<std::string_view, 4> attributeNames{"Underline", "Strikeout", "Inverse", "Bold"};
+constexpr std::array<std::uint8_t, 4> attributeBits{1, 2, 4, 8};
+
+std::string_view fontName(int fonts, int font) {
+    const std::size_t index = static_cast<std::size_t>(font - 1);
+    return fonts == 6 ? sixFonts[index] : twelveFonts[index];
+}
+
+void drawFont(int fonts, int font, bool highlighted) {
+    writeInPair(26, font + 6, highlighted ? componentWindowHighlighter : componentWindowInterior,
+                listLabel(fontName(fonts, font), 15));
+}
+
+void drawFlags(std::uint8_t bits) {
+    for (std::size_t i = 0; i < attributeBits.size(); ++i)
+        writeInPair(43, static_cast<int>(i) + 7, componentWindowInterior,
+                    (bits & attributeBits[i]) != 0 ? "*" : " ");
+}
+
+// The stored number of a font (1..fonts).
+std::uint8_t fontNumber(int fonts, int font) {
+    return static_cast<std::uint8_t>(fonts == 6 ? 2 * (font - 1) : font - 1);
+}
+
+// The font (1..fonts) a stored number stands for, 0 when it stands for none.
+int fontFromNumber(int fonts, std::uint8_t number) {
+    if (fonts == 6) return number % 2 == 0 && number <= 10 ? number / 2 + 1 : 0;
+    return number <= 11 ? number + 1 : 0;
+}
+
+}  // namespace
+
+void editFontAttributes(int fonts, int component) {
+    const int lastRow = fonts + 7;
+    WindowHandle window = createComponentWindow(26, 6, 55, lastRow);
+    showHidden(window);
+    for (int row = 6; row <= lastRow; ++row) writeInPair(41, row, componentWindowFrame, "\xBA");
+    writeInPair(41, 5, componentWindowFrame, "\xCB");
+    writeInPair(41, lastRow + 1, componentWindowFrame, "\xCA");
+    writeInPair(31, 5, componentWindowShortcuts, "Fonts");
+    writeInPair(44, 5, componentWindowShortcuts, "Attributes");
+    for (std::size_t i = 0; i < attributeNames.size(); ++i) {
+        const int row = static_cast<int>(i) + 7;
+        writeInPair(44, row, componentWindowInterior, attributeNames[i]);
+        writeInPair(44, row, componentWindowShortcuts, attributeNames[i].substr(0, 1));
+    }
+    const int doneRow = fonts + 6;
+    writeInPair(44, doneRow, componentWindowInterior, "Done");
+    writeInPair(44, doneRow, componentWindowShortcuts, "D");
+
+    // Bytes that stand for no font or no set of attributes show as the first
+    // font and no flags, and are written back as they were unless changed.
+    const std::size_t index = static_cast<std::size_t>(component - 1);
+    const int storedFont = fontFromNumber(fonts, settings.foreground[index]);
+    bool fontChosen = storedFont != 0;
+    int font = fontChosen ? storedFont : 1;
+    bool flagsChanged = settings.background[index] <= 15;
+    std::uint8_t bits = flagsChanged ? settings.background[index] : 0;
+
+    for (int f = 1; f <= fonts; ++f) drawFont(fonts, f, false);
+    drawFlags(bits);
+    drawFont(fonts, font, true);
+
+    bool accepted = false;
+    for (bool done = false; !done;) {
+        const PollEvent event = pollInput();
+        int newFont = 0;  // the font to select
+        int flag = -1;    // 0..3: the attribute to switch
+        switch (event.kind) {
+        case PollKind::idle:
+        case PollKind::otherButtons:
+            break;
+        case PollKind::left: {
+            MouseWaitRelease();
+            const int column = static_cast<int>(mouse.column), row = static_cast<int>(mouse.row);
+            if (column >= 26 && column <= 40 && row >= 7 && row <= fonts + 6)
+                newFont = row - 6;
+            else if (column >= 42 && column <= 55 && row >= 7 && row <= 10)
+                flag = row - 7;
+            else if (column >= 44 && column <= 47 && row == doneRow)
+                done = accepted = true;
+            break;
+        }
+        case PollKind::right:
+            MouseWaitRelease();
+            done = true;
+            break;
+        case PollKind::key:
+            switch (upperCharacter(event.key)) {
+            case 'D':
+                done = accepted = true;
+                break;
+            case 'U':
+                flag = 0;
+                break;
+            case 'S':
+                flag = 1;
+                break;
+            case 'I':
+                flag = 2;
+                break;
+            case 'B':
+                flag = 3;
+                break;
+            case keyEsc:
+                done = true;
+                break;
+            default:
+                if (extendedScan(event.key) == scanDown) newFont = nextRow(font, fonts);
+                if (extendedScan(event.key) == scanUp) newFont = previousRow(font, fonts);
+                break;
+            }
+            break;
+        }
+        if (flag >= 0) {
+            bits ^= attributeBits[static_cast<std::size_t>(flag)];
+            flagsChanged = true;
+            drawFlags(bits);
+        }
+        if (newFont != 0) {
+            drawFont(fonts, font, false);
+            font = newFont;
+            fontChosen = true;
+            drawFont(fonts, font, true);
+        }
+    }
+    if (accepted) {
+        if (fontChosen) settings.foreground[index] = fontNumber(fonts, font);
+        if (flagsChanged) settings.background[index] = bits;
+        saveSettingsFile();
+    }
+    destroyHidden(window);
+}

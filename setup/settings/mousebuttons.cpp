@@ -1,0 +1,237 @@
+// C_MOUSE: the command of each of the seven mouse button combinations, taken
+// from a command library headed by three built-in entries.
+#include "setup/settings/settings.h"
+
+#include "dos/dos.h"
+#include "setup/kit/kit.h"
+#include "setup/picker.h"
+#include "setup/state.h"
+
+#include <array>
+#include <iterator>
+
+namespace {
+
+constexpr int combinationCount = 7;
+constexpr std::array<std::string_view, combinationCount> combinationLabels{
+    "Left", "Right", "Left-Right", "Center", "Left-Center", "Right-Center", "Left-Right-Center"};
+
+void drawCombination(int combination, bool highlighted) {
+    writeInPair(48, combination + 4, highlighted ? componentWindowHighlighter : componentWindowInterior,
+                listLabel(combinationLabels[static_cast<std::size_t>(combination - 1)], 19));
+}
+
+void drawCombinationWindow(int selection) {
+    writeInPair(51, 4, componentWindowShortcuts, "Mouse Button");
+    for (int k = 1; k <= combinationCount; ++k) drawCombination(k, false);
+    drawCombination(selection, true);
+}
+
+// ---- The library window -------------------------------------------------------------
+
+constexpr int listTop = 12, listRows = 7, listColumn = 41, hintRow = 22;
+
+struct LibraryWindow {
+    std::string name;
+    ItemList entries;
+    ListWindow list;
+};
+
+ItemNode builtInEntry(std::string_view description, std::string_view macro) {
+    ItemNode node;
+    node.displayText = " " + std::string(description);
+    node.displayText.resize(36, ' ');
+    node.macro = macro;
+    node.heading = '*';
+    return node;
+}
+
+const ItemNode& entryAt(const LibraryWindow& library, int index) {
+    return *std::next(library.entries.begin(), index);
+}
+
+void loadLibrary(LibraryWindow& library) {
+    library.entries.clear();
+    library.list = listWindowAtStart(0, listRows);
+    const std::string path = dataDirectory + library.name + ".LIB";
+    if (!FileExists(path)) return;
+    writeInPair(42, listTop, componentWindowInterior, "Loading Library...             ");
+    library.entries.push_back(builtInEntry("Velmora", "ACTIVATE"));
+    library.entries.push_back(builtInEntry("The Repeat Key", "REPEAT"));
+    library.entries.push_back(builtInEntry("Undefined", ""));
+    // Every record, however many the library holds.
+    library.entries.splice(library.entries.end(), readItemFile(path));
+    library.list = listWindowAtStart(static_cast<int>(library.entries.size()), listRows);
+    library.list.pageSize = 14;
+    writeInPair(42, listTop, componentWindowInterior, std::string(18, ' '));
+}
+
+void markEntry(const LibraryWindow& library, int index, bool highlighted) {
+    writeInPair(listColumn, listTop + index - library.list.top,
+                highlighted ? componentWindowHighlighter : componentWindowInterior,
+                entryAt(library, index).displayText);
+}
+
+void drawLibraryList(const LibraryWindow& library) {
+    if (library.entries.empty()) {
+        writeInPair(listColumn, listTop, componentWindowInterior, " Library empty or non-existant...");
+        return;
+    }
+    auto entry = std::next(library.entries.begin(), library.list.top);
+    for (int index = library.list.top; index <= listBottom(library.list); ++index, ++entry)
+        writeInPair(listColumn, listTop + index - library.list.top, componentWindowInterior,
+                    entry->displayText);
+    markEntry(library, library.list.cursor, true);
+}
+
+void showListMove(const LibraryWindow& library, const ListChange& change) {
+    if (change.scrolled) {
+        drawLibraryList(library);
+    } else if (change.moved) {
+        markEntry(library, change.previousCursor, false);
+        markEntry(library, library.list.cursor, true);
+    }
+}
+
+void drawLibraryTitle(const std::string& name) {
+    const int length = static_cast<int>(EditString(name, editLeading | editTrailing).size());
+    writeInPair(40 + (30 - length) / 2, listTop - 1, componentWindowShortcuts, " Library: " + name + " ");
+}
+
+void changeLibrary(LibraryWindow& library) {
+    MouseWaitRelease();
+    const std::string chosen = pickLibrary(library.name, false);
+    for (int row = listTop; row < listTop + listRows; ++row)
+        writeInPair(listColumn, row, componentWindowInterior, std::string(39, ' '));
+    if (!chosen.empty()) {
+        library.name = chosen;
+        loadLibrary(library);
+    }
+    writeInPair(41, listTop - 1, componentWindowFrame, std::string(38, '\xCD'));
+    drawLibraryTitle(library.name);
+    drawLibraryList(library);
+}
+
+}  // namespace
+
+void assignMouseCommand(int combination) {
+    const std::size_t slot = static_cast<std::size_t>(combination - 1);
+    LibraryWindow library;
+    library.name = "WP5";
+    WindowHandle window = createComponentWindow(41, 12, 79, 20);
+    showHidden(window);
+    drawLibraryTitle(library.name);
+    writeInPair(40, 19, componentWindowFrame, "\xCC");
+    writeInPair(80, 19, componentWindowFrame, "\xB9");
+    writeInPair(41, 19, componentWindowInterior, std::string(39, '\xCD'));
+    const std::string description = settings.mouseDescription[slot].str();
+    writeInPair(42, 20, componentWindowInterior, description.empty() ? "Undefined" : description);
+    writeInPair(45, hintRow, componentHeadings, "(Press L to change the Library)");
+    writeInPair(52, hintRow, componentHeadingShortcuts, "L");
+    loadLibrary(library);
+    drawLibraryList(library);
+
+    bool chosen = false;
+    for (bool done = false; !done;) {
+        const PollEvent event = pollInput();
+        ListWindow& list = library.list;
+        switch (event.kind) {
+        case PollKind::idle:
+        case PollKind::otherButtons:
+            break;
+        case PollKind::left:
+            if (event.row >= listTop && event.row < listTop + listRows && event.column >= 41 &&
+                event.column <= 79) {
+                MouseWaitRelease();
+                // Nothing to take from an empty list.
+                if (list.count == 0) break;
+                showListMove(library,
+                             moveListWindow(list, ListMove::row, static_cast<int>(mouse.row) - listTop));
+                done = chosen = true;
+            } else if (event.column >= 40 && event.column <= 80 && event.row == listTop - 1) {
+                showListMove(library, moveListWindow(list, ListMove::borderAbove));
+            } else if (event.column >= 40 && event.column <= 80 && event.row == listTop + listRows) {
+                showListMove(library, moveListWindow(list, ListMove::borderBelow));
+            }
+            break;
+        case PollKind::right:
+            MouseWaitRelease();
+            done = true;
+            break;
+        case PollKind::key:
+            if (upperCharacter(event.key) == 'L') {
+                changeLibrary(library);
+            } else if (event.key.character == keyEnter) {
+                done = chosen = list.count != 0;
+            } else if (event.key.character == keyEsc) {
+                done = true;
+            } else if (ListMove move; listMoveForKey(event.key, true, move)) {
+                showListMove(library, moveListWindow(list, move));
+            }
+            break;
+        }
+    }
+
+    MouseWaitRelease();
+    if (chosen) {
+        const ItemNode& entry = entryAt(library, library.list.cursor);
+        settings.mouseCommand[slot].assign(entry.macro);
+        settings.mouseDescription[slot].assign(EditString(entry.displayText, editLeading | editTrailing));
+        saveSettingsFile();
+    }
+    library.entries.clear();
+    destroyHidden(window);
+    WriteAt(40, hintRow, 7, 0, std::string(37, ' '));
+}
+
+std::uint8_t editMouseButtons() {
+    WindowHandle window = createComponentWindow(48, 5, 66, 11);
+    showHidden(window);
+    int selection = 1;
+    drawCombinationWindow(selection);
+
+    PointerArea area{.left = 48, .top = 5, .right = 66, .bottom = 11};
+    for (;;) {
+        const PollEvent event = pollInput(&area);
+        if (event.pointed) {
+            drawCombination(selection, false);
+            selection = event.row - 4;
+            drawCombination(selection, true);
+        }
+        bool assign = false;
+        switch (event.kind) {
+        case PollKind::idle:
+        case PollKind::otherButtons:
+            break;
+        case PollKind::left:
+            MouseWaitRelease();
+            assign = true;
+            break;
+        case PollKind::right:
+            MouseWaitRelease();
+            destroyHidden(window);
+            return 1;
+        case PollKind::key:
+            if (event.key.character == keyEsc) {
+                destroyHidden(window);
+                return 1;
+            }
+            assign = event.key.character == keyEnter;
+            if (extendedScan(event.key) == scanDown || extendedScan(event.key) == scanUp) {
+                drawCombination(selection, false);
+                selection = extendedScan(event.key) == scanDown ? nextRow(selection, combinationCount)
+                                                                : previousRow(selection, combinationCount);
+                drawCombination(selection, true);
+            }
+            break;
+        }
+        if (assign) {
+            MouseHide();
+            HideCurrentWindow();
+            MouseShow();
+            assignMouseCommand(selection);
+            showHidden(window);
+            drawCombinationWindow(selection);
+        }
+    }
+}

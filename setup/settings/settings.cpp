@@ -1,0 +1,11 @@
+#include "setup/settings/settings.h"
+
+#include "setup/state.h"
+
+void saveSettingsFile() { saveSettings(dataDirectory + "VL.SET", settings); }
+
+std::string listLabel(std::string_view text, std::size_t width) {
+    std::string label = " " + std::string(text);
+    label.resize(width, ' ');
+    return label;
+}

@@ -1,0 +1,41 @@
+// The settings screens: each edits the program-wide SettingsRecord and
+// rewrites VL.SET whole when the user accepts.
+#pragma once
+
+#include "datafiles/datafiles.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// C_DEFAULT: 0 when VL.SET was saved, 1 when the user backed out or there
+// were no heading files.
+std::uint8_t chooseDefaultMenuSet();
+// C_LOCATION: 0 when saved, 1 after Esc.
+std::uint8_t editFilesLocation();
+// C_ADAPTER: 0 when saved, 1 when the user backed out.
+std::uint8_t chooseDisplayMode();
+// C_COLORS: the component list, then the editor that suits the display mode.
+void editColorsCommand();
+// The chosen component 1..10, or 0 when the user left; selection is kept.
+int chooseScreenComponent(int& selection);
+void editScreenColors(int component, bool fontMode);
+// fonts is 6 or 12.
+void editFontAttributes(int fonts, int component);
+// C_HOTKEYS: 0 when saved, 1 when the user backed out.
+std::uint8_t editHotkeys();
+// C_MOUSE: always 1.
+std::uint8_t editMouseButtons();
+void assignMouseCommand(int combination);
+
+// Shared by the settings screens.
+constexpr char checkMark = '\xFB';
+// VL.SET in the data directory, rewritten from the program-wide record.
+void saveSettingsFile();
+// A blank, the text, blanks to width characters.
+std::string listLabel(std::string_view text, std::size_t width);
+// Wrapping steps through rows 1..count.
+inline int nextRow(int row, int count) { return row >= count ? 1 : row + 1; }
+inline int previousRow(int row, int count) { return row <= 1 ? count : row - 1; }
+// The scan code of a letter's key (either case), 0 for anything else.
+std::uint8_t letterScanCode(std::uint8_t letter);

@@ -1,0 +1,87 @@
+// The default menu set screen: the heading files listed, the chosen base
+// name stored in VL.SET.
+#include "settings_fixture.h"
+
+namespace {
+
+struct DefaultMenuSetTest : SettingsScreenTest {
+    void SetUp() override {
+        SettingsScreenTest::SetUp();
+        for (const char* name : {"ABC.HGS", "WP5ADV.HGS", "XYZ.HGS", "VLSET.HGS"}) makeFile(name);
+    }
+};
+
+TEST_F(DefaultMenuSetTest, ListsTheHeadingFilesAndMarksTheStoredOne) {
+    runUntilWaiting(chooseDefaultMenuSet);
+    EXPECT_EQ(headlessText(48, 5, 12), " ABC        ");
+    EXPECT_EQ(headlessText(48, 6, 12), " WP5ADV   \xFB ");
+    EXPECT_EQ(headlessText(48, 7, 12), " XYZ        ");
+    EXPECT_EQ(headlessText(47, 8, 14), "\xC8\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBC");
+    EXPECT_TRUE(inPair(48, 5, componentWindowHighlighter));
+    EXPECT_TRUE(inPair(48, 6, componentWindowInterior));
+}
+
+struct DefaultCase {
+    const char* steps;
+    int result;
+    const char* stored;  // defaultMenuSet afterwards
+};
+
+TEST_F(DefaultMenuSetTest, AcceptStoresTheNameAndCancelLeavesTheFile) {
+    const DefaultCase cases[] = {
+        {"<Enter>", 0, "ABC"},  // the first listed, not the marked one
+        {"<Down> <Enter>", 0, "WP5ADV"},
+        {"<End> <Enter>", 0, "XYZ"},
+        {"<Down> click:10,22", 0, "WP5ADV"},  // a click outside the list accepts
+        {"move:50,7 <Enter>", 0, "XYZ"},
+        {"<Down> <Esc>", 1, "WP5ADV"},
+        {"<Down> rclick:50,6", 1, "WP5ADV"},
+    };
+    for (const DefaultCase& c : cases) {
+        SCOPED_TRACE(c.steps);
+        SetUp();
+        script(c.steps);
+        EXPECT_EQ(run(chooseDefaultMenuSet), c.result);
+        EXPECT_EQ(settings.defaultMenuSet.str(), c.stored);
+        EXPECT_EQ(saved().defaultMenuSet.str(), c.stored);
+        EXPECT_EQ(currentMenuSet, "") << "the set being edited stays";
+        if (c.result == 1 || std::string(c.stored) == "WP5ADV") {
+            EXPECT_EQ(fileBytes(), before);
+        } else {
+            EXPECT_EQ(changedOffsets(), "21 22 23 24 25 26 27 ");
+        }
+        EXPECT_EQ(headlessText(47, 4, 14), std::string(14, ' ')) << "window removed";
+    }
+}
+
+TEST_F(DefaultMenuSetTest, OnlyTheOwnHeadingFileShowsNoFiles) {
+    for (const char* name : {"ABC.HGS", "WP5ADV.HGS", "XYZ.HGS"})
+        std::filesystem::remove(directory.path / name);
+    runUntilWaiting(chooseDefaultMenuSet);
+    EXPECT_EQ(headlessText(49, 5, 9), "No Files!");
+    EXPECT_TRUE(inPair(49, 5, componentWindowShortcuts));
+
+    SetUp();
+    for (const char* name : {"ABC.HGS", "WP5ADV.HGS", "XYZ.HGS"})
+        std::filesystem::remove(directory.path / name);
+    script("<Enter>");
+    EXPECT_EQ(run(chooseDefaultMenuSet), 1);
+    EXPECT_EQ(fileBytes(), before);
+    EXPECT_EQ(headlessScriptLeft(), 0u);
+}
+
+TEST_F(DefaultMenuSetTest, TwentyFilesScrollPastTheFifteenthRow) {
+    for (int i = 1; i <= 20; ++i)
+        makeFile("SET" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".HGS");
+    // ABC, SET01..SET20, WP5ADV, XYZ: the 16th entry is SET15.
+    script(
+        "<Down> <Down> <Down> <Down> <Down> <Down> <Down> <Down> <Down> <Down> "
+        "<Down> <Down> <Down> <Down> <Down>");
+    runUntilWaiting(chooseDefaultMenuSet);
+    EXPECT_EQ(headlessChar(47, 20), 0xC8) << "the window ends on row 19";
+    EXPECT_EQ(headlessText(48, 5, 12), " SET01      ");
+    EXPECT_EQ(headlessText(48, 19, 12), " SET15      ");
+    EXPECT_TRUE(inPair(48, 19, componentWindowHighlighter));
+}
+
+}  // namespace
