@@ -2,6 +2,7 @@
 #include "state.h"
 #include "kit/kit.h"
 #include "settings/settings.h"
+#include "builder/builder.h"
 
 #include "../datafiles/datafiles.h"
 #include "../dos/dos.h"
@@ -28,7 +29,8 @@ enum class CommandScreen {
     displayMode,
     colours,
     hotkeys,
-    mouseButtons
+    mouseButtons,
+    build
 };
 
 struct CommandEntry {
@@ -48,6 +50,7 @@ constexpr std::array commandTable{
     CommandEntry{"C_COLORS", CommandMode::closeFirst, CommandScreen::colours},
     CommandEntry{"C_HOTKEYS", CommandMode::reopenOnCancel, CommandScreen::hotkeys},
     CommandEntry{"C_MOUSE", CommandMode::reopenOnCancel, CommandScreen::mouseButtons},
+    CommandEntry{"B_BUILD", CommandMode::closeFirst, CommandScreen::build},
 };
 
 const CommandEntry* findCommand(std::string_view command) {
@@ -80,6 +83,9 @@ std::uint8_t runCommandScreen(CommandScreen screen) {
         return editHotkeys();
     case CommandScreen::mouseButtons:
         return editMouseButtons();
+    case CommandScreen::build:
+        runMenuBuilder();
+        return 0;
     }
     return 0;
 }

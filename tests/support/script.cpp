@@ -2,6 +2,7 @@
 
 #include "dos/dos.h"
 #include "install/installer.h"
+#include "setup/builder/builder.h"
 #include "setup/menuengine.h"
 #include "setup/picker.h"
 #include "setup/state.h"
@@ -136,6 +137,10 @@ void resetProgramState() {
     pickerList.clear();
     pickerCurrent = pickerFirstVisible = pickerLastVisible = pickerList.end();
     installerAnswers = InstallerAnswers{};
+    releaseBuilderLists();
+    currentLibraryName.clear();
+    currentHeadingLetter = 0;
+    currentHeadingName.clear();
 }
 
 void freshConsole() {

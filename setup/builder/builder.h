@@ -1,0 +1,104 @@
+// The menu builder: fills the menus of the current menu set from a command
+// library and rewrites the set's .MNU file.
+//
+// Three lists live while the builder is open: the library's entries, every
+// item of the menu set (all headings, in file order) and the view of the
+// current heading's items. Both panes are 14-row list windows; the window
+// positions are indices, kept beside the lists.
+//
+//     runMenuBuilder();   // "B_BUILD"
+#pragma once
+
+#include "datafiles/datafiles.h"
+#include "setup/kit/kit.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+constexpr int builderRows = 14;      // rows of each pane
+constexpr int builderTopRow = 6;     // first row of both panes
+constexpr int itemsPerHeading = 20;  // a heading with this many takes no more
+constexpr int builderHeadings = 25;  // 'A' to 'Y'
+
+// The entries of the current library, in file order. Entries are found by
+// their place in `entries`, never by their recordIndex, which is 16 bits.
+struct LibraryList {
+    ItemList nodes;
+    std::vector<ItemList::iterator> entries;  // entries[k]: the k-th node
+    ListWindow window{.height = builderRows};
+};
+
+// Every item of the menu set, of all headings, in .MNU order.
+using MenuList = ItemList;
+
+struct ViewEntry {
+    std::string viewText;  // capacity 38: the item's displayText cut to 38
+    std::uint16_t shortcut = 0;
+    ItemList::iterator item;  // in menuList
+};
+
+// The current heading's items, in menuList order.
+struct HeadingView {
+    std::vector<ViewEntry> entries;
+    ListWindow window{.height = builderRows};
+};
+
+extern LibraryList libraryList;
+extern MenuList menuList;
+extern HeadingView headingView;
+extern std::string currentLibraryName;  // capacity 8
+extern char currentHeadingLetter;
+extern std::string currentHeadingName;  // capacity 15, without blanks
+
+// ---- The model ---------------------------------------------------------------
+
+void readLibraryList(std::string_view name);
+void readMenuList();
+void buildHeadingView(char letter);
+// The library cursor's entry copied under the current heading, unless the
+// heading holds it already or holds 20 items. Redraws the menu pane.
+void addItem();
+// The first item of the current heading that is the library cursor's entry
+// taken out. Redraws the menu pane.
+void removeItemByLibraryEntry();
+// The view cursor's item taken out of both lists. Redraws the menu pane.
+void removeViewEntry();
+void setItemShortcut(ViewEntry& entry, std::uint16_t position);
+void saveMenuFile();
+void releaseBuilderLists();
+
+// Whether two texts are the same item: compared without blanks and tabs,
+// with case.
+bool sameItem(std::string_view a, std::string_view b);
+// The entries under the cursors; none when the list is empty.
+const ItemNode* libraryCursor();
+ViewEntry* viewCursor();
+
+// ---- The screen ----------------------------------------------------------------
+
+void runMenuBuilder();
+void drawLibraryPane();
+void markLibraryCursor(bool on);
+void drawLibraryTitle();
+void drawHeadingTitle();
+enum class LegendFocus { library, menu };
+void drawLegend(LegendFocus focus);
+enum class BuilderExit { done, leave };
+// The library-pane loop until Done or leave without saving.
+BuilderExit runLibraryPane();
+
+// ---- The menu pane ----------------------------------------------------------------
+
+void drawMenuPane();
+void markViewCursor(bool on);
+// With a non-empty view: until the focus goes back to the library pane.
+void runMenuPane();
+void chooseItemShortcut();
+
+// ---- The heading chooser ---------------------------------------------------------------
+
+// On acceptance letter and name become the chosen heading's; on
+// cancellation they stay.
+void chooseHeading(char& letter, std::string& name);

@@ -1,0 +1,150 @@
+// The heading chooser: the menu set's headings as a bar on row 4, just above
+// the builder window, to pick the heading whose menu the builder shows.
+#include "setup/builder/builder.h"
+
+#include "dos/dos.h"
+#include "setup/state.h"
+
+#include <array>
+
+namespace {
+
+constexpr int barRow = 4;
+
+struct HeadingChooser {
+    std::array<HeadingEntry, builderHeadings + 1> entries;  // 1..25 used
+    int count = 0;
+    int current = 1;
+};
+
+void readChooser(HeadingChooser& chooser) {
+    const std::string path = dataDirectory + currentMenuSet + ".HGS";
+    if (!FileExists(path)) {
+        createEmptyHeadings(path);
+        return;
+    }
+    const std::vector<HeadingEntry> read = readHeadingEntries(path);
+    chooser.count = static_cast<int>(std::min<std::size_t>(read.size(), builderHeadings));
+    for (int i = 1; i <= chooser.count; ++i)
+        chooser.entries[static_cast<std::size_t>(i)] = read[static_cast<std::size_t>(i - 1)];
+}
+
+void drawHeading(const HeadingEntry& heading, ScreenComponent text, ScreenComponent shortcut) {
+    writeInPair(heading.column, barRow, text, heading.text);
+    if (heading.shortcut != 0 && heading.shortcut <= heading.text.size())
+        writeInPair(heading.column + heading.shortcut - 1, barRow, shortcut,
+                    heading.text.substr(heading.shortcut - 1u, 1));
+}
+
+void drawBar(const HeadingChooser& chooser) {
+    if (chooser.entries[1].text.empty()) {
+        WriteAt(1, barRow, 15, 0, "               No headings have yet been defined.");
+        return;
+    }
+    writeInPair(1, barRow, componentHeadings, std::string(screenColumns, ' '));
+    for (int i = 1; i <= builderHeadings && !chooser.entries[static_cast<std::size_t>(i)].text.empty(); ++i)
+        drawHeading(chooser.entries[static_cast<std::size_t>(i)], componentHeadings,
+                    componentHeadingShortcuts);
+}
+
+void mark(const HeadingChooser& chooser, bool on) {
+    if (chooser.count == 0 || chooser.current < 1 || chooser.current > builderHeadings) return;
+    const HeadingEntry& heading = chooser.entries[static_cast<std::size_t>(chooser.current)];
+    if (on)
+        drawHeading(heading, componentHeadingHighlighter, componentHeadingHighlighterShortcuts);
+    else
+        drawHeading(heading, componentHeadings, componentHeadingShortcuts);
+}
+
+char upperLetter(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The heading whose text lies under the column, the last such one; else
+// the current one.
+int headingAt(const HeadingChooser& chooser, int column) {
+    int found = chooser.current;
+    for (int i = 1; i <= chooser.count; ++i) {
+        const HeadingEntry& heading = chooser.entries[static_cast<std::size_t>(i)];
+        if (column >= heading.column && column <= heading.column + static_cast<int>(heading.text.size()) - 1)
+            found = i;
+    }
+    return found;
+}
+
+// The heading whose shortcut letter is the key, the last such one; else the
+// current one.
+int headingForLetter(const HeadingChooser& chooser, char letter) {
+    int found = chooser.current;
+    for (int i = 1; i <= chooser.count; ++i) {
+        const HeadingEntry& heading = chooser.entries[static_cast<std::size_t>(i)];
+        if (heading.shortcut == 0 || heading.shortcut > heading.text.size()) continue;
+        if (upperLetter(heading.text[heading.shortcut - 1u]) == letter) found = i;
+    }
+    return found;
+}
+
+void moveTo(HeadingChooser& chooser, int heading) {
+    mark(chooser, false);
+    chooser.current = heading;
+    mark(chooser, true);
+}
+
+}  // namespace
+
+void chooseHeading(char& letter, std::string& name) {
+    HeadingChooser chooser;
+    readChooser(chooser);
+    drawBar(chooser);
+    chooser.current = letter - 64;
+    mark(chooser, true);
+
+    bool accepted = false;
+    for (bool finished = false; !finished;) {
+        PollEvent event;
+        do {
+            event = pollInput();
+        } while (event.kind == PollKind::idle);
+
+        switch (event.kind) {
+        case PollKind::idle:
+        case PollKind::otherButtons:
+            break;
+        case PollKind::left:
+            MouseWaitRelease();
+            if (static_cast<int>(mouse.row) != barRow) break;
+            moveTo(chooser, headingAt(chooser, static_cast<int>(mouse.column)));
+            accepted = finished = true;
+            break;
+        case PollKind::right:
+            finished = true;
+            break;
+        case PollKind::key: {
+            const Key& key = event.key;
+            if (key.character != 0) {
+                const char character = static_cast<char>(upperCharacter(key));
+                if (character >= 'A' && character <= 'Z') {
+                    moveTo(chooser, headingForLetter(chooser, character));
+                    accepted = finished = true;
+                } else if (key.character == keyEnter) {
+                    accepted = finished = true;
+                } else if (key.character == keyEsc) {
+                    finished = true;
+                }
+            } else if (chooser.count > 0 && key.scan == scanRight) {
+                moveTo(chooser, chooser.current >= chooser.count ? 1 : chooser.current + 1);
+            } else if (chooser.count > 0 && key.scan == scanLeft) {
+                moveTo(chooser, chooser.current <= 1 ? chooser.count : chooser.current - 1);
+            }
+            break;
+        }
+        }
+    }
+
+    MouseWaitRelease();
+    if (accepted) {
+        letter = static_cast<char>(chooser.current + 64);
+        const std::size_t index = static_cast<std::size_t>(chooser.current);
+        name = index >= 1 && index <= builderHeadings ? EditString(chooser.entries[index].text, editTrailing)
+                                                      : "";
+    }
+    WriteAt(1, barRow, 7, 0, std::string(screenColumns, ' '));
+}

@@ -1,0 +1,185 @@
+// The library pane: the library's entries on the left and the loop that
+// runs while the focus is there.
+#include "setup/builder/builder.h"
+
+#include "setup/picker.h"
+#include "setup/state.h"
+
+namespace {
+
+constexpr int paneLeft = 2, paneRight = 40, menuLeft = 42, menuRight = 79, legendRow = 21;
+constexpr int bottomRow = builderTopRow + builderRows - 1;
+
+bool inRows(int row) { return row >= builderTopRow && row <= bottomRow; }
+bool within(int value, int from, int to) { return value >= from && value <= to; }
+
+void moveLibrary(ListMove move, int row = 0) {
+    ListWindow& window = libraryList.window;
+    const int oldTop = window.top;
+    const ListChange change = moveListWindow(window, move, row);
+    if (change.scrolled) {
+        drawLibraryPane();
+    } else if (change.moved) {
+        const auto& node = *libraryList.entries[static_cast<std::size_t>(change.previousCursor)];
+        writeInPair(paneLeft, builderTopRow + change.previousCursor - oldTop, componentWindowInterior,
+                    node.displayText);
+    }
+    markLibraryCursor(true);
+}
+
+// A click into the pane selects the row where the button is let go; off the
+// pane's rows, the last entry shown.
+void selectReleasedRow() {
+    MouseWaitRelease();
+    const int row = static_cast<int>(mouse.row);
+    moveLibrary(ListMove::row, inRows(row) ? row - builderTopRow : builderRows);
+}
+
+void tabToMenu() {
+    if (headingView.entries.empty()) return;
+    MouseWaitRelease();
+    drawLegend(LegendFocus::menu);
+    markLibraryCursor(false);
+    runMenuPane();
+    markLibraryCursor(true);
+    drawLegend(LegendFocus::library);
+}
+
+void pickOtherLibrary() {
+    MouseWaitRelease();
+    const std::string remembered = currentLibraryName;
+    const std::string chosen = pickLibrary(currentLibraryName, false);
+    currentLibraryName = chosen.substr(0, 8);
+    for (int row = builderTopRow; row <= bottomRow; ++row)
+        writeInPair(paneLeft, row, componentWindowInterior, std::string(39, ' '));
+    if (!chosen.empty()) readLibraryList(currentLibraryName);
+    drawLibraryPane();
+    markLibraryCursor(true);
+    if (chosen.empty()) currentLibraryName = remembered;
+    writeInPair(11, 5, componentWindowFrame, std::string(19, '\xCD'));
+    drawLibraryTitle();
+}
+
+void pickOtherHeading() {
+    MouseWaitRelease();
+    chooseHeading(currentHeadingLetter, currentHeadingName);
+    writeInPair(46, 5, componentWindowFrame, std::string(28, '\xCD'));
+    drawHeadingTitle();
+    buildHeadingView(currentHeadingLetter);
+    drawMenuPane();
+}
+
+enum class Action { nothing, done, leave };
+
+Action leftButton(int column, int row) {
+    if (within(column, paneLeft, paneRight) && inRows(row)) {
+        selectReleasedRow();
+    } else if (within(column, menuLeft, menuRight) && inRows(row)) {
+        MouseWaitRelease();
+        tabToMenu();
+    } else if (row == legendRow && within(column, 9, 18)) {
+        addItem();  // while the button is held: refused as a duplicate
+    } else if (row == legendRow && within(column, 22, 31)) {
+        removeItemByLibraryEntry();
+    } else if (row == legendRow && within(column, 35, 44)) {
+        MouseWaitRelease();
+        tabToMenu();
+    } else if (row == legendRow && within(column, 48, 54)) {
+        pickOtherLibrary();
+    } else if (row == legendRow && within(column, 58, 64)) {
+        pickOtherHeading();
+    } else if (row == legendRow && within(column, 68, 71)) {
+        return Action::done;
+    } else if (row == 5 && within(column, 1, 40)) {
+        moveLibrary(ListMove::borderAbove);  // repeats while the button is held
+    } else if (row == 20 && within(column, 1, 40)) {
+        moveLibrary(ListMove::borderBelow);
+    }
+    return Action::nothing;
+}
+
+Action keyAction(const Key& key) {
+    if (key.character != 0) {
+        switch (upperCharacter(key)) {
+        case keyTab:
+            tabToMenu();
+            break;
+        case keyEnter:
+            addItem();
+            break;
+        case keyEsc:
+            return Action::leave;
+        case 'D':
+            return Action::done;
+        case 'H':
+            pickOtherHeading();
+            break;
+        case 'L':
+            pickOtherLibrary();
+            break;
+        default:
+            break;
+        }
+        return Action::nothing;
+    }
+    ListMove move;
+    if (key.scan == scanRight)
+        tabToMenu();
+    else if (key.scan == scanIns)
+        addItem();
+    else if (key.scan == scanDel)
+        removeItemByLibraryEntry();
+    else if (listMoveForKey(key, true, move))
+        moveLibrary(move);
+    return Action::nothing;
+}
+
+}  // namespace
+
+void drawLibraryPane() {
+    if (libraryList.entries.empty()) {
+        writeInPair(paneLeft, builderTopRow, componentWindowInterior, " Library empty or non-existant...");
+        return;
+    }
+    const ListWindow& window = libraryList.window;
+    const int bottom = listBottom(window);
+    for (int k = window.top; k <= bottom; ++k)
+        writeInPair(paneLeft, builderTopRow + k - window.top, componentWindowInterior,
+                    libraryList.entries[static_cast<std::size_t>(k)]->displayText);
+}
+
+void markLibraryCursor(bool on) {
+    const ItemNode* cursor = libraryCursor();
+    if (cursor == nullptr) return;
+    const ListWindow& window = libraryList.window;
+    writeInPair(paneLeft, builderTopRow + window.cursor - window.top,
+                on ? componentWindowHighlighter : componentWindowInterior, cursor->displayText);
+}
+
+BuilderExit runLibraryPane() {
+    for (;;) {
+        markLibraryCursor(true);
+        PollEvent event;
+        do {
+            event = pollInput();
+        } while (event.kind == PollKind::idle);
+
+        Action action = Action::nothing;
+        switch (event.kind) {
+        case PollKind::idle:
+        case PollKind::otherButtons:
+            break;
+        case PollKind::left:
+            action = leftButton(event.column, event.row);
+            break;
+        case PollKind::right:
+            action = Action::leave;
+            break;
+        case PollKind::key:
+            action = keyAction(event.key);
+            break;
+        }
+        if (action == Action::done) return BuilderExit::done;
+        if (action == Action::leave) return BuilderExit::leave;
+    }
+}

@@ -1,0 +1,115 @@
+// The menu pane: the current heading's items on the right, each with its
+// shortcut letter picked out, and the loop that runs while the focus is
+// there.
+#include "setup/builder/builder.h"
+
+#include "setup/state.h"
+
+namespace {
+
+constexpr int paneLeft = 42, paneRight = 79, legendRow = 21;
+constexpr int bottomRow = builderTopRow + builderRows - 1;
+
+bool inRows(int row) { return row >= builderTopRow && row <= bottomRow; }
+bool within(int value, int from, int to) { return value >= from && value <= to; }
+
+void drawViewEntry(int index, bool highlighted) {
+    const ViewEntry& entry = headingView.entries[static_cast<std::size_t>(index)];
+    const int row = builderTopRow + index - headingView.window.top;
+    writeInPair(paneLeft, row, highlighted ? componentWindowHighlighter : componentWindowInterior,
+                entry.viewText);
+    // A shortcut past the text (from a file made elsewhere) picks out nothing.
+    if (entry.shortcut != 0 && entry.shortcut < entry.viewText.size())
+        writeInPair(paneLeft + entry.shortcut, row,
+                    highlighted ? componentWindowHighlighterShortcuts : componentWindowShortcuts,
+                    entry.viewText.substr(entry.shortcut, 1));
+}
+
+void moveView(ListMove move, int row = 0) {
+    const ListChange change = moveListWindow(headingView.window, move, row);
+    if (change.scrolled)
+        drawMenuPane();
+    else if (change.moved)
+        drawViewEntry(change.previousCursor, false);
+    markViewCursor(true);
+}
+
+void deleteEntry(bool& focusBack) {
+    removeViewEntry();
+    focusBack = headingView.entries.empty();
+}
+
+}  // namespace
+
+void drawMenuPane() {
+    for (int row = builderTopRow; row <= bottomRow; ++row)
+        writeInPair(paneLeft, row, componentWindowInterior, std::string(38, ' '));
+    if (headingView.entries.empty()) return;
+    const int bottom = listBottom(headingView.window);
+    for (int k = headingView.window.top; k <= bottom; ++k) drawViewEntry(k, false);
+}
+
+void markViewCursor(bool on) {
+    if (headingView.entries.empty()) return;
+    drawViewEntry(headingView.window.cursor, on);
+}
+
+void runMenuPane() {
+    bool focusBack = false;
+    while (!focusBack) {
+        markViewCursor(true);
+        PollEvent event;
+        do {
+            event = pollInput();
+        } while (event.kind == PollKind::idle);
+
+        switch (event.kind) {
+        case PollKind::idle:
+        case PollKind::otherButtons:
+            break;
+        case PollKind::left: {
+            // Acts where the button is let go.
+            MouseWaitRelease();
+            const int column = static_cast<int>(mouse.column), row = static_cast<int>(mouse.row);
+            if (within(column, 2, 41) && inRows(row))
+                focusBack = true;
+            else if (row == legendRow && within(column, 24, 33))
+                deleteEntry(focusBack);
+            else if (row == legendRow && within(column, 37, 46))
+                focusBack = true;
+            else if (row == legendRow && within(column, 50, 57))
+                chooseItemShortcut();
+            else if (within(column, paneLeft, paneRight) && inRows(row))
+                moveView(ListMove::row, row - builderTopRow);
+            else if (row == 5 && column >= paneLeft)
+                moveView(ListMove::borderAbove);
+            else if (row == 20 && column >= paneLeft)
+                moveView(ListMove::borderBelow);
+            break;
+        }
+        case PollKind::right:
+            focusBack = true;
+            break;
+        case PollKind::key: {
+            const Key& key = event.key;
+            ListMove move;
+            if (key.character != 0) {
+                const std::uint8_t character = upperCharacter(key);
+                if (character == 'S')
+                    chooseItemShortcut();
+                else if (character == keyTab || character == keyEsc)
+                    focusBack = true;
+            } else if (key.scan == scanLeft) {
+                focusBack = true;
+            } else if (key.scan == scanDel) {
+                deleteEntry(focusBack);
+            } else if (listMoveForKey(key, true, move)) {
+                moveView(move);
+            }
+            break;
+        }
+        }
+    }
+    MouseWaitRelease();
+    markViewCursor(false);
+}

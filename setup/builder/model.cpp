@@ -1,0 +1,162 @@
+// The builder's lists: reading them, the current heading's view, adding and
+// removing items, and rewriting the menu file.
+#include "setup/builder/builder.h"
+
+#include "dos/dos.h"
+#include "setup/state.h"
+
+#include <algorithm>
+#include <iterator>
+
+LibraryList libraryList;
+MenuList menuList;
+HeadingView headingView;
+std::string currentLibraryName;
+char currentHeadingLetter = 0;
+std::string currentHeadingName;
+
+namespace {
+
+constexpr std::size_t displayWidth = 39;
+constexpr std::size_t viewWidth = 38;
+
+std::string menuFileName() { return dataDirectory + currentMenuSet + ".MNU"; }
+
+}  // namespace
+
+bool sameItem(std::string_view a, std::string_view b) {
+    return EditString(a, editDropBlanks) == EditString(b, editDropBlanks);
+}
+
+const ItemNode* libraryCursor() {
+    if (libraryList.entries.empty()) return nullptr;
+    return &*libraryList.entries[static_cast<std::size_t>(libraryList.window.cursor)];
+}
+
+ViewEntry* viewCursor() {
+    if (headingView.entries.empty()) return nullptr;
+    return &headingView.entries[static_cast<std::size_t>(headingView.window.cursor)];
+}
+
+void readLibraryList(std::string_view name) {
+    libraryList = LibraryList{};
+    const std::string path = dataDirectory + std::string(name) + ".LIB";
+    if (!FileExists(path)) return;
+    writeInPair(3, builderTopRow, componentWindowInterior, "Loading Library...             ");
+    libraryList.nodes = readItemFile(path);
+    libraryList.entries.reserve(libraryList.nodes.size());
+    for (auto node = libraryList.nodes.begin(); node != libraryList.nodes.end(); ++node)
+        libraryList.entries.push_back(node);
+    libraryList.window = listWindowAtStart(static_cast<int>(libraryList.entries.size()), builderRows);
+    writeInPair(3, builderTopRow, componentWindowInterior, std::string(18, ' '));
+}
+
+void readMenuList() {
+    menuList.clear();
+    const std::string path = menuFileName();
+    if (!FileExists(path)) return;
+    writeInPair(43, builderTopRow, componentWindowInterior, "Loading Menu...");
+    menuList = readItemFile(path);
+    writeInPair(43, builderTopRow, componentWindowInterior, std::string(15, ' '));
+}
+
+void buildHeadingView(char letter) {
+    headingView.entries.clear();
+    for (auto item = menuList.begin(); item != menuList.end(); ++item) {
+        if (item->heading != static_cast<std::uint8_t>(letter)) continue;
+        headingView.entries.push_back(ViewEntry{
+            .viewText = item->displayText.substr(0, viewWidth), .shortcut = item->shortcut, .item = item});
+    }
+    headingView.window = listWindowAtStart(static_cast<int>(headingView.entries.size()), builderRows);
+}
+
+namespace {
+
+bool headingHolds(const ItemNode& entry) {
+    for (const ViewEntry& view : headingView.entries)
+        if (sameItem(view.item->displayText, entry.displayText)) return true;
+    return false;
+}
+
+// Where a new item of the current heading goes: behind the last item of the
+// heading's first run (the first node itself only when it is alone), else
+// at the end.
+MenuList::iterator insertionPoint() {
+    if (menuList.empty()) return menuList.end();
+    const auto letter = static_cast<std::uint8_t>(currentHeadingLetter);
+    auto point = menuList.begin();
+    if (std::next(point) != menuList.end()) {
+        ++point;
+        for (;;) {
+            const auto next = std::next(point);
+            if (next == menuList.end()) break;
+            if (point->heading == letter && next->heading != letter) break;
+            point = next;
+        }
+    }
+    return std::next(point);
+}
+
+}  // namespace
+
+void addItem() {
+    const ItemNode* entry = libraryCursor();
+    if (entry == nullptr) return;
+    if (headingView.entries.size() >= itemsPerHeading || headingHolds(*entry)) return;
+
+    ItemNode item;
+    item.recordIndex = entry->recordIndex;
+    item.displayText.assign(displayWidth, ' ');
+    const std::string text = EditString(entry->displayText, editLeading);
+    item.displayText.replace(1, std::min(text.size(), displayWidth - 1), text, 0, displayWidth - 1);
+    item.macro = entry->macro;
+    item.referenceBox = entry->referenceBox;
+    item.shortcut = 0;
+    item.heading = static_cast<std::uint8_t>(currentHeadingLetter);
+    menuList.insert(insertionPoint(), std::move(item));
+
+    buildHeadingView(currentHeadingLetter);
+    drawMenuPane();
+}
+
+void removeItemByLibraryEntry() {
+    const ItemNode* entry = libraryCursor();
+    if (entry == nullptr || !headingHolds(*entry)) return;
+    for (auto item = menuList.begin(); item != menuList.end(); ++item) {
+        if (item->heading == static_cast<std::uint8_t>(currentHeadingLetter) &&
+            sameItem(item->displayText, entry->displayText)) {
+            menuList.erase(item);
+            break;
+        }
+    }
+    buildHeadingView(currentHeadingLetter);
+    drawMenuPane();
+}
+
+void removeViewEntry() {
+    ListWindow& window = headingView.window;
+    if (headingView.entries.empty()) return;
+    const int removed = window.cursor;
+    menuList.erase(headingView.entries[static_cast<std::size_t>(removed)].item);
+    // The entry on the top row goes: the pane scrolls back when it can.
+    if (removed == window.top && window.top > 0) --window.top;
+    headingView.entries.erase(headingView.entries.begin() + removed);
+    window.count = static_cast<int>(headingView.entries.size());
+    // The next entry takes its place, else the previous one.
+    window.cursor = removed < window.count ? removed : removed - 1;
+    if (window.count == 0) window.cursor = window.top = 0;
+    drawMenuPane();
+}
+
+void setItemShortcut(ViewEntry& entry, std::uint16_t position) {
+    entry.shortcut = position;
+    entry.item->shortcut = static_cast<std::uint8_t>(position);
+}
+
+void saveMenuFile() { writeMenuFile(menuFileName(), menuList); }
+
+void releaseBuilderLists() {
+    libraryList = LibraryList{};
+    headingView = HeadingView{};
+    menuList.clear();
+}

@@ -1,0 +1,119 @@
+// The builder's screen: opening on the current menu set, the frame, the
+// titles and the legend, and the two ways out.
+#include "setup/builder/builder.h"
+
+#include "dos/dos.h"
+#include "setup/state.h"
+
+namespace {
+
+constexpr int frameTop = 5, frameBottom = 20, separatorColumn = 41, legendRow = 21;
+
+void showNoHeadings() {
+    WindowHandle window = createComponentWindow(14, 13, 67, 13);
+    showHidden(window);
+    writeInPair(15, 13, componentWindowShortcuts, "You have not established any headings for this file!");
+    waitForMessage(true);
+    destroyHidden(window);
+}
+
+void drawFrame() {
+    for (int row = builderTopRow; row < builderTopRow + builderRows; ++row)
+        writeInPair(separatorColumn, row, componentWindowFrame, "\xB3");
+    writeInPair(separatorColumn, frameTop, componentWindowFrame, "\xD1");
+    writeInPair(separatorColumn, frameBottom, componentWindowFrame, "\xCF");
+}
+
+void saveWithMessage() {
+    const ColourPair& interior = colourPair[componentWindowInterior];
+    const ColourPair& frame = colourPair[componentWindowFrame];
+    WindowHandle window = CreateWindow(33, 12, 48, 12, 7, 0, interior.foreground, interior.background, 15,
+                                       frame.foreground, frame.background);
+    showHidden(window);
+    writeInPair(33, 12, componentWindowShortcuts, " Please Wait... ");
+    saveMenuFile();
+    MouseHide();
+    HideCurrentWindow();
+    DestroyWindow(window);
+    MouseShow();
+}
+
+void leaveBuilder(WindowHandle& mainWindow) {
+    MouseWaitRelease();
+    releaseBuilderLists();
+    MouseHide();
+    DestroyWindow(mainWindow);
+    WriteAt(1, legendRow, 7, 0, std::string(screenColumns, ' '));
+    MouseShow();
+    drawStatusLine();
+}
+
+}  // namespace
+
+void drawLibraryTitle() {
+    const int column = 15 - static_cast<int>(currentLibraryName.size()) / 2;
+    writeInPair(column, frameTop, componentWindowShortcuts, " Library: " + currentLibraryName + " ");
+}
+
+void drawHeadingTitle() {
+    const int column = 56 - static_cast<int>(currentHeadingName.size()) / 2;
+    writeInPair(column, frameTop, componentWindowShortcuts, " Heading: " + currentHeadingName + " ");
+}
+
+void drawLegend(LegendFocus focus) {
+    WriteAt(1, legendRow, 7, 0, std::string(screenColumns, ' '));
+    if (focus == LegendFocus::library) {
+        writeInPair(1, legendRow, componentHeadings,
+                    "        Ins-Insert   Del-Delete   Tab-Window   Library   Heading   Done         ");
+        writeInPair(9, legendRow, componentHeadingShortcuts, "Ins");
+        writeInPair(22, legendRow, componentHeadingShortcuts, "Del");
+        writeInPair(35, legendRow, componentHeadingShortcuts, "Tab");
+        writeInPair(48, legendRow, componentHeadingShortcuts, "L");
+        writeInPair(58, legendRow, componentHeadingShortcuts, "H");
+        writeInPair(68, legendRow, componentHeadingShortcuts, "D");
+        return;
+    }
+    writeInPair(1, legendRow, componentHeadings,
+                "                       Del-Delete   Tab-Window   Shortcut                       ");
+    writeInPair(24, legendRow, componentHeadingShortcuts, "Del");
+    writeInPair(37, legendRow, componentHeadingShortcuts, "Tab");
+    writeInPair(50, legendRow, componentHeadingShortcuts, "S");
+}
+
+void runMenuBuilder() {
+    currentLibraryName = "WP5";
+    currentHeadingName.clear();
+    currentHeadingLetter = '*';
+    releaseBuilderLists();
+
+    const std::string headingFile = dataDirectory + currentMenuSet + ".HGS";
+    if (!FileExists(headingFile)) {
+        showNoHeadings();
+        return;
+    }
+    const std::vector<HeadingRecord> headings = readHeadings(headingFile);
+    if (headings.empty()) {
+        showNoHeadings();
+        return;
+    }
+    currentHeadingName = EditString(headings.front().text.view(), editDropBlanks);
+    currentHeadingLetter = 'A';
+
+    WindowHandle mainWindow = createComponentWindow(2, builderTopRow, 79, builderTopRow + builderRows - 1);
+    MouseHide();
+    ShowWindow(mainWindow);
+    drawFrame();
+    drawLibraryTitle();
+    drawHeadingTitle();
+    drawLegend(LegendFocus::library);
+    MouseShow();
+
+    readLibraryList(currentLibraryName);
+    drawLibraryPane();
+    readMenuList();
+    buildHeadingView(currentHeadingLetter);
+    drawMenuPane();
+
+    if (runLibraryPane() == BuilderExit::done) saveWithMessage();
+    leaveBuilder(mainWindow);
+}

@@ -1,0 +1,130 @@
+// Choosing the shortcut letter of the highlighted menu item on the prompt
+// line, refused while another item of the heading has the same letter.
+#include "setup/builder/builder.h"
+
+#include "setup/state.h"
+
+namespace {
+
+constexpr int promptRow = 22;
+
+void writePrompt(std::string_view text) { WriteAt(1, promptRow, 7, 0, text); }
+
+void showChoosePrompt() {
+    writePrompt("            Press \x1B and \x1A to select the shortcut key, then press Enter          ");
+}
+
+// Character p of the item's text, or a blank past it.
+char designated(const ViewEntry& entry, int position) {
+    return position >= 0 && position < static_cast<int>(entry.viewText.size())
+               ? entry.viewText[static_cast<std::size_t>(position)]
+               : ' ';
+}
+
+char upperLetter(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool conflicts(const ViewEntry& chosen) {
+    const char letter = upperLetter(designated(chosen, chosen.shortcut));
+    for (const ViewEntry& other : headingView.entries) {
+        if (&other == &chosen || other.shortcut == 0) continue;
+        if (upperLetter(designated(other, other.shortcut)) == letter) return true;
+    }
+    return false;
+}
+
+// The next or previous position that designates a letter, through 0.
+int stepped(const ViewEntry& entry, int position, int length, bool forward) {
+    do {
+        if (forward)
+            position = position >= length ? 0 : position + 1;
+        else
+            position = position <= 0 ? length : position - 1;
+    } while (position != 0 && designated(entry, position) == ' ');
+    return position;
+}
+
+}  // namespace
+
+void chooseItemShortcut() {
+    ViewEntry* cursor = viewCursor();
+    if (cursor == nullptr) return;
+    ViewEntry& entry = *cursor;
+    const std::uint16_t saved = entry.shortcut;
+    int position = saved == 0 ? 1 : saved;
+    entry.shortcut = static_cast<std::uint16_t>(position);
+    showChoosePrompt();
+    const int length = static_cast<int>(EditString(entry.viewText, editLeading | editTrailing).size());
+    const int row = builderTopRow + headingView.window.cursor - headingView.window.top;
+
+    bool pressedDuringMessage = false;
+    for (;;) {
+        markViewCursor(true);
+        PollEvent event;
+        if (pressedDuringMessage) {
+            // The press that ended the conflict message is this pass's input.
+            event.kind = mouse.buttons == buttonLeft    ? PollKind::left
+                         : mouse.buttons == buttonRight ? PollKind::right
+                                                        : PollKind::otherButtons;
+            pressedDuringMessage = false;
+        } else {
+            do {
+                event = pollInput();
+            } while (event.kind == PollKind::idle);
+        }
+
+        bool accept = false, cancel = false;
+        switch (event.kind) {
+        case PollKind::idle:
+        case PollKind::otherButtons:
+            break;
+        case PollKind::right:
+            cancel = true;
+            break;
+        case PollKind::left: {
+            MouseWaitRelease();
+            const int column = static_cast<int>(mouse.column);
+            if (static_cast<int>(mouse.row) != row || column < 42 || column > 79) break;
+            position = column - 42;
+            // Past the text, or on a blank between its words: no shortcut.
+            if (position > length || designated(entry, position) == ' ') position = 0;
+            entry.shortcut = static_cast<std::uint16_t>(position);
+            markViewCursor(true);
+            accept = true;
+            break;
+        }
+        case PollKind::key:
+            if (event.key.character == keyEnter) {
+                accept = true;
+            } else if (event.key.character == keyEsc) {
+                cancel = true;
+            } else if (extendedScan(event.key) == scanRight || extendedScan(event.key) == scanLeft) {
+                position = stepped(entry, position, length, extendedScan(event.key) == scanRight);
+                entry.shortcut = static_cast<std::uint16_t>(position);
+            }
+            break;
+        }
+
+        if (cancel) {
+            MouseWaitRelease();
+            writePrompt(std::string(screenColumns, ' '));
+            entry.shortcut = saved;
+            drawMenuPane();
+            markViewCursor(true);
+            return;
+        }
+        if (!accept) continue;
+        if (headingView.entries.size() > 1 && position != 0 && conflicts(entry)) {
+            WriteText("\a");
+            writePrompt("                        Conflicting shortcut keys found!                        ");
+            // The key or click that ends the wait is the dialogue's next input.
+            waitForMessage(false);
+            pressedDuringMessage = mouse.buttons != 0;
+            showChoosePrompt();
+            continue;
+        }
+        setItemShortcut(entry, static_cast<std::uint16_t>(position));
+        writePrompt(std::string(screenColumns, ' '));
+        markViewCursor(true);
+        return;
+    }
+}
