@@ -1,5 +1,7 @@
 // The real vlset in a terminal (tmux) on a copy of the demo data: a pull-down
 // by mouse, New, Delete, and the exit with the terminal put back.
+#include "console/console.h"
+#include "datafiles/datafiles.h"
 #include "support/script.h"
 #include "support/tmux.h"
 
@@ -95,6 +97,73 @@ TEST_F(VlsetEndToEnd, PullDownNewDeleteAndExit) {
     EXPECT_NE(screen.find("exit-status-0"), std::string::npos) << screen;
     EXPECT_EQ(screen.find("Setup Utility"), std::string::npos) << screen;
     EXPECT_EQ(screen.find("Reload Velmora"), std::string::npos) << "no resident copy was removed";
+    EXPECT_EQ(session.format("#{alternate_on}"), "0");
+}
+
+TEST_F(VlsetEndToEnd, MenuBuilderAddsTwoEntriesAndSaves) {
+    const std::string vlset = std::string(std::getenv("VL_BIN")) + "/vlset";
+    const std::string command = "before=$(stty -g); " + shellQuote(vlset) +
+                                "; status=$?; [ \"$(stty -g)\" = \"$before\" ] && echo tty-restored; "
+                                "echo exit-status-$status";
+    TmuxSession session(command,
+                        {{"VLPATH", directory.string()},
+                         {"XDG_RUNTIME_DIR", (directory / "run").string()},
+                         {"TERM", "xterm-256color"}},
+                        directory.string());
+    ASSERT_TRUE(session.started());
+    ASSERT_TRUE(session.waitFor("Setup Utility")) << session.capture();
+
+    // Build, Menu Builder.
+    session.sendText("b");
+    ASSERT_TRUE(session.waitFor("Menu Builder")) << session.capture();
+    session.sendKeys({"Enter"});
+    ASSERT_TRUE(session.waitFor(" Library: WP5 ")) << session.capture();
+    ASSERT_TRUE(session.waitFor(" Heading: File ")) << session.capture();
+
+    // "Block On/Off" under File; then "Bold On/Off" under Edit with the
+    // shortcut "l", which no other Edit item uses.
+    session.sendKeys({"IC"});
+    ASSERT_TRUE(session.waitFor("\xE2\x94\x82 Block On/Off")) << session.capture();
+    session.sendText("h");
+    ASSERT_TRUE(session.waitFor("File   Edit   Format")) << session.capture();
+    session.sendText("e");
+    ASSERT_TRUE(session.waitFor(" Heading: Edit ")) << session.capture();
+    session.sendKeys({"Down", "IC", "Tab", "End"});
+    ASSERT_TRUE(session.waitFor("Del-Delete   Tab-Window   Shortcut")) << session.capture();
+    session.sendText("s");
+    ASSERT_TRUE(session.waitFor("to select the shortcut key")) << session.capture();
+    session.sendKeys({"Right", "Right", "Enter"});
+    ASSERT_TRUE(session.waitForGone("to select the shortcut key")) << session.capture();
+    session.sendKeys({"Tab"});
+    ASSERT_TRUE(session.waitFor("Ins-Insert")) << session.capture();
+    session.sendText("d");
+    ASSERT_TRUE(session.waitForGone(" Library: WP5 ")) << session.capture();
+    ASSERT_TRUE(session.waitFor("File: WP5ADV (3K)")) << session.capture();
+
+    const ItemList items = readItemFile((directory / "WP5ADV.MNU").string());
+    ASSERT_EQ(items.size(), 53u);
+    int found = 0;
+    for (const ItemNode& item : items) {
+        const std::string text = EditString(item.displayText, editLeading | editTrailing);
+        if (text == "Block On/Off" && item.heading == 'A') {
+            EXPECT_EQ(item.shortcut, 0);
+            ++found;
+        }
+        if (text == "Bold On/Off" && item.heading == 'B') {
+            EXPECT_EQ(item.shortcut, 3);
+            EXPECT_EQ(item.macro, "|b");
+            ++found;
+        }
+    }
+    EXPECT_EQ(found, 2);
+
+    session.sendText("q");
+    std::optional<int> status = session.waitForExit();
+    ASSERT_TRUE(status.has_value()) << session.capture();
+    EXPECT_EQ(*status, 0);
+    const std::string screen = session.capture();
+    EXPECT_NE(screen.find("tty-restored"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("exit-status-0"), std::string::npos) << screen;
     EXPECT_EQ(session.format("#{alternate_on}"), "0");
 }
 
