@@ -1,0 +1,206 @@
+// The menu builder opened on a library of 10,000 entries and a menu file of
+// 500 items, End and PgUp in the library pane, then Done: the time of each
+// step on the headless device (the screen model drawn, no terminal), the
+// save against copying a file of the same size, and the peak memory.
+//
+//   bench_builder_session [library entries] [menu items]
+#include "console/headless.h"
+#include "datafiles/datafiles.h"
+#include "dos/dos.h"
+#include "setup/builder/builder.h"
+#include "setup/state.h"
+
+#include <sys/resource.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double peakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+double millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+std::string filled(std::size_t length, std::size_t seed) {
+    std::string text(length, ' ');
+    for (std::size_t i = 0; i < length; ++i) text[i] = char('a' + (seed * 7 + i * 3) % 26);
+    return text;
+}
+
+ItemRecord typicalRecord(std::size_t k, std::uint8_t heading) {
+    ItemRecord record;
+    record.text.assign("Entry " + std::to_string(k) + " " + filled(14, k));
+    record.heading = heading;
+    record.macro.assign(filled(8, k + 1));
+    for (std::size_t line = 0; line < 5; ++line) record.referenceBox[line].assign(filled(40, k + line));
+    return record;
+}
+
+void writeRecords(const std::string& path, const std::vector<ItemRecord>& records) {
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out) std::exit(1);
+    std::fwrite(records.data(), sizeof(ItemRecord), records.size(), out);
+    std::fclose(out);
+}
+
+void copyByReadAndWrite(const std::string& from, const std::string& to, bool sync) {
+    int in = open(from.c_str(), O_RDONLY);
+    int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<char> buffer(1 << 20);
+    for (;;) {
+        ssize_t got = read(in, buffer.data(), buffer.size());
+        if (got <= 0) break;
+        if (write(out, buffer.data(), std::size_t(got)) != got) std::exit(1);
+    }
+    if (sync) fsync(out);
+    close(in);
+    close(out);
+}
+
+// As the safe rewrite makes a file durable: beside the old one, flushed,
+// moved over it, the directory flushed.
+void copyAsRewrite(const std::string& from, const std::string& to) {
+    const std::string temp = to + ".new";
+    copyByReadAndWrite(from, temp, true);
+    if (rename(temp.c_str(), to.c_str()) != 0) std::exit(1);
+    int directory = open(std::filesystem::path(to).parent_path().c_str(), O_RDONLY | O_DIRECTORY);
+    fsync(directory);
+    close(directory);
+}
+
+void freshState(const std::string& directory) {
+    headlessReset();
+    dataDirectory = directory + "/";
+    currentMenuSet = "BENCH";
+    for (std::size_t k = 1; k <= 10; ++k) colourPair[k] = ColourPair{static_cast<std::uint8_t>(k), 1};
+    MouseReset();
+    MouseShow();
+}
+
+// The builder run on a script until it waits for more input or returns.
+double runBuilder(const std::string& directory, const std::vector<Key>& keys) {
+    freshState(directory);
+    for (const Key& key : keys) headlessKey(key.character, key.scan);
+    const auto start = Clock::now();
+    try {
+        runMenuBuilder();
+    } catch (const ScriptExhausted&) {}
+    return millisecondsSince(start);
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+template <typename Step>
+double medianOf(int runs, Step step) {
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) times.push_back(step());
+    return median(times);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::size_t entries = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 10000;
+    const std::size_t items = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 500;
+    constexpr int runs = 21;
+    constexpr int repeats = 500;  // key pairs per run, for keys too quick to time one by one
+
+    std::string pattern = (std::filesystem::temp_directory_path() / "vlbench-XXXXXX").string();
+    const std::string dir = mkdtemp(pattern.data());
+    {
+        std::vector<ItemRecord> library;
+        for (std::size_t k = 0; k < entries; ++k) library.push_back(typicalRecord(k, '*'));
+        writeRecords(dir + "/WP5.LIB", library);
+        std::vector<ItemRecord> menu;
+        for (std::size_t k = 0; k < items; ++k) menu.push_back(typicalRecord(k, std::uint8_t('A' + k % 5)));
+        writeRecords(dir + "/BENCH.MNU", menu);
+        std::vector<HeadingRecord> headings(5);
+        for (std::size_t h = 0; h < headings.size(); ++h) {
+            headings[h].text.assign("Head" + std::to_string(h + 1));
+            headings[h].column = std::uint8_t(1 + h * 8);
+            headings[h].shortcut = 1;
+        }
+        writeHeadings(dir + "/BENCH.HGS", headings);
+    }
+    const std::string menuFile = dir + "/BENCH.MNU", copyFile = dir + "/COPY.MNU";
+    copyByReadAndWrite(menuFile, copyFile, false);  // warm the page cache
+
+    const Key end{0, scanEnd}, home{0, scanHome}, pageUp{0, scanPgUp}, pageDown{0, scanPgDn};
+    const Key done{'D', scanCodeForCharacter('D')};
+
+    const double opening = medianOf(runs, [&] { return runBuilder(dir, {}); });
+    const double openingEnd = medianOf(runs, [&] { return runBuilder(dir, {end}); });
+    const double openingEndPgUp = medianOf(runs, [&] { return runBuilder(dir, {end, pageUp}); });
+    const double openingEndPgUpDone = medianOf(runs, [&] { return runBuilder(dir, {end, pageUp, done}); });
+
+    // End and Home, PgUp and PgDn, many times over: each one scrolls and
+    // redraws the whole pane.
+    std::vector<Key> endHome, pages{end};
+    for (int k = 0; k < repeats; ++k) {
+        endHome.push_back(end);
+        endHome.push_back(home);
+        pages.push_back(pageUp);
+        pages.push_back(pageDown);
+    }
+    const double endHomeEach =
+        (medianOf(runs, [&] { return runBuilder(dir, endHome); }) - opening) / (2 * repeats);
+    const double pagesEach =
+        (medianOf(runs, [&] { return runBuilder(dir, pages); }) - openingEnd) / (2 * repeats);
+
+    // The save alone, against copying the file it writes.
+    freshState(dir);
+    readMenuList();
+    const double save = medianOf(runs, [&] {
+        const auto start = Clock::now();
+        saveMenuFile();
+        return millisecondsSince(start);
+    });
+    releaseBuilderLists();
+    const double copyPlain = medianOf(runs, [&] {
+        const auto start = Clock::now();
+        copyByReadAndWrite(menuFile, copyFile, false);
+        return millisecondsSince(start);
+    });
+    const double copyRewrite = medianOf(runs, [&] {
+        const auto start = Clock::now();
+        copyAsRewrite(menuFile, copyFile);
+        return millisecondsSince(start);
+    });
+
+    std::printf("builder session: library of %zu entries, menu file of %zu items (%.0f KiB)\n", entries,
+                items, double(std::filesystem::file_size(menuFile)) / 1024.0);
+    std::printf("  medians of %d runs, milliseconds\n", runs);
+    std::printf("  open (read both files, draw)          %8.3f\n", opening);
+    std::printf("  End in the library pane               %8.3f\n", openingEnd - opening);
+    std::printf("  PgUp in the library pane              %8.3f\n", openingEndPgUp - openingEnd);
+    std::printf("  Done (save, close)                    %8.3f\n", openingEndPgUpDone - openingEndPgUp);
+    std::printf("  End or Home, average of %d           %8.4f\n", 2 * repeats, endHomeEach);
+    std::printf("  PgUp or PgDn, average of %d          %8.4f\n", 2 * repeats, pagesEach);
+    std::printf("  saveMenuFile alone                    %8.3f\n", save);
+    std::printf("  copy of the same file                 %8.3f\n", copyPlain);
+    std::printf("  copy as a safe rewrite (fsync, move)  %8.3f\n", copyRewrite);
+    std::printf("  save / safe-rewrite copy              %8.2f\n", save / copyRewrite);
+    std::printf("  peak memory                           %8.1f MiB\n", peakMegabytes());
+
+    std::filesystem::remove_all(dir);
+    return 0;
+}
