@@ -188,7 +188,8 @@ int main(int argc, char** argv) {
 
     std::printf("builder session: library of %zu entries, menu file of %zu items (%.0f KiB)\n", entries,
                 items, double(std::filesystem::file_size(menuFile)) / 1024.0);
-    std::printf("  medians of %d runs, milliseconds\n", runs);
+    std::printf("  medians of %d runs, milliseconds; a single key is the difference of two medians,\n", runs);
+    std::printf("  so it is within their noise: the averages below time the keys themselves\n");
     std::printf("  open (read both files, draw)          %8.3f\n", opening);
     std::printf("  End in the library pane               %8.3f\n", openingEnd - opening);
     std::printf("  PgUp in the library pane              %8.3f\n", openingEndPgUp - openingEnd);
