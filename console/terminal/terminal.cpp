@@ -45,7 +45,6 @@ struct TerminalDevice {
     int columns = screenColumns, rows = screenRows;
     bool tooSmall = false;
     bool tooSmallShown = false;
-    std::vector<InputEvent> held;  // input that came while the window was too small
 
     std::vector<HeldText> heldOutput;
     int savedStderr = -1;  // the real standard error while fd 2 is held
@@ -56,14 +55,26 @@ TerminalDevice device;
 
 // ---- What the signal handlers use (set up before the screen goes up) -------
 
-constexpr int terminateSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-constexpr int crashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+// Every signal whose default action ends the process, so that none leaves
+// the terminal raw; the real-time signals are added where these are used.
+constexpr int terminateSignals[] = {
+    SIGINT,    SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
+    SIGVTALRM, SIGPROF, SIGPIPE, SIGIO,   SIGXCPU, SIGXFSZ,
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+constexpr int crashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
 constexpr int otherSignals[] = {SIGTSTP, SIGCONT, SIGWINCH};
 
 volatile sig_atomic_t screenActive = 0;
 volatile sig_atomic_t resized = 0;
 volatile sig_atomic_t redrawRequested = 0;
 volatile sig_atomic_t heldBusy = 0;
+volatile sig_atomic_t continued = 0;  // SIGCONT came since the last SIGTSTP
 int signalTty = -1;
 int wakePipe[2] = {-1, -1};
 struct termios savedTermios;
@@ -72,7 +83,7 @@ char enterBytes[160];
 std::size_t enterLength = 0;
 char restoreBytes[160];
 std::size_t restoreLength = 0;
-struct sigaction previousActions[65];
+struct sigaction previousActions[_NSIG];
 
 void writeAll(int fd, const char* data, std::size_t length) {
     while (length > 0) {
@@ -130,8 +141,11 @@ void onTerminateSignal(int sig) {
     raise(sig);
 }
 
+void onContinue(int);
+
 void onStop(int) {
     const int savedErrno = errno;
+    continued = 0;
     if (screenActive != 0) leaveScreenNow();
     struct sigaction ours;
     sigaction(SIGTSTP, nullptr, &ours);
@@ -141,13 +155,16 @@ void onStop(int) {
     sigaddset(&set, SIGTSTP);
     sigprocmask(SIG_UNBLOCK, &set, nullptr);
     raise(SIGTSTP);
-    // Continued: SIGCONT has put the screen back.
+    // Continued: SIGCONT has put the screen back. The kernel drops the stop
+    // of a session leader (an orphaned group): then the screen comes back now.
+    if (continued == 0) onContinue(SIGCONT);
     sigaction(SIGTSTP, &ours, nullptr);
     errno = savedErrno;
 }
 
 void onContinue(int) {
     const int savedErrno = errno;
+    continued = 1;
     if (screenActive != 0) {
         tcsetattr(signalTty, TCSADRAIN, &rawTermios);
         writeAll(signalTty, enterBytes, enterLength);
@@ -214,6 +231,7 @@ void blockSignals(sigset_t& old) {
     sigset_t set;
     sigemptyset(&set);
     for (int s : terminateSignals) sigaddset(&set, s);
+    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) sigaddset(&set, s);
     for (int s : otherSignals) sigaddset(&set, s);
     sigprocmask(SIG_BLOCK, &set, &old);
 }
@@ -324,6 +342,7 @@ bool startScreen() {
     sigset_t old;
     blockSignals(old);
     for (int s : terminateSignals) installHandler(s, onTerminateSignal, SA_RESETHAND);
+    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) installHandler(s, onTerminateSignal, SA_RESETHAND);
     for (int s : crashSignals) installHandler(s, onTerminateSignal, SA_RESETHAND);
     installHandler(SIGTSTP, onStop, SA_RESTART);
     installHandler(SIGCONT, onContinue, SA_RESTART);
@@ -389,11 +408,11 @@ void drainWakePipe() {
     while (wakePipe[0] >= 0 && read(wakePipe[0], buffer, sizeof buffer) > 0) {}
 }
 
-// Input that arrived; held back while the window is too small to show the screen.
+// Input that arrived. While the window is too small the user cannot see
+// what keys and clicks would do: they are dropped, not done later unseen.
 bool deliver(std::vector<InputEvent>& arrived, std::vector<InputEvent>& events) {
     if (arrived.empty()) return false;
     if (device.tooSmall) {
-        device.held.insert(device.held.end(), arrived.begin(), arrived.end());
         arrived.clear();
         return false;
     }
@@ -451,11 +470,6 @@ bool deviceWait(int timeoutMs, std::vector<InputEvent>& events) {
     std::vector<InputEvent> arrived;
     for (;;) {
         if (takeSignals()) refresh();
-        if (!device.tooSmall && !device.held.empty()) {
-            events.insert(events.end(), device.held.begin(), device.held.end());
-            device.held.clear();
-            return true;
-        }
         int wait = timeoutMs < 0 ? -1 : millisecondsUntil(deadline);
         if (decoderWaiting(device.decoder)) {
             const int esc = millisecondsUntil(device.escDeadline);
@@ -544,6 +558,7 @@ void deviceShutdown(const ScreenModel& model) {
     drainInput();
     tcsetattr(device.tty, TCSADRAIN, &savedTermios);
     for (int s : terminateSignals) sigaction(s, &previousActions[s], nullptr);
+    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) sigaction(s, &previousActions[s], nullptr);
     for (int s : crashSignals) sigaction(s, &previousActions[s], nullptr);
     for (int s : otherSignals) sigaction(s, &previousActions[s], nullptr);
     device.screenUp = false;
@@ -567,6 +582,5 @@ void deviceShutdown(const ScreenModel& model) {
     signalTty = -1;
     resized = 0;
     redrawRequested = 0;
-    device.held.clear();
     sigprocmask(SIG_SETMASK, &old, nullptr);
 }

@@ -70,6 +70,10 @@ TEST(RealTerminal, LeavesTheTerminalAsItFoundIt) {
         {"SIGINT", SIGINT, "", 128 + SIGINT},
         {"SIGHUP", SIGHUP, "", 128 + SIGHUP},
         {"SIGSEGV", SIGSEGV, "", 128 + SIGSEGV},
+        {"SIGUSR1", SIGUSR1, "", 128 + SIGUSR1},
+        {"SIGALRM", SIGALRM, "", 128 + SIGALRM},
+        {"SIGPIPE", SIGPIPE, "", 128 + SIGPIPE},
+        {"SIGRTMIN", SIGRTMIN, "", 128 + SIGRTMIN},
         {"abort", 0, "--crash", 128 + SIGABRT},
     };
     for (const Case& c : cases) {
@@ -165,40 +169,95 @@ TEST(RealTerminal, FinalScreenThenHeldOutputAfterTheScreenIsLeft) {
     EXPECT_LT(stray, status) << text;
 }
 
-TEST(RealTerminal, TooSmallWindowWaitsAndLosesNothing) {
+TEST(RealTerminal, KeysTypedUnderTheTooSmallNoticeAreDropped) {
     DemoInTmux demo("");
     ASSERT_TRUE(demo.session.waitFor("Ready."));
     demo.session.tmux({"resize-window", "-t", "test", "-x", "60", "-y", "20"});
     ASSERT_TRUE(demo.session.waitFor("at least 80 columns")) << demo.session.capture();
     demo.session.sendKeys({"Down"});
+    demo.session.click(10, 5);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_EQ(demo.session.capture().find("Key:"), std::string::npos) << "the program waits";
     demo.session.tmux({"resize-window", "-t", "test", "-x", "100", "-y", "30"});
-    EXPECT_TRUE(demo.session.waitFor("Key: char 0 scan 80")) << demo.session.capture();
+    ASSERT_TRUE(demo.session.waitForGone("at least 80")) << demo.session.capture();
     EXPECT_NE(demo.session.row(1).find("Velmora console layer demo"), std::string::npos) << "at the top left";
-    EXPECT_EQ(demo.session.capture().find("at least 80"), std::string::npos);
+    // Neither the key nor the click was done unseen; the next key is.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(demo.session.capture().find("Key:"), std::string::npos) << demo.session.capture();
+    EXPECT_EQ(demo.session.capture().find("Mouse: column 10"), std::string::npos) << demo.session.capture();
+    demo.session.sendKeys({"Up"});
+    EXPECT_TRUE(demo.session.waitFor("Key: char 0 scan 72")) << demo.session.capture();
     demo.session.sendKeys({"q"});
     EXPECT_TRUE(demo.session.waitFor("status 0"));
 }
 
 TEST(RealTerminal, SuspendRestoresAndResumeRedraws) {
-    DemoInTmux demo("");
-    ASSERT_TRUE(demo.session.waitFor("Ready."));
-    kill(demo.demoPid(), SIGTSTP);
+    // A job of a job-control shell, as a user's shell runs it: stopped for
+    // real, and continued by the shell's fg once a line is typed.
+    const std::string dir = scratchDirectory();
+    TmuxSession session("set -m; " + shellQuote(demoPath()) + " & echo $! > " + dir +
+                        "/demo.pid; fg; read line; fg; echo \"status $?\"; read line");
+    ASSERT_TRUE(session.waitFor("Ready."));
+    const int pid = std::atoi(readText(dir + "/demo.pid").c_str());
+    std::system(("rm -rf " + shellQuote(dir)).c_str());
+    ASSERT_GT(pid, 1);
+    kill(pid, SIGTSTP);
     bool left = false;
     for (int i = 0; i < 100 && !left; ++i) {
-        left = demo.session.format("#{alternate_on}#{mouse_any_flag}") == "00";
+        left = session.format("#{alternate_on}#{mouse_any_flag}") == "00";
         if (!left) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     EXPECT_TRUE(left);
-    EXPECT_NE(demo.ttySettings().find(" icanon"), std::string::npos);
-    kill(demo.demoPid(), SIGCONT);
-    EXPECT_TRUE(demo.session.waitFor("Velmora console layer demo")) << demo.session.capture();
-    EXPECT_EQ(demo.session.format("#{alternate_on}#{mouse_any_flag}"), "11");
-    demo.session.sendKeys({"Up"});
-    EXPECT_TRUE(demo.session.waitFor("Key: char 0 scan 72"));
-    demo.session.sendKeys({"q"});
-    EXPECT_TRUE(demo.session.waitFor("status 0"));
+    session.sendKeys({"Enter"});
+    EXPECT_TRUE(session.waitFor("Velmora console layer demo")) << session.capture();
+    EXPECT_EQ(session.format("#{alternate_on}#{mouse_any_flag}"), "11");
+    session.sendKeys({"Up"});
+    EXPECT_TRUE(session.waitFor("Key: char 0 scan 72"));
+    session.sendKeys({"q"});
+    EXPECT_TRUE(session.waitFor("status 0"));
+}
+
+TEST(RealTerminal, ASessionLeaderThatCannotStopKeepsItsScreen) {
+    // Started by tmux itself, the program leads its session: the kernel
+    // drops the stop.
+    const std::string socket = "velmora-leader-" + std::to_string(getpid());
+    auto tmux = [&](std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), {"-L", socket, "-f", "/dev/null"});
+        return runTmux(arguments);
+    };
+    ASSERT_EQ(tmux({"new-session", "-d", "-x", "80", "-y", "25", "-s", "lead", "-e", "TERM=xterm-256color",
+                    "exec " + shellQuote(demoPath())})
+                  .status,
+              0);
+    auto capture = [&] { return tmux({"capture-pane", "-p", "-t", "lead"}).output; };
+    auto waitFor = [&](std::string_view text) {
+        for (int i = 0; i < 250; ++i) {
+            if (capture().find(text) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    };
+    ASSERT_TRUE(waitFor("Ready.")) << capture();
+    const int pid = std::atoi(tmux({"display-message", "-p", "-t", "lead", "#{pane_pid}"}).output.c_str());
+    ASSERT_GT(pid, 1);
+    ASSERT_EQ(getsid(pid), pid);
+    kill(pid, SIGTSTP);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    tmux({"send-keys", "-t", "lead", "-l", "xyz"});
+    EXPECT_TRUE(waitFor("Key: char 122 scan 44")) << capture();
+    EXPECT_EQ(tmux({"display-message", "-p", "-t", "lead", "#{alternate_on}#{mouse_any_flag}"}).output,
+              "11\n");
+    EXPECT_EQ(capture().find("xyz"), std::string::npos) << "typed keys are not echoed\n" << capture();
+    const std::string tty = tmux({"display-message", "-p", "-t", "lead", "#{pane_tty}"}).output;
+    std::string settings;
+    if (std::FILE* pipe = popen(("stty -a -F " + tty).c_str(), "r")) {
+        char buffer[512];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) settings.append(buffer, n);
+        pclose(pipe);
+    }
+    EXPECT_NE(settings.find("-icanon"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("-echo "), std::string::npos) << settings;
+    tmux({"kill-server"});
 }
 
 namespace {
