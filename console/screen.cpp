@@ -1,6 +1,8 @@
 // The screen model and the drawing operations on it.
 #include "core.h"
 
+#include "console/codepage.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -180,8 +182,10 @@ void WriteText(std::string_view text, int foreground, int background) {
     screen.drawn = true;
 }
 
-void WriteStandardOutput(std::string_view text) { deviceWriteStandardOutput(text); }
-void WriteStandardError(std::string_view text) { deviceWriteStandardError(text); }
+// Printed text carries names from files and the environment: their bytes go
+// out as glyphs, never as controls for the user's terminal.
+void WriteStandardOutput(std::string_view text) { deviceWriteStandardOutput(printableText(text)); }
+void WriteStandardError(std::string_view text) { deviceWriteStandardError(printableText(text)); }
 
 // ---- Adapters and video state -------------------------------------------------
 

@@ -2,6 +2,7 @@
 
 #include "../dos/dos.h"
 
+#include <cctype>
 #include <cstring>
 
 std::string dataDirectory;
@@ -13,7 +14,6 @@ Key lastKey;
 
 namespace {
 
-constexpr std::size_t dataDirectoryCapacity = 45;
 constexpr std::size_t menuSetCapacity = 8;
 constexpr std::string_view residentSignature = "TORVANEX3";
 
@@ -30,7 +30,7 @@ std::string directoryFromPath(const std::string& path) {
         reduceFirstDoubleBackslash(directory);
         reduceFirstDoubleBackslash(directory);
     }
-    if (directory.size() > dataDirectoryCapacity) directory.resize(dataDirectoryCapacity);
+    // A host path of any length: cutting it would put the files elsewhere.
     return directory;
 }
 
@@ -41,16 +41,16 @@ std::string directoryFromLocation(const std::string& location) {
         directory += "\\";
         reduceFirstDoubleBackslash(directory);
     }
-    if (directory.size() > dataDirectoryCapacity) directory.resize(dataDirectoryCapacity);
     return directory;
 }
 
 // A menu set name is only ever one file-name component inside the data
 // directory: a name that would reach outside it is not used, nor one with
 // wildcards, whose file tests would find another set's files that the name
-// itself cannot open.
+// itself cannot open. Nor is the Setup Utility's own set, which Delete
+// would erase.
 bool usableMenuSetName(const std::string& name) {
-    if (name == "." || name == "..") return false;
+    if (name == "." || name == ".." || isOwnMenuSet(name)) return false;
     return name.find_first_of("\\/:*?") == std::string::npos;
 }
 
@@ -62,6 +62,14 @@ void takeColours(const ColourTable& table) {
 }
 
 }  // namespace
+
+bool isOwnMenuSet(std::string_view name) {
+    constexpr std::string_view own = "VLSET";
+    if (name.size() != own.size()) return false;
+    for (std::size_t i = 0; i < own.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(name[i])) != own[i]) return false;
+    return true;
+}
 
 void runStartup(int argc, const char* const* argv) {
     InitConsole();

@@ -14,12 +14,16 @@ struct ColourPair {
     std::uint8_t background = 0;
 };
 
-extern std::string dataDirectory;              // capacity 45; "" or ends in one "\"
+extern std::string dataDirectory;              // "" or ends in one "\"
 extern std::string currentMenuSet;             // capacity 8
 extern std::array<ColourPair, 11> colourPair;  // 1..10 used
 extern bool residentRemoved;
 extern SettingsRecord settings;
 extern Key lastKey;  // the last key the main loop read
+
+// The Setup Utility's own menu set (VLSET, in any spelling), which is never
+// the current one.
+bool isOwnMenuSet(std::string_view name);
 
 // Start-up; ends the program itself on failure. argv[1] may be "/M".
 void runStartup(int argc, const char* const* argv);

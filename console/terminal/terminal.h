@@ -3,6 +3,7 @@
 // (terminal.cpp) wires them to /dev/tty.
 #pragma once
 
+#include "console/codepage.h"
 #include "console/console.h"
 #include "console/device.h"
 
@@ -31,12 +32,7 @@ TerminalCapabilities capabilitiesFor(const char* term, const char* colorTerm, co
 
 // ---- Code page 437 ----------------------------------------------------------
 
-// The Unicode code point shown for each code page 437 byte (0x00 and 0xFF
-// are blanks).
-extern const std::array<char32_t, 256> cp437CodePoints;
-
-// The UTF-8 bytes of a code page 437 byte's glyph.
-std::string_view glyphUtf8(std::uint8_t character);
+// cp437CodePoints and glyphUtf8 come from console/codepage.h.
 
 // Outside a UTF-8 locale: a plain character, or a character of the DEC
 // line-drawing set when lineDrawing is set.

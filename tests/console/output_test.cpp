@@ -76,6 +76,29 @@ TEST_F(OutputTest, StandardOutputAndErrorAreCollected) {
     EXPECT_EQ(headlessStandardOutput(), "");
 }
 
+TEST_F(OutputTest, PrintedTextCarriesNoControlBytes) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain text\n", "plain text\n"},
+        {"\x1b]0;title\x07\x1b[2J\n", "\xE2\x86\x90]0;title\xE2\x80\xA2\xE2\x86\x90[2J\n"},
+        {"tab\there\rCR\n",
+         "tab\xE2\x97\x8Bhere\xE2\x99\xAA"
+         "CR\n"},
+        {std::string("nul\0del\x7F", 8), "nul del\xE2\x8C\x82"},
+        {"\x9B"
+         "2J \x82t\xE9 \xFF",
+         "\xC2\xA2"
+         "2J \xC3\xA9t\xCE\x98 "},
+    };
+    for (const auto& [text, printed] : cases) {
+        SCOPED_TRACE(text);
+        headlessReset();
+        WriteStandardOutput(text);
+        WriteStandardError(text);
+        EXPECT_EQ(headlessStandardOutput(), printed);
+        EXPECT_EQ(headlessStandardError(), printed);
+    }
+}
+
 TEST_F(OutputTest, ClearScreenAndCursor) {
     ClearScreen(2, 3);
     EXPECT_EQ(headlessRow(25), std::string(80, ' '));

@@ -85,10 +85,31 @@ TEST_F(StartupTest, DataDirectoryFromVlpathAndFilesLocation) {
     }
 }
 
-TEST_F(StartupTest, AnOverlongVlpathIsCutTo45Characters) {
-    setenv("VLPATH", ("C:\\" + std::string(50, 'A')).c_str(), 1);
-    EXPECT_FALSE(runStartupOnly());  // no such directory: VL.SET cannot be made there
-    EXPECT_EQ(dataDirectory, "C:\\" + std::string(42, 'A'));
+TEST_F(StartupTest, AHostDataDirectoryOfAnyLengthIsUsedWhole) {
+    // 100 characters, the last of them deep below the 45th.
+    std::string vlpath = root.string() + "/";
+    vlpath += std::string(100 - vlpath.size() - 6, 'd') + "/vldat";
+    ASSERT_EQ(vlpath.size(), 100u);
+    copyOwnMenu(vlpath);
+    setenv("VLPATH", vlpath.c_str(), 1);
+    runProgram();
+    EXPECT_FALSE(ended) << headlessStandardOutput();
+    EXPECT_EQ(dataDirectory, vlpath + "\\");
+    EXPECT_EQ(std::filesystem::file_size(vlpath + "/VL.SET"), 444u);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(vlpath).parent_path() / "VL.SET"));
+    EXPECT_EQ(headlessText(64, 1, 17), "File: WP5ADV (0K)");
+}
+
+TEST_F(StartupTest, ControlBytesFromTheSettingsAreNotPrintedAsTheyAre) {
+    SettingsRecord record = defaultSettings(AdapterFlags{.vga = true}, "WP5ADV");
+    record.filesLocation.assign("\x1b]0;owned\x07\x1b[2J");
+    writeSettings(record, root / "cwd");
+    unsetenv("VLPATH");
+    EXPECT_FALSE(runStartupOnly());
+    EXPECT_EQ(exitCode, 0);
+    const std::string escape = "\xE2\x86\x90", bell = "\xE2\x80\xA2";
+    EXPECT_EQ(headlessStandardOutput(), "\nFile not found: " + escape + "]0;owned" + bell + escape +
+                                            "[2J\\VLSET.MNU\nUnable to load the Setup Utility...\n");
 }
 
 // ---- The settings bootstrap -----------------------------------------------------
@@ -202,9 +223,10 @@ TEST_F(StartupTest, FileSystemErrorsEndWithTheRuntimeErrorReport) {
 
 TEST_F(StartupTest, ADefaultMenuSetThatWouldLeaveTheDirectoryIsNotUsed) {
     const std::pair<const char*, const char*> cases[] = {
-        {"..", "WP5ADV"},     {".", "WP5ADV"},   {"..\\..\\X", "WP5ADV"}, {"A\\B", "WP5ADV"},
-        {"A/B", "WP5ADV"},    {"C:X", "WP5ADV"}, {"\\", "WP5ADV"},        {"WP2BASIC", "WP2BASIC"},
-        {"MY.SET", "MY.SET"}, {"...", "..."},    {"*", "WP5ADV"},         {"WP?ADV", "WP5ADV"},
+        {"..", "WP5ADV"},     {".", "WP5ADV"},     {"..\\..\\X", "WP5ADV"}, {"A\\B", "WP5ADV"},
+        {"A/B", "WP5ADV"},    {"C:X", "WP5ADV"},   {"\\", "WP5ADV"},        {"WP2BASIC", "WP2BASIC"},
+        {"MY.SET", "MY.SET"}, {"...", "..."},      {"*", "WP5ADV"},         {"WP?ADV", "WP5ADV"},
+        {"VLSET", "WP5ADV"},  {"vlset", "WP5ADV"}, {"VlSeT", "WP5ADV"},     {"VLSET1", "VLSET1"},
     };
     copyOwnMenu();
     for (const auto& [name, expected] : cases) {

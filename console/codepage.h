@@ -1,0 +1,19 @@
+// Code page 437 as Unicode: the glyphs the screen shows, and the same
+// translation for text printed on standard output and standard error.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The Unicode code point shown for each code page 437 byte (0x00 and 0xFF
+// are blanks).
+extern const std::array<char32_t, 256> cp437CodePoints;
+
+// The UTF-8 bytes of a code page 437 byte's glyph.
+std::string_view glyphUtf8(std::uint8_t character);
+
+// Text for a terminal: printable ASCII and line feeds as they are, every
+// other byte as the UTF-8 of its glyph, so that no control byte gets through.
+std::string printableText(std::string_view text);
