@@ -87,7 +87,7 @@ TEST_F(OutputTest, PrintedTextCarriesNoControlBytes) {
         {"\x9B"
          "2J \x82t\xE9 \xFF",
          "\xC2\xA2"
-         "2J \xC3\xA9t\xCE\x98 "},
+         "2J \xC3\xA9t\xCE\x98  "},
     };
     for (const auto& [text, printed] : cases) {
         SCOPED_TRACE(text);
