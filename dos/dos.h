@@ -108,8 +108,16 @@ void closeRecordFile(RecordFile& file);
 
 // Lines without their ends (CR LF or LF). Ends the program on error.
 std::vector<std::string> readTextLines(std::string_view dosPath);
-// Whole-file safe rewrite, every line ended by CR LF.
-void writeTextLines(std::string_view dosPath, const std::vector<std::string>& lines);
+// The same lines, and the bytes from the first Ctrl-Z on (empty when there
+// is none): DOS reads no text past it, but a rewrite must keep them.
+struct TextFile {
+    std::vector<std::string> lines;
+    std::string afterEnd;
+};
+TextFile readTextFile(std::string_view dosPath);
+// Whole-file safe rewrite, every line ended by CR LF, then afterEnd as it is.
+void writeTextLines(std::string_view dosPath, const std::vector<std::string>& lines,
+                    std::string_view afterEnd = {});
 
 // ---- Test seam ----------------------------------------------------------------
 

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
+#include <signal.h>
 #include <new>
 #include <fcntl.h>
 #include <string>
@@ -132,9 +134,42 @@ static std::string parentOf(const std::string& hostPath) {
     return cut == 0 ? "/" : hostPath.substr(0, cut);
 }
 
+// ".NAME.vl<pid>-<n>": the process that made it, or 0 for another name.
+static long temporaryFileOwner(std::string_view name) {
+    const std::size_t mark = name.rfind(".vl");
+    if (name.size() < 2 || name.front() != '.' || mark == std::string_view::npos || mark < 2) return 0;
+    const std::string_view rest = name.substr(mark + 3);
+    const std::size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string_view::npos || dash + 1 == rest.size() || dash > 9) return 0;
+    auto digits = [](std::string_view text) {
+        return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (!digits(rest.substr(0, dash)) || !digits(rest.substr(dash + 1))) return 0;
+    return std::stol(std::string(rest.substr(0, dash)));
+}
+
+// New files that a killed rewrite left behind. Only those of processes that
+// no longer run: another running program may be writing its own.
+static void removeLeftovers(const std::string& directory) {
+    DIR* listing = ::opendir(directory.c_str());
+    if (listing == nullptr) return;
+    const long self = static_cast<long>(::getpid());
+    while (const dirent* entry = ::readdir(listing)) {
+        const long owner = temporaryFileOwner(entry->d_name);
+        if (owner <= 0 || owner == self) continue;
+        if (::kill(static_cast<pid_t>(owner), 0) == 0 || errno != ESRCH) continue;
+        struct stat info {};
+        if (::fstatat(::dirfd(listing), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(info.st_mode))
+            ::unlinkat(::dirfd(listing), entry->d_name, 0);
+    }
+    ::closedir(listing);
+}
+
 TempFile createTempBeside(const std::string& targetHostPath) {
     TempFile temp;
     const std::string directory = parentOf(targetHostPath);
+    removeLeftovers(directory);
     const std::size_t cut = targetHostPath.find_last_of('/');
     const std::string base = cut == std::string::npos ? targetHostPath : targetHostPath.substr(cut + 1);
     struct stat old {};
@@ -267,13 +302,25 @@ static void resetFile(RecordFile& file) {
     file = RecordFile();
 }
 
+// The directory of a file by its real path, so that the new file and the
+// rename stay in one place however the links on the way change meanwhile.
+static std::string inRealDirectory(const std::string& path) {
+    char* real = ::realpath(parentOf(path).c_str(), nullptr);
+    if (real == nullptr) return path;
+    std::string directory = real;
+    std::free(real);
+    const std::size_t cut = path.find_last_of('/');
+    const std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
+    return directory == "/" ? "/" + name : directory + "/" + name;
+}
+
 std::string replacedFile(const std::string& hostPath) {
     // Link by link rather than realpath: a link to a file not made yet makes
     // that file, as writing through it would.
     std::string path = hostPath;
     for (int hop = 0; hop < 40; ++hop) {
         struct stat info {};
-        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return inRealDirectory(path);
         std::string target(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
         ssize_t size = ::readlink(path.c_str(), target.data(), target.size());
         if (size <= 0 || static_cast<std::size_t>(size) >= target.size()) return hostPath;
@@ -289,6 +336,10 @@ int checkReplaceable(const std::string& hostPath) {
     if (::stat(hostPath.c_str(), &info) != 0) return dosOk;
     if (S_ISDIR(info.st_mode)) {
         setHostReason("create", hostPath, EISDIR);
+        return dosAccessDenied;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        setHostReasonText("create " + hostPath + ": not a regular file");
         return dosAccessDenied;
     }
     if (::access(hostPath.c_str(), W_OK) != 0) {
@@ -337,18 +388,26 @@ int tryOpenRecordFile(RecordFile& file, std::string_view dosPath, std::size_t re
     HostPath where = resolveDosPath(dosPath);
     if (where.error != dosOk) return where.error;
     if (int error = takePlantedFailure(FileOperation::open, dosPath)) return error;
-    int fd = ::open(where.path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Only a regular file is a data file: a FIFO or a device would block the
+    // open or the reads for ever, a socket cannot be opened at all.
+    struct stat info {};
+    if (::stat(where.path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        setHostReasonText("open " + where.path + ": not a regular file");
+        return dosAccessDenied;
+    }
+    // Not blocking, in case it has been swapped for a FIFO meanwhile.
+    int fd = ::open(where.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         int error = errno;
         setHostReason("open", where.path, error);
         return dosErrorFromErrno(error, false);
     }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-        setHostReason("open", where.path, S_ISDIR(info.st_mode) ? EISDIR : errno);
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        setHostReasonText("open " + where.path + ": not a regular file");
         ::close(fd);
         return dosAccessDenied;
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     file.dosName = std::string(dosPath);
     file.hostPath = where.path;
     file.recordSize = recordSize;
@@ -503,9 +562,11 @@ void closeRecordFile(RecordFile& file) {
 
 // ---- Text files --------------------------------------------------------------
 
-static std::vector<std::string> readLines(std::string_view dosPath);
+static TextFile readLines(std::string_view dosPath);
 
-std::vector<std::string> readTextLines(std::string_view dosPath) {
+std::vector<std::string> readTextLines(std::string_view dosPath) { return readTextFile(dosPath).lines; }
+
+TextFile readTextFile(std::string_view dosPath) {
     try {
         return readLines(dosPath);
     } catch (const std::bad_alloc&) {
@@ -513,7 +574,7 @@ std::vector<std::string> readTextLines(std::string_view dosPath) {
     }
 }
 
-static std::vector<std::string> readLines(std::string_view dosPath) {
+static TextFile readLines(std::string_view dosPath) {
     RecordFile file;
     openRecordFile(file, dosPath, 1);
     if (int error = takePlantedFailure(FileOperation::read, dosPath))
@@ -534,9 +595,13 @@ static std::vector<std::string> readLines(std::string_view dosPath) {
     closeRecordFile(file);
 
     // As DOS reads text, Ctrl-Z ends it.
+    TextFile result;
     std::size_t end = text.find('\x1a');
-    if (end != std::string::npos) text.resize(end);
-    std::vector<std::string> lines;
+    if (end != std::string::npos) {
+        result.afterEnd = text.substr(end);
+        text.resize(end);
+    }
+    std::vector<std::string>& lines = result.lines;
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t stop = text.find('\n', start);
@@ -546,15 +611,17 @@ static std::vector<std::string> readLines(std::string_view dosPath) {
         if (ended || !line.empty()) lines.push_back(std::move(line));
         start = ended ? stop + 1 : text.size();
     }
-    return lines;
+    return result;
 }
 
-void writeTextLines(std::string_view dosPath, const std::vector<std::string>& lines) {
+void writeTextLines(std::string_view dosPath, const std::vector<std::string>& lines,
+                    std::string_view afterEnd) {
     std::string text;
     for (const std::string& line : lines) {
         text += line;
         text += "\r\n";
     }
+    text += afterEnd;
     RecordFile file;
     createRecordFile(file, dosPath, 1);
     if (!text.empty()) writeBytes(file, 0, text.data(), text.size());

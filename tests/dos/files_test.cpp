@@ -1,7 +1,17 @@
 #include "dos_scratch.h"
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstring>
 #include <functional>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 
 using Files = DosScratch;
 
@@ -222,6 +232,111 @@ TEST_F(Files, ADirectoryIsNoRecordFile) {
     EXPECT_TRUE(std::filesystem::is_directory(host("c/Wp50/vl.set")));
 }
 
+// A FIFO, a device, a socket: refused before anything can block. A watchdog
+// opens the FIFO's other end should an open hang, so that a fault fails the
+// test instead of hanging it.
+TEST_F(Files, WhatIsNotARegularFileIsRefusedAtOnce) {
+    std::filesystem::create_directories(host("c/Wp50"));
+    ASSERT_EQ(mkfifo(host("c/Wp50/fifo.mnu").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", host("c/Wp50/ZERO.MNU"));
+    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = host("c/Wp50/sock.mnu");
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, socketPath.c_str());
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+    std::atomic<bool> done = false;
+    std::thread watchdog([&] {
+        for (int i = 0; i < 100 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!done) ::close(::open(host("c/Wp50/fifo.mnu").c_str(), O_WRONLY | O_NONBLOCK));
+    });
+    const auto start = std::chrono::steady_clock::now();
+    for (const char* name : {"C:\\WP50\\FIFO.MNU", "C:\\WP50\\ZERO.MNU", "C:\\WP50\\SOCK.MNU"}) {
+        SCOPED_TRACE(name);
+        RecordFile file;
+        EXPECT_TRUE(FileExists(name));
+        EXPECT_EQ(tryOpenRecordFile(file, name, 438), dosAccessDenied);
+        EXPECT_EQ(tryOpenRecordFile(file, name, 438, OpenMode::update), dosAccessDenied);
+        EXPECT_EQ(tryCreateRecordFile(file, name, 438), dosAccessDenied);
+        headlessReset();
+        EXPECT_EQ(exitCodeOf([&] { readTextLines(name); }), dosAccessDenied);
+        EXPECT_EQ(headlessStandardOutput(), "Runtime error 5 at open " + std::string(name) + "\n");
+    }
+    done = true;
+    watchdog.join();
+    ::close(listener);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(std::filesystem::status(host("c/Wp50/fifo.mnu")).type(), std::filesystem::file_type::fifo);
+    EXPECT_EQ(std::filesystem::status(host("c/Wp50/sock.mnu")).type(), std::filesystem::file_type::socket);
+}
+
+// A rewrite killed before its end leaves its new file beside the old one;
+// the next rewrite in that directory removes it, but not the new file of a
+// program that still runs.
+TEST_F(Files, ARewriteRemovesWhatKilledRewritesLeftBehind) {
+    put("c/Wp50/vl.set", "old!");
+    const pid_t killed = fork();
+    ASSERT_GE(killed, 0);
+    if (killed == 0) {
+        RecordFile file;
+        if (tryCreateRecordFile(file, settingsPath, 4) == dosOk) writeRecord(file, 0, "new!");
+        raise(SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(killed, &status, 0), killed);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    // The child's counter went on from ours.
+    const std::vector<std::string> left = entries("c/Wp50");
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(left[0].rfind(".vl.set.vl" + std::to_string(killed) + "-", 0), 0u) << left[0];
+
+    const pid_t running = fork();
+    ASSERT_GE(running, 0);
+    if (running == 0) {
+        pause();
+        _exit(0);
+    }
+    const std::string live = ".WP5.LIB.vl" + std::to_string(running) + "-7";
+    put("c/Wp50/" + live, "in progress");
+    put("c/Wp50/.notes.vl", "not ours");
+    put("c/Wp50/.x.vl12ab-1", "not ours");
+
+    writeTextLines("C:\\WP50\\OTHER.TXT", {"x"});
+    kill(running, SIGKILL);
+    waitpid(running, &status, 0);
+    EXPECT_EQ(entries("c/Wp50"),
+              (std::vector<std::string>{".WP5.LIB.vl" + std::to_string(running) + "-7", ".notes.vl",
+                                        ".x.vl12ab-1", "OTHER.TXT", "vl.set"}));
+    EXPECT_EQ(get("c/Wp50/vl.set"), "old!");
+}
+
+// The new file is made in the directory the path named when the rewrite
+// began, and removed from there when it fails, though a link on the way
+// points elsewhere by then.
+TEST_F(Files, AFailedRewriteRemovesItsNewFileThoughALinkMoved) {
+    put("c/one/vl.set", "one!");
+    put("c/two/vl.set", "two!");
+    std::filesystem::create_directory_symlink(host("c/one"), host("c/Wp50"));
+    for (bool fails : {true, false}) {
+        SCOPED_TRACE(fails ? "failed" : "completed");
+        RecordFile file;
+        createRecordFile(file, settingsPath, 4);
+        writeRecord(file, 0, "new!");
+        std::filesystem::remove(host("c/Wp50"));
+        std::filesystem::create_directory_symlink(host("c/two"), host("c/Wp50"));
+        if (fails) failNextFileOperation(FileOperation::rename, "VL.SET", dosAccessDenied);
+        EXPECT_EQ(exitCodeOf([&] { closeRecordFile(file); }), fails ? dosAccessDenied : -1);
+        EXPECT_EQ(entries("c/one"), (std::vector<std::string>{"vl.set"}));
+        EXPECT_EQ(entries("c/two"), (std::vector<std::string>{"vl.set"}));
+        EXPECT_EQ(get("c/one/vl.set"), fails ? "one!" : "new!");
+        EXPECT_EQ(get("c/two/vl.set"), "two!");
+        std::filesystem::remove(host("c/Wp50"));
+        std::filesystem::create_directory_symlink(host("c/one"), host("c/Wp50"));
+    }
+}
+
 TEST_F(Files, TextLinesAreReadWithEitherLineEnd) {
     const std::pair<std::string, std::vector<std::string>> rows[] = {
         {"", {}},
@@ -248,6 +363,23 @@ TEST_F(Files, TextLinesAreWrittenWithCarriageReturnAndLineFeed) {
     writeTextLines("A:NEW.BAT", {});
     EXPECT_EQ(get("a/NEW.BAT"), "");
     EXPECT_EQ(entries("c"), (std::vector<std::string>{"autoexec.bat"}));
+}
+
+TEST_F(Files, WhatFollowsACtrlZIsKeptByARewrite) {
+    const std::pair<std::string, std::string> rows[] = {
+        {"PATH C:\\DOS\r\n", "SET X=1\r\nPATH C:\\DOS\r\n"},
+        {"PATH C:\\DOS\r\n\x1a", "SET X=1\r\nPATH C:\\DOS\r\n\x1a"},
+        {"PATH C:\\DOS\x1aold\r\nlines\x1a\xff", "SET X=1\r\nPATH C:\\DOS\r\n\x1aold\r\nlines\x1a\xff"},
+    };
+    for (const auto& [before, after] : rows) {
+        SCOPED_TRACE(before);
+        put("c/autoexec.bat", before);
+        TextFile text = readTextFile("C:\\AUTOEXEC.BAT");
+        EXPECT_EQ(text.lines, (std::vector<std::string>{"PATH C:\\DOS"}));
+        text.lines.insert(text.lines.begin(), "SET X=1");
+        writeTextLines("C:\\AUTOEXEC.BAT", text.lines, text.afterEnd);
+        EXPECT_EQ(get("c/autoexec.bat"), after);
+    }
 }
 
 TEST_F(Files, ARewriteGoesThroughASymbolicLink) {
