@@ -121,15 +121,17 @@ std::string vlpathLine(std::string_view directory) {
 
 // The user's start-up file goes through the safe rewrite, and lines longer
 // than 80 characters are carried over whole: cutting them would change what
-// the machine runs at start.
+// the machine runs at start. What follows a Ctrl-Z stays as it was, after it.
 void updateAutoexec() {
     const std::string path = std::string(1, installerAnswers.autoexecDrive) + ":\\AUTOEXEC.BAT";
     std::vector<std::string> lines{vlpathLine(installerAnswers.targetDirectory.view())};
+    TextFile old;
     if (FileExists(path)) {
-        for (std::string& line : readTextLines(path))
+        old = readTextFile(path);
+        for (std::string& line : old.lines)
             if (line.find("VLPATH=") == std::string::npos) lines.push_back(std::move(line));
     }
-    writeTextLines(path, lines);
+    writeTextLines(path, lines, old.afterEnd);
 }
 
 void installFiles() {

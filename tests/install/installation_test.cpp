@@ -2,6 +2,13 @@
 // their disk prompts, AUTOEXEC.BAT, and every way the run can end.
 #include "install_fixture.h"
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace {
 
 const std::vector<std::string> firstFiveFiles{"VL.EXE", "VLSET.EXE", "UPDATE.DOC", "WVL.BAT", "VL.SET"};
@@ -254,6 +261,11 @@ TEST_F(Installation, AutoexecGetsTheVlpathLineFirst) {
          "SET VLPATH=C:\\WP50\r\n@ECHO OFF\r\n" + longLine + "\r\nVL\r\n"},
         {"line feeds alone and no last line end", true, "PATH C:\\DOS\nVL",
          "SET VLPATH=C:\\WP50\r\nPATH C:\\DOS\r\nVL\r\n"},
+        {"an end-of-file mark stays last", true, "PATH C:\\DOS\r\n\x1a",
+         "SET VLPATH=C:\\WP50\r\nPATH C:\\DOS\r\n\x1a"},
+        {"text after a Ctrl-Z is kept as it was", true,
+         "PATH C:\\DOS\r\n\x1aSET VLPATH=C:\\OLD\r\nold notes\x1a\r\n",
+         "SET VLPATH=C:\\WP50\r\nPATH C:\\DOS\r\n\x1aSET VLPATH=C:\\OLD\r\nold notes\x1a\r\n"},
     };
     makeCombinedDisk();
     for (const AutoexecCase& c : cases) {
@@ -280,6 +292,28 @@ TEST_F(Installation, AutoexecOnTheDriveAnswered) {
     EXPECT_FALSE(fs::exists(hardDisk / "AUTOEXEC.BAT"));
     EXPECT_EQ(namesIn(hardDisk / "VL").size(), 10u);
     unsetenv("VLDRIVE_D");
+}
+
+// An AUTOEXEC.BAT that is a FIFO would block the read for ever: it is
+// refused with the report (a watchdog feeds the FIFO should it hang).
+TEST_F(Installation, AnAutoexecThatIsNoFileEndsWithTheReportAtOnce) {
+    makeCombinedDisk();
+    ASSERT_EQ(mkfifo((hardDisk / "AUTOEXEC.BAT").c_str(), 0600), 0);
+    std::atomic<bool> done = false;
+    std::thread watchdog([&] {
+        for (int i = 0; i < 100 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!done) ::close(::open((hardDisk / "AUTOEXEC.BAT").c_str(), O_WRONLY | O_NONBLOCK));
+    });
+    const auto start = std::chrono::steady_clock::now();
+    hardDiskAnswers();
+    run();
+    done = true;
+    watchdog.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(exitCode, dosAccessDenied);
+    EXPECT_EQ(headlessStandardOutput(), "Runtime error 5 at open C:\\AUTOEXEC.BAT\n");
+    EXPECT_EQ(fs::status(hardDisk / "AUTOEXEC.BAT").type(), fs::file_type::fifo);
 }
 
 // A failing rewrite of AUTOEXEC.BAT ends with the error report and leaves
