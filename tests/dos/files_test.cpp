@@ -1,13 +1,10 @@
 #include "dos_scratch.h"
+#include "support/fifo_watchdog.h"
 
-#include <atomic>
-#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <functional>
-#include <thread>
 
-#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -232,12 +229,11 @@ TEST_F(Files, ADirectoryIsNoRecordFile) {
     EXPECT_TRUE(std::filesystem::is_directory(host("c/Wp50/vl.set")));
 }
 
-// A FIFO, a device, a socket: refused before anything can block. A watchdog
-// opens the FIFO's other end should an open hang, so that a fault fails the
-// test instead of hanging it.
+// A FIFO, a device, a socket: refused before anything can block.
 TEST_F(Files, WhatIsNotARegularFileIsRefusedAtOnce) {
     std::filesystem::create_directories(host("c/Wp50"));
-    ASSERT_EQ(mkfifo(host("c/Wp50/fifo.mnu").c_str(), 0600), 0);
+    FifoWatchdog fifo(host("c/Wp50/fifo.mnu"));
+    ASSERT_TRUE(fifo.made());
     std::filesystem::create_symlink("/dev/zero", host("c/Wp50/ZERO.MNU"));
     const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address{};
@@ -247,12 +243,6 @@ TEST_F(Files, WhatIsNotARegularFileIsRefusedAtOnce) {
     std::strcpy(address.sun_path, socketPath.c_str());
     ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
 
-    std::atomic<bool> done = false;
-    std::thread watchdog([&] {
-        for (int i = 0; i < 100 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (!done) ::close(::open(host("c/Wp50/fifo.mnu").c_str(), O_WRONLY | O_NONBLOCK));
-    });
-    const auto start = std::chrono::steady_clock::now();
     for (const char* name : {"C:\\WP50\\FIFO.MNU", "C:\\WP50\\ZERO.MNU", "C:\\WP50\\SOCK.MNU"}) {
         SCOPED_TRACE(name);
         RecordFile file;
@@ -264,10 +254,8 @@ TEST_F(Files, WhatIsNotARegularFileIsRefusedAtOnce) {
         EXPECT_EQ(exitCodeOf([&] { readTextLines(name); }), dosAccessDenied);
         EXPECT_EQ(headlessStandardOutput(), "Runtime error 5 at open " + std::string(name) + "\n");
     }
-    done = true;
-    watchdog.join();
     ::close(listener);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_FALSE(fifo.fired()) << "an open blocked";
     EXPECT_EQ(std::filesystem::status(host("c/Wp50/fifo.mnu")).type(), std::filesystem::file_type::fifo);
     EXPECT_EQ(std::filesystem::status(host("c/Wp50/sock.mnu")).type(), std::filesystem::file_type::socket);
 }

@@ -1,13 +1,7 @@
 // Whole installations: VL.SET on the source disk, the files copied with
 // their disk prompts, AUTOEXEC.BAT, and every way the run can end.
 #include "install_fixture.h"
-
-#include <atomic>
-#include <chrono>
-#include <thread>
-
-#include <fcntl.h>
-#include <sys/stat.h>
+#include "support/fifo_watchdog.h"
 
 namespace {
 
@@ -295,21 +289,14 @@ TEST_F(Installation, AutoexecOnTheDriveAnswered) {
 }
 
 // An AUTOEXEC.BAT that is a FIFO would block the read for ever: it is
-// refused with the report (a watchdog feeds the FIFO should it hang).
+// refused with the report.
 TEST_F(Installation, AnAutoexecThatIsNoFileEndsWithTheReportAtOnce) {
     makeCombinedDisk();
-    ASSERT_EQ(mkfifo((hardDisk / "AUTOEXEC.BAT").c_str(), 0600), 0);
-    std::atomic<bool> done = false;
-    std::thread watchdog([&] {
-        for (int i = 0; i < 100 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (!done) ::close(::open((hardDisk / "AUTOEXEC.BAT").c_str(), O_WRONLY | O_NONBLOCK));
-    });
-    const auto start = std::chrono::steady_clock::now();
+    FifoWatchdog fifo(hardDisk / "AUTOEXEC.BAT");
+    ASSERT_TRUE(fifo.made());
     hardDiskAnswers();
     run();
-    done = true;
-    watchdog.join();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_FALSE(fifo.fired()) << "the read blocked";
     EXPECT_TRUE(ended);
     EXPECT_EQ(exitCode, dosAccessDenied);
     EXPECT_EQ(headlessStandardOutput(), "Runtime error 5 at open C:\\AUTOEXEC.BAT\n");
