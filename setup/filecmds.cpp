@@ -49,7 +49,8 @@ std::uint8_t newMenuSet() {
     }
 
     std::string name = EditString(field.text, editDropBlanks);
-    if (name.empty()) {
+    // The Setup Utility's own set is not for editing: Delete would erase it.
+    if (name.empty() || isOwnMenuSet(name)) {
         destroyHidden(window);
         SetCursorVisible(6);
         lastKey.character = 0;

@@ -136,7 +136,10 @@ INSTANTIATE_TEST_SUITE_P(
                       NewCase{"DigitsAndSigns", "wp5-2 <Enter>", 0, "WP5-2"},
                       NewCase{"PathCharactersRefused", "a\\b/c:d.e <Enter>", 0, "ABCDE"},
                       NewCase{"WildcardsRefused", "a*b? <Enter>", 0, "AB"},
-                      NewCase{"RefusedOnlyIsEmpty", "..\\ <Enter>", 1, "WP5ADV"}),
+                      NewCase{"RefusedOnlyIsEmpty", "..\\ <Enter>", 1, "WP5ADV"},
+                      NewCase{"TheOwnSetIsRefused", "vlset <Enter>", 1, "WP5ADV"},
+                      NewCase{"TheOwnSetWithBlanksIsRefused", "<Space> VlS <Space> et <Enter>", 1, "WP5ADV"},
+                      NewCase{"ALongerNameIsNotTheOwnSet", "vlset2 <Enter>", 0, "VLSET2"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(FileCommandTest, NewPromptAndRefusedCharactersNotEchoed) {

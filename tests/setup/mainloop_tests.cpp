@@ -6,6 +6,7 @@
 #include "mainloop_fixture.h"
 
 #include "../dos/standin_resident.h"
+#include "support/fifo_watchdog.h"
 
 namespace {
 
@@ -175,6 +176,56 @@ TEST_F(MainLoopTest, NewAndDeleteChangeTheCurrentSetAndTheStatusLine) {
     EXPECT_FALSE(std::filesystem::exists(data / "WP5ADV.HGS"));
     EXPECT_FALSE(std::filesystem::exists(data / "WP5ADV.MNU"));
     EXPECT_EQ(headlessText(64, 1, 17), "File: WP5ADV (0K)");
+}
+
+// The Setup Utility's own set is never current: New refuses its name, so
+// Delete afterwards erases the set that was current, and vlset still starts.
+TEST_F(MainLoopTest, NewWithTheOwnSetsNameThenDeleteLeavesItAlone) {
+    writeBytes(data / "WP5ADV.HGS", 18);
+    writeBytes(data / "WP5ADV.MNU", 438);
+    const std::string ownHeadings = readBytes(data / "VLSET.HGS"), ownItems = readBytes(data / "VLSET.MNU");
+    // New backs out to the pull-down at its item; D there is Delete.
+    script("f n vlset <Enter> d y");
+    runProgram();
+    EXPECT_FALSE(ended);
+    EXPECT_EQ(currentMenuSet, "WP5ADV");
+    EXPECT_EQ(readBytes(data / "VLSET.HGS"), ownHeadings);
+    EXPECT_EQ(readBytes(data / "VLSET.MNU"), ownItems);
+    EXPECT_FALSE(std::filesystem::exists(data / "WP5ADV.HGS"));
+    EXPECT_FALSE(std::filesystem::exists(data / "WP5ADV.MNU"));
+
+    headlessReset();
+    script("<Esc>");
+    runProgram();
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(headlessStandardOutput(), "");
+}
+
+// Data files that are FIFOs would block the program for ever, in raw mode.
+TEST_F(MainLoopTest, AFifoForADataFileEndsWithTheReportAtOnce) {
+    struct Case {
+        const char* fifo;
+        const char* steps;
+    };
+    const Case cases[] = {{"VLSET.HGS", ""}, {"WP2ADV.MNU", "f l <Enter>"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fifo);
+        headlessReset();
+        copyOwnMenu();
+        std::filesystem::remove(data / c.fifo);
+        writeBytes(data / "WP2ADV.HGS", 18);
+        FifoWatchdog fifo(data / c.fifo);
+        ASSERT_TRUE(fifo.made());
+        script(c.steps);
+        runProgram();
+        EXPECT_FALSE(fifo.fired()) << "the open blocked";
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(exitCode, dosAccessDenied);
+        EXPECT_EQ(headlessStandardOutput(),
+                  "Runtime error 5 at open " + data.string() + "\\" + c.fifo + "\n");
+        std::filesystem::remove(data / c.fifo);
+    }
 }
 
 TEST_F(MainLoopTest, TitleScreen) {
