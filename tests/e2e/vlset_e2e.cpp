@@ -7,9 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -165,6 +169,58 @@ TEST_F(VlsetEndToEnd, MenuBuilderAddsTwoEntriesAndSaves) {
     EXPECT_NE(screen.find("tty-restored"), std::string::npos) << screen;
     EXPECT_NE(screen.find("exit-status-0"), std::string::npos) << screen;
     EXPECT_EQ(session.format("#{alternate_on}"), "0");
+}
+
+// Keys typed while the window is too small are not done unseen when it
+// grows: F D Y would have deleted the current menu set.
+TEST_F(VlsetEndToEnd, KeysTypedUnderTheTooSmallNoticeAreNotDone) {
+    const std::string vlset = std::string(std::getenv("VL_BIN")) + "/vlset";
+    TmuxSession session("exec " + shellQuote(vlset),
+                        {{"VLPATH", directory.string()},
+                         {"XDG_RUNTIME_DIR", (directory / "run").string()},
+                         {"TERM", "xterm-256color"}},
+                        directory.string());
+    ASSERT_TRUE(session.waitFor("File: WP5ADV (3K)")) << session.capture();
+    session.tmux({"resize-window", "-t", "test", "-x", "60", "-y", "20"});
+    ASSERT_TRUE(session.waitFor("at least 80 columns")) << session.capture();
+    session.sendText("f");
+    session.sendText("d");
+    session.sendText("y");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    session.tmux({"resize-window", "-t", "test", "-x", "80", "-y", "25"});
+    ASSERT_TRUE(session.waitForGone("at least 80")) << session.capture();
+    ASSERT_TRUE(session.waitFor("File: WP5ADV (3K)")) << session.capture();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(session.capture().find("Delete Menu Set"), std::string::npos) << session.capture();
+    EXPECT_TRUE(std::filesystem::exists(directory / "WP5ADV.HGS"));
+    EXPECT_TRUE(std::filesystem::exists(directory / "WP5ADV.MNU"));
+    session.sendText("q");
+    EXPECT_EQ(session.waitForExit(), 0);
+}
+
+// A VL.SET whose location of files holds terminal controls: the message on
+// standard output shows them as glyphs, in valid UTF-8, with no control byte.
+TEST_F(VlsetEndToEnd, ControlBytesFromVlSetNeverReachStandardOutput) {
+    std::filesystem::create_directories(directory / "cwd");
+    std::string record(444, '\0');
+    const std::string location =
+        "\x1b]0;owned\x07\x1b[2J\x9b"
+        "2J";
+    record[30] = static_cast<char>(location.size());
+    record.replace(31, location.size(), location);
+    std::ofstream(directory / "cwd" / "VL.SET", std::ios::binary) << record;
+
+    const std::string vlset = std::string(std::getenv("VL_BIN")) + "/vlset";
+    const std::string command = "cd " + shellQuote((directory / "cwd").string()) + " && env -u VLPATH " +
+                                shellQuote(vlset) + " > out 2> err < /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream in(directory / "cwd" / "out", std::ios::binary);
+    const std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(out,
+              "\nFile not found: \xE2\x86\x90]0;owned\xE2\x80\xA2\xE2\x86\x90[2J\xC2\xA2"
+              "2J\\VLSET.MNU\n"
+              "Unable to load the Setup Utility...\n");
+    for (unsigned char c : out) EXPECT_TRUE(c >= 0x20 || c == '\n') << static_cast<int>(c);
 }
 
 }  // namespace
