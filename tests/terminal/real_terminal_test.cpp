@@ -193,12 +193,12 @@ TEST(RealTerminal, KeysTypedUnderTheTooSmallNoticeAreDropped) {
 TEST(RealTerminal, SuspendRestoresAndResumeRedraws) {
     // A job of a job-control shell, as a user's shell runs it: stopped for
     // real, and continued by the shell's fg once a line is typed.
-    const std::string dir = scratchDirectory();
+    const TerminalScratch scratch;
+    const std::string dir = scratch.path.string();
     TmuxSession session("set -m; " + shellQuote(demoPath()) + " & echo $! > " + dir +
                         "/demo.pid; fg; read line; fg; echo \"status $?\"; read line");
     ASSERT_TRUE(session.waitFor("Ready."));
     const int pid = std::atoi(readText(dir + "/demo.pid").c_str());
-    std::system(("rm -rf " + shellQuote(dir)).c_str());
     ASSERT_GT(pid, 1);
     kill(pid, SIGTSTP);
     bool left = false;
