@@ -134,17 +134,20 @@ static std::string parentOf(const std::string& hostPath) {
     return cut == 0 ? "/" : hostPath.substr(0, cut);
 }
 
+static bool allDigits(std::string_view text) {
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    return !text.empty();
+}
+
 // ".NAME.vl<pid>-<n>": the process that made it, or 0 for another name.
 static long temporaryFileOwner(std::string_view name) {
     const std::size_t mark = name.rfind(".vl");
     if (name.size() < 2 || name.front() != '.' || mark == std::string_view::npos || mark < 2) return 0;
     const std::string_view rest = name.substr(mark + 3);
     const std::size_t dash = rest.find('-');
-    if (dash == 0 || dash == std::string_view::npos || dash + 1 == rest.size() || dash > 9) return 0;
-    auto digits = [](std::string_view text) {
-        return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-    };
-    if (!digits(rest.substr(0, dash)) || !digits(rest.substr(dash + 1))) return 0;
+    if (dash == std::string_view::npos || dash > 9) return 0;
+    if (!allDigits(rest.substr(0, dash)) || !allDigits(rest.substr(dash + 1))) return 0;
     return std::stol(std::string(rest.substr(0, dash)));
 }
 
