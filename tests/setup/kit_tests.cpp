@@ -70,3 +70,22 @@ TEST(ListWindow, SettlingKeepsTheCursorShownAfterTheListShrinks) {
 }
 
 }  // namespace
+
+namespace {
+
+// The library editor's window of 7 rows pages by 14.
+TEST(ListWindow, APageLongerThanTheWindow) {
+    ListWindow list{.count = 30, .height = 7, .cursor = 0, .top = 0, .pageSize = 14};
+    ListChange change = moveListWindow(list, ListMove::pageDown);
+    EXPECT_EQ(list.cursor, 14);
+    EXPECT_EQ(list.top, 14);
+    EXPECT_TRUE(change.scrolled);
+    moveListWindow(list, ListMove::pageDown);  // stops with the last entry shown
+    EXPECT_EQ(list.top, 23);
+    EXPECT_EQ(list.cursor, 23);
+    moveListWindow(list, ListMove::pageUp);
+    EXPECT_EQ(list.top, 9);
+    EXPECT_EQ(list.cursor, 9);
+}
+
+}  // namespace
