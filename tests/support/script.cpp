@@ -3,6 +3,7 @@
 #include "dos/dos.h"
 #include "install/installer.h"
 #include "setup/builder/builder.h"
+#include "setup/library/library.h"
 #include "setup/menuengine.h"
 #include "setup/picker.h"
 #include "setup/state.h"
@@ -137,6 +138,8 @@ void resetProgramState() {
     pickerList.clear();
     pickerCurrent = pickerFirstVisible = pickerLastVisible = pickerList.end();
     installerAnswers = InstallerAnswers{};
+    releaseLibraryList(libraryEditor.list);
+    libraryEditor.currentLibraryName.clear();
     releaseBuilderLists();
     currentLibraryName.clear();
     currentHeadingLetter = 0;

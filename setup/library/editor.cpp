@@ -1,0 +1,263 @@
+#include "setup/library/library.h"
+
+#include "dos/dos.h"
+#include "setup/picker.h"
+#include "setup/state.h"
+
+#include <string>
+
+LibraryEditor libraryEditor;
+
+namespace {
+
+constexpr int titleRow = 5;
+
+enum class Leaving { stay, save, discard };
+
+std::string libraryPath() { return dataDirectory + libraryEditor.currentLibraryName + ".LIB"; }
+
+void drawTitle() {
+    const std::string name = EditString(libraryEditor.currentLibraryName, editLeading | editTrailing);
+    const int n = static_cast<int>(name.size());
+    writeInPair(40 - (n + 11) / 2, titleRow, componentWindowShortcuts,
+                " Library: " + libraryEditor.currentLibraryName + " ");
+}
+
+void blankReferenceBox() {
+    for (int row = referenceTop; row <= referenceBottom; ++row)
+        writeInPair(referenceLeft, row, componentWindowInterior, std::string(referenceLineWidth, ' '));
+}
+
+void writeEntry(ItemList::iterator entry, int row, ScreenComponent component) {
+    writeInPair(libraryLeft, row, component, entry->displayText);
+}
+
+// The list window's click map. Only the left button acts here.
+Leaving leftClick(int column, int row) {
+    LibraryList& list = libraryEditor.list;
+    const bool overList = column >= libraryLeft && column <= libraryRight;
+    if (overList && row >= libraryTop && row <= libraryBottomRow) {
+        if (list.entries.empty()) return Leaving::stay;
+        MouseWaitRelease();
+        // On the row where the button came up.
+        markLibraryCursor(false);
+        moveLibraryList(list, ListMove::row, static_cast<int>(mouse.row) - libraryTop);
+        markLibraryCursor(true);
+        drawLibraryReferenceBox();
+        return Leaving::stay;
+    }
+    if (overList && row == libraryTop - 1) {
+        moveLibraryCursor(ListMove::borderAbove);
+        return Leaving::stay;
+    }
+    if (overList && row == libraryBottomRow + 1) {
+        moveLibraryCursor(ListMove::borderBelow);
+        return Leaving::stay;
+    }
+    if (row != libraryLegendRow) return Leaving::stay;
+    if (column >= 9 && column <= 18) {
+        insertEntry();
+    } else if (column >= 22 && column <= 31) {
+        MouseWaitRelease();
+        deleteEntry();
+    } else if (column >= 35 && column <= 41) {
+        chooseLibrary();
+    } else if (column >= 45 && column <= 57) {
+        editReferenceBox();
+    } else if (column >= 61 && column <= 65) {
+        editMacroName();
+    } else if (column >= 69 && column <= 72) {
+        return Leaving::save;
+    }
+    return Leaving::stay;
+}
+
+Leaving keyPressed(const Key& key) {
+    if (key.character != 0) {
+        switch (upperCharacter(key)) {
+        case keyEnter:
+            editEntryText();
+            break;
+        case keyEsc:
+            return Leaving::discard;
+        case 'D':
+            return Leaving::save;
+        case 'L':
+            chooseLibrary();
+            break;
+        case 'M':
+            editMacroName();
+            break;
+        case 'R':
+            editReferenceBox();
+            break;
+        default:
+            break;
+        }
+        return Leaving::stay;
+    }
+    ListMove move;
+    if (key.scan == scanIns)
+        insertEntry();
+    else if (key.scan == scanDel)
+        deleteEntry();
+    else if (listMoveForKey(key, true, move))
+        moveLibraryCursor(move);
+    return Leaving::stay;
+}
+
+void saveAndRelease() {
+    if (libraryEditor.list.entries.empty()) return;  // an existing file keeps its contents
+    const ColourPair& text = colourPair[componentWindowInterior];
+    const ColourPair& frame = colourPair[componentWindowFrame];
+    WindowHandle message = CreateWindow(33, 9, 48, 9, 7, 0, text.foreground, text.background, 15,
+                                        frame.foreground, frame.background);
+    showHidden(message);
+    writeInPair(33, 9, componentWindowShortcuts, " Please Wait... ");
+    saveLibrary();
+    releaseLibraryList(libraryEditor.list);
+    destroyHidden(message);
+}
+
+}  // namespace
+
+void drawLibraryLegend() {
+    writeInPair(1, libraryLegendRow, componentHeadings,
+                "        Ins-Insert   Del-Delete   Library   Reference Box   Macro   Done        ");
+    writeInPair(9, libraryLegendRow, componentHeadingShortcuts, "Ins");
+    writeInPair(22, libraryLegendRow, componentHeadingShortcuts, "Del");
+    writeInPair(35, libraryLegendRow, componentHeadingShortcuts, "L");
+    writeInPair(45, libraryLegendRow, componentHeadingShortcuts, "R");
+    writeInPair(61, libraryLegendRow, componentHeadingShortcuts, "M");
+    writeInPair(69, libraryLegendRow, componentHeadingShortcuts, "D");
+}
+
+void drawLibraryList() {
+    const LibraryList& list = libraryEditor.list;
+    if (list.entries.empty()) {
+        writeInPair(libraryLeft, libraryTop, componentWindowInterior, " Library empty or non-existant...");
+        return;
+    }
+    const ItemList::iterator bottom = libraryBottom(list);
+    int row = libraryTop;
+    for (ItemList::iterator entry = list.top;; ++entry, ++row) {
+        writeEntry(entry, row, componentWindowInterior);
+        if (entry == bottom) break;
+    }
+}
+
+void markLibraryCursor(bool on) {
+    const LibraryList& list = libraryEditor.list;
+    if (list.entries.empty()) return;
+    writeEntry(list.cursor, libraryCursorRow(list),
+               on ? componentWindowHighlighter : componentWindowInterior);
+}
+
+void drawLibraryReferenceBox() {
+    const LibraryList& list = libraryEditor.list;
+    if (list.entries.empty()) {
+        blankReferenceBox();
+        return;
+    }
+    // Lines read from a file may be shorter than the box: the rest is
+    // blanked so that nothing of the entry shown before stays.
+    for (int line = 0; line < 5; ++line) {
+        std::string text = list.cursor->referenceBox[static_cast<std::size_t>(line)];
+        text.resize(referenceLineWidth, ' ');
+        writeInPair(referenceLeft, referenceTop + line, componentWindowInterior, text);
+    }
+}
+
+void blankLibraryList() {
+    for (int row = libraryTop; row <= libraryBottomRow; ++row)
+        writeInPair(libraryLeft, row, componentWindowInterior, std::string(entryTextWidth, ' '));
+}
+
+void moveLibraryCursor(ListMove move, int row) {
+    LibraryList& list = libraryEditor.list;
+    if (list.entries.empty()) return;
+    const ItemList::iterator oldCursor = list.cursor;
+    const int oldRow = libraryCursorRow(list);
+    const ListChange change = moveLibraryList(list, move, row);
+    if (!change.moved && !change.scrolled) return;
+    writeEntry(oldCursor, oldRow, componentWindowInterior);
+    if (change.scrolled) drawLibraryList();
+    markLibraryCursor(true);
+    drawLibraryReferenceBox();
+}
+
+void loadLibrary(std::string_view name) {
+    releaseLibraryList(libraryEditor.list);
+    const std::string path = dataDirectory + std::string(name) + ".LIB";
+    if (!FileExists(path)) return;
+    writeInPair(22, libraryTop, componentWindowInterior, "Loading Library...             ");
+    startLibraryList(libraryEditor.list, readItemFile(path));
+    writeInPair(22, libraryTop, componentWindowInterior, std::string(18, ' '));
+}
+
+void saveLibrary() { writeLibraryFile(libraryPath(), libraryEditor.list.entries); }
+
+void chooseLibrary() {
+    MouseWaitRelease();
+    const std::string chosen = pickLibrary(libraryEditor.currentLibraryName, true);
+    blankLibraryList();
+    blankReferenceBox();
+    // Cancelled: the library and its unsaved changes stay.
+    if (!chosen.empty()) {
+        libraryEditor.currentLibraryName = chosen;
+        loadLibrary(chosen);
+    }
+    writeInPair(21, titleRow, componentWindowFrame, std::string(38, '\xCD'));
+    drawTitle();
+    drawLibraryList();
+    markLibraryCursor(true);
+    drawLibraryReferenceBox();
+}
+
+void runLibraryEditor() {
+    releaseLibraryList(libraryEditor.list);
+    libraryEditor.currentLibraryName = "WP5";
+    WindowHandle referenceWindow = createComponentWindow(2, referenceTop, 79, referenceBottom);
+    WindowHandle listWindow = createComponentWindow(libraryLeft, libraryTop, libraryRight, libraryBottomRow);
+    MouseHide();
+    ShowWindow(listWindow);
+    ShowWindow(referenceWindow);
+    MouseShow();
+    drawTitle();
+    drawLibraryLegend();
+    loadLibrary(libraryEditor.currentLibraryName);
+    drawLibraryList();
+    markLibraryCursor(true);
+    drawLibraryReferenceBox();
+
+    Leaving leaving = Leaving::stay;
+    while (leaving == Leaving::stay) {
+        const PollEvent event = pollInput();
+        switch (event.kind) {
+        case PollKind::idle:
+        case PollKind::otherButtons:
+            break;
+        case PollKind::left:
+            leaving = leftClick(event.column, event.row);
+            break;
+        case PollKind::right:
+            leaving = Leaving::discard;
+            break;
+        case PollKind::key:
+            leaving = keyPressed(event.key);
+            break;
+        }
+    }
+
+    if (leaving == Leaving::save) {
+        saveAndRelease();
+    } else {
+        MouseWaitRelease();
+        releaseLibraryList(libraryEditor.list);
+    }
+    MouseHide();
+    DestroyWindow(referenceWindow);
+    DestroyWindow(listWindow);
+    WriteAt(1, libraryLegendRow, 7, 0, std::string(screenColumns, ' '));
+    MouseShow();
+}

@@ -1,0 +1,119 @@
+#include "setup/library/library.h"
+
+#include "console/field.h"
+#include "setup/state.h"
+
+#include <string>
+
+namespace {
+
+// Columns 22 to 58 of the list window: characters 2 to 38 of the text.
+constexpr int descriptionColumn = 22;
+constexpr int descriptionWidth = 37;
+
+constexpr int macroColumn = 19, macroRow = 2;
+
+FieldEditor fieldIn(ScreenComponent component, int column, int row, int width, bool upperCase) {
+    const ColourPair& colours = colourPair[component];
+    return FieldEditor{.column = column,
+                       .row = row,
+                       .width = width,
+                       .foreground = colours.foreground,
+                       .background = colours.background,
+                       .backspaceClearsHere = true,
+                       .upperCase = upperCase,
+                       .redrawWhole = true};
+}
+
+// The field's cursor back on its first position.
+void cursorToStart(FieldEditor& field) {
+    field.position = 0;
+    MoveCursor(field.column, field.row);
+}
+
+}  // namespace
+
+void editEntryText() {
+    LibraryList& list = libraryEditor.list;
+    if (list.entries.empty()) return;
+    ItemNode& entry = *list.cursor;
+    const std::string copy = entry.displayText;
+    MouseHide();
+    FieldEditor field = fieldIn(componentWindowHighlighter, descriptionColumn, libraryCursorRow(list),
+                                descriptionWidth, false);
+    startField(field, std::string_view(entry.displayText).substr(1, descriptionWidth));
+    cursorToStart(field);
+    for (;;) {
+        const Key key = ReadKey();
+        if (key.character == 0 && (key.scan == scanUp || key.scan == scanDown)) {
+            // The main loop reads the key again and moves the cursor.
+            StuffKeys(std::string{'\xFF', static_cast<char>(key.scan)});
+            entry.displayText.replace(1, descriptionWidth, field.text);
+            break;
+        }
+        const FieldResult result = editField(field, key);
+        entry.displayText.replace(1, descriptionWidth, field.text);
+        if (result == FieldResult::accepted) break;
+        if (result == FieldResult::cancelled) {
+            MouseShow();
+            entry.displayText = copy;
+            drawLibraryList();
+            markLibraryCursor(true);
+            SetCursorVisible(6);
+            return;
+        }
+    }
+    SetCursorVisible(6);
+    MouseShow();
+}
+
+void insertEntry() {
+    insertLibraryEntry(libraryEditor.list);
+    drawLibraryList();
+    markLibraryCursor(true);
+    drawLibraryReferenceBox();
+    editEntryText();
+}
+
+void deleteEntry() {
+    LibraryList& list = libraryEditor.list;
+    if (list.entries.empty()) return;
+    blankLibraryList();
+    deleteLibraryEntry(list);
+    drawLibraryList();
+    markLibraryCursor(true);
+    drawLibraryReferenceBox();
+}
+
+void editMacroName() {
+    LibraryList& list = libraryEditor.list;
+    if (list.entries.empty()) return;
+    ItemNode& entry = *list.cursor;
+    if (!entry.macro.empty() && entry.macro.front() == '|') {
+        WriteText("\a");  // a built-in code is not a name to edit
+        return;
+    }
+    const std::string copy = entry.macro;
+    WindowHandle window = createComponentWindow(2, macroRow, 27, macroRow);
+    showHidden(window);
+    writeInPair(3, macroRow, componentWindowShortcuts, "Macro Filename:");
+    FieldEditor field = fieldIn(componentWindowInterior, macroColumn, macroRow, macroNameWidth, true);
+    startField(field, entry.macro);
+    cursorToStart(field);
+    for (;;) {
+        const FieldResult result = editField(field, ReadKey());
+        if (result == FieldResult::editing) continue;
+        destroyHidden(window);
+        if (result == FieldResult::accepted) {
+            // Only the first 8 positions are typed in; a longer name read
+            // from a file keeps the rest.
+            const std::string rest =
+                copy.size() > macroNameWidth ? copy.substr(macroNameWidth) : std::string();
+            entry.macro = EditString(field.text + rest, editLeading | editTrailing).substr(0, 14);
+        } else {
+            entry.macro = copy;
+        }
+        break;
+    }
+    SetCursorVisible(6);
+}

@@ -1,0 +1,133 @@
+#include "setup/library/library.h"
+
+#include <array>
+#include <iterator>
+#include <string>
+
+namespace {
+
+using ReferenceLines = std::array<std::string, 5>;
+
+void drawReferenceLegend() {
+    // 80 of its 81 characters: the last blank would fall beyond the row.
+    writeInPair(1, libraryLegendRow, componentHeadings,
+                "   Ins-Insert Off   Alt-D-Delete All   Alt-P-Copy Previous   Alt-N-Copy Next    ");
+    writeInPair(4, libraryLegendRow, componentHeadingShortcuts, "Ins");
+    writeInPair(21, libraryLegendRow, componentHeadingShortcuts, "Alt-D");
+    writeInPair(40, libraryLegendRow, componentHeadingShortcuts, "Alt-P");
+    writeInPair(62, libraryLegendRow, componentHeadingShortcuts, "Alt-N");
+}
+
+// Lines read from a file may be shorter than the box; what is typed past
+// their end must land in them.
+void fillLines(ReferenceLines& lines) {
+    for (std::string& line : lines) line.resize(referenceLineWidth, ' ');
+}
+
+void copyLines(ReferenceLines& to, const ReferenceLines& from) {
+    to = from;
+    fillLines(to);
+    drawLibraryReferenceBox();
+}
+
+}  // namespace
+
+void editReferenceBox() {
+    LibraryList& list = libraryEditor.list;
+    if (list.entries.empty()) return;
+    ReferenceLines& lines = list.cursor->referenceBox;
+    drawReferenceLegend();
+    bool insertMode = true;
+    const ReferenceLines copy = lines;
+    fillLines(lines);
+    int column = referenceLeft, row = referenceTop;
+    SetCursorVisible(7);
+    for (;;) {
+        MoveCursor(column, row);
+        const PollEvent event = pollInput();
+        if (event.kind == PollKind::left) {
+            // No wait for the release: a held button drags the cursor.
+            if (event.column >= referenceLeft && event.column <= referenceRight &&
+                event.row >= referenceTop && event.row <= referenceBottom) {
+                column = event.column;
+                row = event.row;
+            }
+            continue;
+        }
+        if (event.kind != PollKind::key) continue;
+
+        const Key key = event.key;
+        std::string& line = lines[static_cast<std::size_t>(row - referenceTop)];
+        const std::size_t at = static_cast<std::size_t>(column - referenceLeft);
+        if (key.character == keyEnter) {
+            if (row == referenceBottom) break;
+            column = referenceLeft;
+            ++row;
+        } else if (key.character == keyEsc) {
+            lines = copy;
+            drawLibraryLegend();
+            drawLibraryReferenceBox();
+            SetCursorVisible(6);
+            return;
+        } else if (key.character == keyBackspace) {
+            line[at] = ' ';
+            if (column > referenceLeft) {
+                --column;
+                line[at - 1] = ' ';
+            } else if (row > referenceTop) {
+                column = referenceRight;
+                --row;
+            }
+            drawLibraryReferenceBox();
+        } else if (key.character != 0) {
+            if (insertMode) {
+                line.insert(at, 1, static_cast<char>(key.character));
+                line.resize(referenceLineWidth);
+            } else {
+                line[at] = static_cast<char>(key.character);
+            }
+            drawLibraryReferenceBox();
+            if (column < referenceRight) ++column;
+        } else {
+            switch (key.scan) {
+            case scanAltP:
+                if (list.cursor != list.entries.begin())
+                    copyLines(lines, std::prev(list.cursor)->referenceBox);
+                break;
+            case scanAltN:
+                if (std::next(list.cursor) != list.entries.end())
+                    copyLines(lines, std::next(list.cursor)->referenceBox);
+                break;
+            case scanAltD:
+                for (std::string& each : lines) each.assign(referenceLineWidth, ' ');
+                drawLibraryReferenceBox();
+                break;
+            case scanIns:
+                insertMode = !insertMode;
+                writeInPair(15, libraryLegendRow, componentHeadings, insertMode ? "Off" : "On ");
+                break;
+            case scanDel:
+                line.erase(at, 1);
+                line.push_back(' ');
+                drawLibraryReferenceBox();
+                break;
+            case scanUp:
+                if (row > referenceTop) --row;
+                break;
+            case scanDown:
+                if (row < referenceBottom) ++row;
+                break;
+            case scanLeft:
+                if (column > referenceLeft) --column;
+                break;
+            case scanRight:
+                if (column < referenceRight) ++column;
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    SetCursorVisible(6);
+    drawLibraryLegend();
+}
