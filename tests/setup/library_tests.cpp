@@ -1,5 +1,7 @@
 // The library editor on the headless device over a scratch data directory:
 // a script of keys and clicks in, screen cells and library bytes out.
+#include "mainloop_fixture.h"
+
 #include "dos/dos.h"
 #include "setup/library/library.h"
 #include "setup/state.h"
@@ -740,5 +742,41 @@ const FailureCase failureCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Library, SavingFails, ::testing::ValuesIn(failureCases),
                          [](const ::testing::TestParamInfo<FailureCase>& param) { return param.param.name; });
+
+// ---- From the main menu --------------------------------------------------------------------------
+
+struct LibraryFromTheMenu : SetupRun {
+    void SetUp() override {
+        SetupRun::SetUp();
+        copyOwnMenu();
+        writeSettings(distinctColourSettings());
+        std::ofstream out(data / "WP5.LIB", std::ios::binary);
+        ItemRecord record;
+        record.text.assign("Block On/Off");
+        record.heading = '*';
+        record.macro.assign("|k");
+        out.write(reinterpret_cast<const char*>(&record), sizeof record);
+    }
+};
+
+TEST_F(LibraryFromTheMenu, TheBuildPullDownClosesAndTheEditorOpens) {
+    script("b l");
+    runProgram();
+    ASSERT_FALSE(ended);
+    EXPECT_EQ(openPullDown(), 0) << headlessScreen();
+    EXPECT_EQ(headlessText(33, 5, 14), " Library: WP5 ");
+    EXPECT_EQ(headlessText(21, 6, 13), " Block On/Off");
+}
+
+TEST_F(LibraryFromTheMenu, LeavingComesBackToTheBar) {
+    script("b l <Ins> New <Enter> <Esc>");
+    runProgram();
+    ASSERT_FALSE(ended);
+    EXPECT_EQ(openPullDown(), 0);
+    EXPECT_EQ(headlessText(1, 1, 30), "Files   Build   Options   Quit");
+    EXPECT_EQ(headlessRow(5), std::string(80, ' '));
+    EXPECT_EQ(headlessRow(22), std::string(80, ' '));
+    EXPECT_EQ(std::filesystem::file_size(data / "WP5.LIB"), 438u);
+}
 
 }  // namespace
