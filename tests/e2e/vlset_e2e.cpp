@@ -1,5 +1,6 @@
 // The real vlset in a terminal (tmux) on a copy of the demo data: a pull-down
-// by mouse, New, Delete, and the exit with the terminal put back.
+// by mouse, New, Delete, and the exit with the terminal put back; the
+// builder; a new library entry.
 #include "console/console.h"
 #include "datafiles/datafiles.h"
 #include "support/script.h"
@@ -221,6 +222,82 @@ TEST_F(VlsetEndToEnd, ControlBytesFromVlSetNeverReachStandardOutput) {
               "2J\\VLSET.MNU\n"
               "Unable to load the Setup Utility...\n");
     for (unsigned char c : out) EXPECT_TRUE(c >= 0x20 || c == '\n') << static_cast<int>(c);
+}
+
+// The library editor: a new entry with its description, macro name and a
+// reference box line, saved by Done, listed by the builder and there again
+// when the editor reopens.
+TEST_F(VlsetEndToEnd, LibraryEditorAddsAnEntry) {
+    const std::string vlset = std::string(std::getenv("VL_BIN")) + "/vlset";
+    const auto sizeBefore = std::filesystem::file_size(directory / "WP5.LIB");
+    TmuxSession session("exec " + shellQuote(vlset),
+                        {{"VLPATH", directory.string()},
+                         {"XDG_RUNTIME_DIR", (directory / "run").string()},
+                         {"TERM", "xterm-256color"}},
+                        directory.string());
+    ASSERT_TRUE(session.started());
+    ASSERT_TRUE(session.waitFor("Setup Utility")) << session.capture();
+    session.sendText("b");
+    ASSERT_TRUE(session.waitFor("Library Editor")) << session.capture();
+    session.sendText("l");
+    ASSERT_TRUE(session.waitFor(" Library: WP5 ")) << session.capture();
+
+    session.sendKeys({"End"});
+    session.sendKeys({"IC"});
+    session.sendText("Spell Check Word");
+    session.sendKeys({"Enter"});
+    session.sendText("m");
+    ASSERT_TRUE(session.waitFor("Macro Filename:")) << session.capture();
+    session.sendText("spellw");
+    session.sendKeys({"Enter"});
+    ASSERT_TRUE(session.waitForGone("Macro Filename:")) << session.capture();
+    session.sendText("r");
+    ASSERT_TRUE(session.waitFor("Alt-D-Delete All")) << session.capture();
+    session.sendText("Checks the word at the cursor.");
+    session.sendKeys({"Enter", "Enter", "Enter", "Enter", "Enter"});
+    ASSERT_TRUE(session.waitFor("Ins-Insert   Del-Delete")) << session.capture();
+    EXPECT_NE(session.row(12).find("Spell Check Word"), std::string::npos) << session.capture();
+    session.sendText("d");
+    ASSERT_TRUE(session.waitForGone(" Library: WP5 ")) << session.capture();
+
+    const auto size = std::filesystem::file_size(directory / "WP5.LIB");
+    EXPECT_EQ(size, sizeBefore + 438);
+    std::ifstream in(directory / "WP5.LIB", std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(size - 438));
+    std::string record(438, '\0');
+    in.read(record.data(), 438);
+    EXPECT_EQ(record.substr(0, 17), "\x10Spell Check Word");
+    EXPECT_EQ(record[36], 0);
+    EXPECT_EQ(record[37], '*');
+    EXPECT_EQ(record.substr(38, 7), "\x06SPELLW");
+    EXPECT_EQ(record.substr(53, 31),
+              "\x4C"
+              "Checks the word at the cursor.");
+
+    // The builder lists it last in its library pane.
+    session.sendText("b");
+    ASSERT_TRUE(session.waitFor("Menu Builder")) << session.capture();
+    session.sendKeys({"Enter"});
+    ASSERT_TRUE(session.waitFor(" Library: WP5 ")) << session.capture();
+    session.sendKeys({"End"});
+    ASSERT_TRUE(session.waitFor("Spell Check Word")) << session.capture();
+    session.sendKeys({"Escape"});
+    ASSERT_TRUE(session.waitForGone(" Library: WP5 ")) << session.capture();
+
+    // Opened again: the entry and its box are read back.
+    session.sendText("b");
+    ASSERT_TRUE(session.waitFor("Library Editor")) << session.capture();
+    session.sendText("l");
+    ASSERT_TRUE(session.waitFor(" Library: WP5 ")) << session.capture();
+    session.sendKeys({"End"});
+    ASSERT_TRUE(session.waitFor("Checks the word at the cursor.")) << session.capture();
+    EXPECT_NE(session.row(12).find("Spell Check Word"), std::string::npos) << session.capture();
+    session.sendKeys({"Escape"});
+    ASSERT_TRUE(session.waitForGone(" Library: WP5 ")) << session.capture();
+    session.sendText("q");
+    std::optional<int> status = session.waitForExit();
+    ASSERT_TRUE(status.has_value()) << session.capture();
+    EXPECT_EQ(*status, 0);
 }
 
 }  // namespace
