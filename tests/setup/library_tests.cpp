@@ -153,6 +153,14 @@ TEST_F(LibraryEditorTest, OpensOnWp5WithTitleLegendListAndBox) {
     EXPECT_TRUE(inPair(3, 16, componentWindowInterior));
 }
 
+TEST_F(LibraryEditorTest, AShorterBoxLineLeavesNothingOfTheOneBefore) {
+    writeLibrary("WP5", {{"Long", "A", {"a long first line of the reference box", "more"}},
+                         {"Short", "B", {"short"}}});
+    ASSERT_EQ(run("<Down>").outcome, RunOutcome::waiting);
+    EXPECT_EQ(boxRow(16), padded("short", 76));
+    EXPECT_EQ(boxRow(17), std::string(76, ' '));
+}
+
 TEST_F(LibraryEditorTest, TheTitleIsCentredOnTheNameWithoutBlanks) {
     writeLibrary("ABCDEFGH", numberedEntries(1));
     ASSERT_EQ(run("L <Enter>").outcome, RunOutcome::waiting);
