@@ -91,7 +91,7 @@ void openEditor() {
 
 double timeKey(const char* name, ListMove move) {
     const auto start = Clock::now();
-    moveLibraryCursor(move);
+    moveEditorCursor(move);
     const double ms = millisecondsSince(start);
     std::printf("  %-26s %8.3f ms\n", name, ms);
     return ms;

@@ -34,24 +34,24 @@ void writeEntry(ItemList::iterator entry, int row, ScreenComponent component) {
 
 // The list window's click map. Only the left button acts here.
 Leaving leftClick(int column, int row) {
-    LibraryList& list = libraryEditor.list;
+    LibraryEditorList& list = libraryEditor.list;
     const bool overList = column >= libraryLeft && column <= libraryRight;
     if (overList && row >= libraryTop && row <= libraryBottomRow) {
         if (list.entries.empty()) return Leaving::stay;
         MouseWaitRelease();
         // On the row where the button came up.
-        markLibraryCursor(false);
+        markEditorCursor(false);
         moveLibraryList(list, ListMove::row, static_cast<int>(mouse.row) - libraryTop);
-        markLibraryCursor(true);
-        drawLibraryReferenceBox();
+        markEditorCursor(true);
+        drawEditorReferenceBox();
         return Leaving::stay;
     }
     if (overList && row == libraryTop - 1) {
-        moveLibraryCursor(ListMove::borderAbove);
+        moveEditorCursor(ListMove::borderAbove);
         return Leaving::stay;
     }
     if (overList && row == libraryBottomRow + 1) {
-        moveLibraryCursor(ListMove::borderBelow);
+        moveEditorCursor(ListMove::borderBelow);
         return Leaving::stay;
     }
     if (row != libraryLegendRow) return Leaving::stay;
@@ -102,7 +102,7 @@ Leaving keyPressed(const Key& key) {
     else if (key.scan == scanDel)
         deleteEntry();
     else if (listMoveForKey(key, true, move))
-        moveLibraryCursor(move);
+        moveEditorCursor(move);
     return Leaving::stay;
 }
 
@@ -121,7 +121,7 @@ void saveAndRelease() {
 
 }  // namespace
 
-void drawLibraryLegend() {
+void drawEditorLegend() {
     writeInPair(1, libraryLegendRow, componentHeadings,
                 "        Ins-Insert   Del-Delete   Library   Reference Box   Macro   Done        ");
     writeInPair(9, libraryLegendRow, componentHeadingShortcuts, "Ins");
@@ -132,8 +132,8 @@ void drawLibraryLegend() {
     writeInPair(69, libraryLegendRow, componentHeadingShortcuts, "D");
 }
 
-void drawLibraryList() {
-    const LibraryList& list = libraryEditor.list;
+void drawEditorList() {
+    const LibraryEditorList& list = libraryEditor.list;
     if (list.entries.empty()) {
         writeInPair(libraryLeft, libraryTop, componentWindowInterior, " Library empty or non-existant...");
         return;
@@ -146,15 +146,15 @@ void drawLibraryList() {
     }
 }
 
-void markLibraryCursor(bool on) {
-    const LibraryList& list = libraryEditor.list;
+void markEditorCursor(bool on) {
+    const LibraryEditorList& list = libraryEditor.list;
     if (list.entries.empty()) return;
     writeEntry(list.cursor, libraryCursorRow(list),
                on ? componentWindowHighlighter : componentWindowInterior);
 }
 
-void drawLibraryReferenceBox() {
-    const LibraryList& list = libraryEditor.list;
+void drawEditorReferenceBox() {
+    const LibraryEditorList& list = libraryEditor.list;
     if (list.entries.empty()) {
         blankReferenceBox();
         return;
@@ -168,22 +168,22 @@ void drawLibraryReferenceBox() {
     }
 }
 
-void blankLibraryList() {
+void blankEditorList() {
     for (int row = libraryTop; row <= libraryBottomRow; ++row)
         writeInPair(libraryLeft, row, componentWindowInterior, std::string(entryTextWidth, ' '));
 }
 
-void moveLibraryCursor(ListMove move, int row) {
-    LibraryList& list = libraryEditor.list;
+void moveEditorCursor(ListMove move, int row) {
+    LibraryEditorList& list = libraryEditor.list;
     if (list.entries.empty()) return;
     const ItemList::iterator oldCursor = list.cursor;
     const int oldRow = libraryCursorRow(list);
     const ListChange change = moveLibraryList(list, move, row);
     if (!change.moved && !change.scrolled) return;
     writeEntry(oldCursor, oldRow, componentWindowInterior);
-    if (change.scrolled) drawLibraryList();
-    markLibraryCursor(true);
-    drawLibraryReferenceBox();
+    if (change.scrolled) drawEditorList();
+    markEditorCursor(true);
+    drawEditorReferenceBox();
 }
 
 void loadLibrary(std::string_view name) {
@@ -200,7 +200,7 @@ void saveLibrary() { writeLibraryFile(libraryPath(), libraryEditor.list.entries)
 void chooseLibrary() {
     MouseWaitRelease();
     const std::string chosen = pickLibrary(libraryEditor.currentLibraryName, true);
-    blankLibraryList();
+    blankEditorList();
     blankReferenceBox();
     // Cancelled: the library and its unsaved changes stay.
     if (!chosen.empty()) {
@@ -209,9 +209,9 @@ void chooseLibrary() {
     }
     writeInPair(21, titleRow, componentWindowFrame, std::string(38, '\xCD'));
     drawTitle();
-    drawLibraryList();
-    markLibraryCursor(true);
-    drawLibraryReferenceBox();
+    drawEditorList();
+    markEditorCursor(true);
+    drawEditorReferenceBox();
 }
 
 void runLibraryEditor() {
@@ -224,11 +224,11 @@ void runLibraryEditor() {
     ShowWindow(referenceWindow);
     MouseShow();
     drawTitle();
-    drawLibraryLegend();
+    drawEditorLegend();
     loadLibrary(libraryEditor.currentLibraryName);
-    drawLibraryList();
-    markLibraryCursor(true);
-    drawLibraryReferenceBox();
+    drawEditorList();
+    markEditorCursor(true);
+    drawEditorReferenceBox();
 
     Leaving leaving = Leaving::stay;
     while (leaving == Leaving::stay) {

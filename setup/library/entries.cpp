@@ -34,7 +34,7 @@ void cursorToStart(FieldEditor& field) {
 }  // namespace
 
 void editEntryText() {
-    LibraryList& list = libraryEditor.list;
+    LibraryEditorList& list = libraryEditor.list;
     if (list.entries.empty()) return;
     ItemNode& entry = *list.cursor;
     const std::string copy = entry.displayText;
@@ -57,8 +57,8 @@ void editEntryText() {
         if (result == FieldResult::cancelled) {
             MouseShow();
             entry.displayText = copy;
-            drawLibraryList();
-            markLibraryCursor(true);
+            drawEditorList();
+            markEditorCursor(true);
             SetCursorVisible(6);
             return;
         }
@@ -69,24 +69,24 @@ void editEntryText() {
 
 void insertEntry() {
     insertLibraryEntry(libraryEditor.list);
-    drawLibraryList();
-    markLibraryCursor(true);
-    drawLibraryReferenceBox();
+    drawEditorList();
+    markEditorCursor(true);
+    drawEditorReferenceBox();
     editEntryText();
 }
 
 void deleteEntry() {
-    LibraryList& list = libraryEditor.list;
+    LibraryEditorList& list = libraryEditor.list;
     if (list.entries.empty()) return;
-    blankLibraryList();
+    blankEditorList();
     deleteLibraryEntry(list);
-    drawLibraryList();
-    markLibraryCursor(true);
-    drawLibraryReferenceBox();
+    drawEditorList();
+    markEditorCursor(true);
+    drawEditorReferenceBox();
 }
 
 void editMacroName() {
-    LibraryList& list = libraryEditor.list;
+    LibraryEditorList& list = libraryEditor.list;
     if (list.entries.empty()) return;
     ItemNode& entry = *list.cursor;
     if (!entry.macro.empty() && entry.macro.front() == '|') {

@@ -23,20 +23,20 @@ constexpr std::size_t entryTextWidth = 39, macroNameWidth = 8, referenceLineWidt
 // The entries in file order. cursor and top are nodes of entries (end()
 // while the list is empty); window holds the same two positions as numbers
 // for the kit's movement. bottom is never stored: see libraryBottom.
-struct LibraryList {
+struct LibraryEditorList {
     ItemList entries;
     ItemList::iterator cursor = entries.end();
     ItemList::iterator top = entries.end();
-    ListWindow window{.count = 0, .height = libraryRows, .cursor = 0, .top = 0, .page = libraryPage};
+    ListWindow window{.count = 0, .height = libraryRows, .cursor = 0, .top = 0, .pageSize = libraryPage};
 
-    LibraryList() = default;
-    LibraryList(const LibraryList&) = delete;  // the iterators point into this list
-    LibraryList& operator=(const LibraryList&) = delete;
+    LibraryEditorList() = default;
+    LibraryEditorList(const LibraryEditorList&) = delete;  // the iterators point into this list
+    LibraryEditorList& operator=(const LibraryEditorList&) = delete;
 };
 
 struct LibraryEditor {
     std::string currentLibraryName;  // capacity 8
-    LibraryList list;
+    LibraryEditorList list;
 };
 extern LibraryEditor libraryEditor;
 
@@ -46,20 +46,20 @@ extern LibraryEditor libraryEditor;
 // blanks.
 ItemNode newLibraryEntry();
 // Every node released; the list is empty.
-void releaseLibraryList(LibraryList& list);
+void releaseLibraryList(LibraryEditorList& list);
 // Takes the entries over; cursor and top on the first.
-void startLibraryList(LibraryList& list, ItemList entries);
+void startLibraryList(LibraryEditorList& list, ItemList entries);
 // top advanced along the list at most 6 times; end() with an empty list.
-ItemList::iterator libraryBottom(const LibraryList& list);
+ItemList::iterator libraryBottom(const LibraryEditorList& list);
 // The kit's movement, with the nodes following the positions.
-ListChange moveLibraryList(LibraryList& list, ListMove move, int row = 0);
+ListChange moveLibraryList(LibraryEditorList& list, ListMove move, int row = 0);
 // A new entry after the cursor (the first one in an empty list); the
 // window scrolls by one when the cursor was on its last row.
-void insertLibraryEntry(LibraryList& list);
+void insertLibraryEntry(LibraryEditorList& list);
 // The cursor entry taken out; nothing with an empty list.
-void deleteLibraryEntry(LibraryList& list);
+void deleteLibraryEntry(LibraryEditorList& list);
 // The screen row of the cursor entry.
-int libraryCursorRow(const LibraryList& list);
+int libraryCursorRow(const LibraryEditorList& list);
 
 // ---- The screen (editor.cpp) ----------------------------------------------------
 
@@ -70,14 +70,14 @@ void loadLibrary(std::string_view name);
 void saveLibrary();
 void chooseLibrary();
 
-void drawLibraryLegend();
-void drawLibraryList();
-void markLibraryCursor(bool on);
-void drawLibraryReferenceBox();
-void blankLibraryList();
+void drawEditorLegend();
+void drawEditorList();
+void markEditorCursor(bool on);
+void drawEditorReferenceBox();
+void blankEditorList();
 // A movement of the cursor, drawn: the old row off, the list again when it
 // scrolled, the new row on, the new entry's reference box.
-void moveLibraryCursor(ListMove move, int row = 0);
+void moveEditorCursor(ListMove move, int row = 0);
 
 // ---- Commands on entries (entries.cpp, referencebox.cpp) ------------------------
 

@@ -28,27 +28,29 @@ ItemNode newLibraryEntry() {
     return node;
 }
 
-void releaseLibraryList(LibraryList& list) {
+void releaseLibraryList(LibraryEditorList& list) {
     list.entries.clear();
     list.cursor = list.top = list.entries.end();
     list.window.count = list.window.cursor = list.window.top = 0;
 }
 
-void startLibraryList(LibraryList& list, ItemList entries) {
+void startLibraryList(LibraryEditorList& list, ItemList entries) {
     list.entries = std::move(entries);
     list.cursor = list.top = list.entries.begin();
     list.window.count = static_cast<int>(list.entries.size());
     list.window.cursor = list.window.top = 0;
 }
 
-ItemList::iterator libraryBottom(const LibraryList& list) {
+ItemList::iterator libraryBottom(const LibraryEditorList& list) {
     if (list.entries.empty()) return list.top;
     return std::next(list.top, listBottom(list.window) - list.window.top);
 }
 
-int libraryCursorRow(const LibraryList& list) { return libraryTop + list.window.cursor - list.window.top; }
+int libraryCursorRow(const LibraryEditorList& list) {
+    return libraryTop + list.window.cursor - list.window.top;
+}
 
-ListChange moveLibraryList(LibraryList& list, ListMove move, int row) {
+ListChange moveLibraryList(LibraryEditorList& list, ListMove move, int row) {
     const int oldCursor = list.window.cursor, oldTop = list.window.top;
     const ListChange change = moveListWindow(list.window, move, row);
     if (change.scrolled) list.top = nodeAt(list.entries, list.top, oldTop, list.window.top);
@@ -56,7 +58,7 @@ ListChange moveLibraryList(LibraryList& list, ListMove move, int row) {
     return change;
 }
 
-void insertLibraryEntry(LibraryList& list) {
+void insertLibraryEntry(LibraryEditorList& list) {
     if (list.entries.empty()) {
         list.entries.push_back(newLibraryEntry());
         list.cursor = list.top = list.entries.begin();
@@ -75,7 +77,7 @@ void insertLibraryEntry(LibraryList& list) {
     ++list.window.count;
 }
 
-void deleteLibraryEntry(LibraryList& list) {
+void deleteLibraryEntry(LibraryEditorList& list) {
     if (list.entries.empty()) return;
     const ItemList::iterator gone = list.cursor;
     const ItemList::iterator next = std::next(gone);

@@ -27,13 +27,13 @@ void fillLines(ReferenceLines& lines) {
 void copyLines(ReferenceLines& to, const ReferenceLines& from) {
     to = from;
     fillLines(to);
-    drawLibraryReferenceBox();
+    drawEditorReferenceBox();
 }
 
 }  // namespace
 
 void editReferenceBox() {
-    LibraryList& list = libraryEditor.list;
+    LibraryEditorList& list = libraryEditor.list;
     if (list.entries.empty()) return;
     ReferenceLines& lines = list.cursor->referenceBox;
     drawReferenceLegend();
@@ -65,8 +65,8 @@ void editReferenceBox() {
             ++row;
         } else if (key.character == keyEsc) {
             lines = copy;
-            drawLibraryLegend();
-            drawLibraryReferenceBox();
+            drawEditorLegend();
+            drawEditorReferenceBox();
             SetCursorVisible(6);
             return;
         } else if (key.character == keyBackspace) {
@@ -78,7 +78,7 @@ void editReferenceBox() {
                 column = referenceRight;
                 --row;
             }
-            drawLibraryReferenceBox();
+            drawEditorReferenceBox();
         } else if (key.character != 0) {
             if (insertMode) {
                 line.insert(at, 1, static_cast<char>(key.character));
@@ -86,7 +86,7 @@ void editReferenceBox() {
             } else {
                 line[at] = static_cast<char>(key.character);
             }
-            drawLibraryReferenceBox();
+            drawEditorReferenceBox();
             if (column < referenceRight) ++column;
         } else {
             switch (key.scan) {
@@ -100,7 +100,7 @@ void editReferenceBox() {
                 break;
             case scanAltD:
                 for (std::string& each : lines) each.assign(referenceLineWidth, ' ');
-                drawLibraryReferenceBox();
+                drawEditorReferenceBox();
                 break;
             case scanIns:
                 insertMode = !insertMode;
@@ -109,7 +109,7 @@ void editReferenceBox() {
             case scanDel:
                 line.erase(at, 1);
                 line.push_back(' ');
-                drawLibraryReferenceBox();
+                drawEditorReferenceBox();
                 break;
             case scanUp:
                 if (row > referenceTop) --row;
@@ -129,5 +129,5 @@ void editReferenceBox() {
         }
     }
     SetCursorVisible(6);
-    drawLibraryLegend();
+    drawEditorLegend();
 }
