@@ -155,10 +155,17 @@ int main(int argc, char** argv) {
 
     headlessKeys("\r");
     insertEntry();
+    // Done writes the file and releases the list; the write is timed best
+    // of three, as the copy is.
+    double doneMs = 1e9;
+    for (int run = 0; run < 3; ++run) {
+        start = Clock::now();
+        saveLibrary();
+        doneMs = std::min(doneMs, millisecondsSince(start));
+    }
     start = Clock::now();
-    saveLibrary();
     releaseLibraryList(libraryEditor.list);
-    const double doneMs = millisecondsSince(start);
+    doneMs += millisecondsSince(start);
     const double afterDone = peakMegabytes();
     std::printf("Done (write and release)     %8.1f ms = %.2f x a copy as a rewrite (%.1f ms)\n", doneMs,
                 doneMs / copyMs, copyMs);

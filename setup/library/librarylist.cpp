@@ -11,8 +11,9 @@ namespace {
 ItemList::iterator nodeAt(ItemList& entries, ItemList::iterator from, int fromIndex, int to) {
     const int count = static_cast<int>(entries.size());
     const int fromHere = std::abs(to - fromIndex);
+    const int fromEnd = count - to;
+    if (fromEnd <= fromHere && fromEnd <= to) return std::prev(entries.end(), fromEnd);
     if (to <= fromHere) return std::next(entries.begin(), to);
-    if (count - to <= fromHere) return std::prev(entries.end(), count - to);
     return std::next(from, to - fromIndex);
 }
 

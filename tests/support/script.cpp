@@ -138,12 +138,12 @@ void resetProgramState() {
     pickerList.clear();
     pickerCurrent = pickerFirstVisible = pickerLastVisible = pickerList.end();
     installerAnswers = InstallerAnswers{};
-    releaseLibraryList(libraryEditor.list);
-    libraryEditor.currentLibraryName.clear();
     releaseBuilderLists();
     currentLibraryName.clear();
     currentHeadingLetter = 0;
     currentHeadingName.clear();
+    releaseLibraryList(libraryEditor.list);
+    libraryEditor.currentLibraryName.clear();
 }
 
 void freshConsole() {
