@@ -3,6 +3,7 @@
 #include "kit/kit.h"
 #include "settings/settings.h"
 #include "builder/builder.h"
+#include "headings/headings.h"
 
 #include "../datafiles/datafiles.h"
 #include "../dos/dos.h"
@@ -30,7 +31,8 @@ enum class CommandScreen {
     colours,
     hotkeys,
     mouseButtons,
-    build
+    build,
+    headings
 };
 
 struct CommandEntry {
@@ -51,6 +53,7 @@ constexpr std::array commandTable{
     CommandEntry{"C_HOTKEYS", CommandMode::reopenOnCancel, CommandScreen::hotkeys},
     CommandEntry{"C_MOUSE", CommandMode::reopenOnCancel, CommandScreen::mouseButtons},
     CommandEntry{"B_BUILD", CommandMode::closeFirst, CommandScreen::build},
+    CommandEntry{"B_HEAD", CommandMode::closeFirst, CommandScreen::headings},
 };
 
 const CommandEntry* findCommand(std::string_view command) {
@@ -85,6 +88,9 @@ std::uint8_t runCommandScreen(CommandScreen screen) {
         return editMouseButtons();
     case CommandScreen::build:
         runMenuBuilder();
+        return 0;
+    case CommandScreen::headings:
+        runHeadingsEditor();
         return 0;
     }
     return 0;

@@ -3,6 +3,7 @@
 #include "dos/dos.h"
 #include "install/installer.h"
 #include "setup/builder/builder.h"
+#include "setup/headings/headings.h"
 #include "setup/menuengine.h"
 #include "setup/picker.h"
 #include "setup/state.h"
@@ -141,6 +142,7 @@ void resetProgramState() {
     currentLibraryName.clear();
     currentHeadingLetter = 0;
     currentHeadingName.clear();
+    headingsEditor = HeadingsEditor{};
 }
 
 void freshConsole() {
