@@ -130,7 +130,7 @@ bool keyCommand(const Key& key) {
 
 void runEditorLoop() {
     for (;;) {
-        const PollEvent event = pollInput();
+        const PollEvent event = pollInputKeepingPress();
         switch (event.kind) {
         case PollKind::idle:
         case PollKind::otherButtons:

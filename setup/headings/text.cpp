@@ -126,7 +126,7 @@ void chooseShortcut() {
         drawFieldText(heading.text, selection);
         markCurrent(true);
         PollEvent event;
-        do event = pollInput();
+        do event = pollInputKeepingPress();
         while (event.kind == PollKind::idle || event.kind == PollKind::otherButtons);
 
         bool finished = false;
