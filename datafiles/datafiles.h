@@ -152,8 +152,9 @@ void writeLibraryFile(std::string_view path, const ItemList& items);  // nothing
 // first one that does).
 bool menuHasHeading(std::string_view path, std::uint8_t letter);
 // The letter an item's heading letter becomes after heading number `heading`
-// was inserted (step +1) or deleted (step -1). Only heading letters "A" to
-// "Y" move; any other byte ("*") stays.
+// was inserted (step +1) or deleted (step -1). Only heading letters move
+// ("A" to "Y", and back from the "Z" an insertion can make); any other byte
+// ("*", lower case) stays.
 std::uint8_t renumberedLetter(std::uint8_t letter, int heading, int step);
 // Renumbers the heading letters of a whole menu file (renumberedLetter on
 // every item) in one safe rewrite: every other byte stays, a partial record

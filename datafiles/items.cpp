@@ -130,10 +130,13 @@ bool menuHasHeading(std::string_view path, std::uint8_t letter) {
 }
 
 std::uint8_t renumberedLetter(std::uint8_t letter, int heading, int step) {
-    if (letter < 'A' || letter > 'Y') return letter;
+    // An insertion can move a "Y" (an item without its heading) to "Z"; a
+    // deletion moves it back, so that the one undoes the other.
     const int number = letter - 64;
-    if (step > 0 && number > heading - 1) return static_cast<std::uint8_t>(letter + 1);
-    if (step < 0 && number > heading) return static_cast<std::uint8_t>(letter - 1);
+    if (step > 0 && letter >= 'A' && letter <= 'Y' && number > heading - 1)
+        return static_cast<std::uint8_t>(letter + 1);
+    if (step < 0 && letter >= 'A' && letter <= 'Z' && number > heading)
+        return static_cast<std::uint8_t>(letter - 1);
     return letter;
 }
 

@@ -259,9 +259,9 @@ TEST_P(Renumbering, ChangesTheHeadingBytesOnly) {
 INSTANTIATE_TEST_SUITE_P(ItemFile, Renumbering,
                          ::testing::Values(RenumberCase{1, +1, "BCDEZ*aZ@"},   // before the first
                                            RenumberCase{3, +1, "ABDEZ*aZ@"},   // after heading 2
-                                           RenumberCase{2, -1, "ABBCX*aZ@"},   // heading 2 deleted
-                                           RenumberCase{1, -1, "AABCX*aZ@"},   // heading 1 deleted
-                                           RenumberCase{25, -1, "ABCDY*aZ@"},  // nothing after it
+                                           RenumberCase{2, -1, "ABBCX*aY@"},   // heading 2 deleted
+                                           RenumberCase{1, -1, "AABCX*aY@"},   // heading 1 deleted
+                                           RenumberCase{25, -1, "ABCDY*aY@"},  // only the Z after it
                                            RenumberCase{26, +1, "ABCDY*aZ@"}));
 
 TEST_F(ItemFile, RenumberingWithNothingToChangeLeavesTheFileAlone) {

@@ -173,6 +173,24 @@ TEST_F(HeadingsScreen, TwentyFiveOneLetterHeadingsEndAt49WithFullFields) {
     EXPECT_EQ(headlessChar(29, 12), 0xBF);
 }
 
+TEST_F(HeadingsScreen, RecordsPastTheTwentyFifthAreNeitherReadNorWrittenBack) {
+    std::vector<BarHeading> bar;
+    for (int i = 0; i < 27; ++i) bar.push_back({std::string(1, static_cast<char>('A' + i)), 1 + 2 * i, 1});
+    writeBar(bar);
+    EXPECT_EQ(run("<Left> D").outcome, RunOutcome::finished);
+    EXPECT_EQ(std::filesystem::file_size(headingFile), 25u * 18u);
+}
+
+// A shortcut position past the text, as a file may hold it, marks no letter.
+TEST_F(HeadingsScreen, AShortcutPastTheTextMarksNothing) {
+    writeBar({{"Edit", 1, 9}, {"Help", 8, 1}});
+    EXPECT_EQ(run("").outcome, RunOutcome::waiting);
+    for (int column = 1; column <= 4; ++column) EXPECT_TRUE(inPair(column, 10, componentHeadingHighlighter));
+    for (int column = 14; column <= 30; ++column) EXPECT_TRUE(inPair(column, 13, componentWindowInterior));
+    EXPECT_EQ(run("S <Right> <Enter>").outcome, RunOutcome::waiting);  // past the last: none
+    EXPECT_EQ(headingsEditor.headings[1].shortcut, 0);
+}
+
 struct LeaveCase {
     const char* steps;
     bool saved;
