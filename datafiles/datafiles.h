@@ -148,4 +148,16 @@ ItemRecord libraryRecordFromNode(const ItemNode& node);
 ItemList readItemFile(std::string_view path);
 void writeMenuFile(std::string_view path, const ItemList& items);
 void writeLibraryFile(std::string_view path, const ItemList& items);  // nothing when empty
-void updateHeadingLetter(std::string_view path, std::size_t recordNumber, std::uint8_t letter);
+// Whether an item of a menu file names the heading letter (reads up to the
+// first one that does).
+bool menuHasHeading(std::string_view path, std::uint8_t letter);
+// The letter an item's heading letter becomes after heading number `heading`
+// was inserted (step +1) or deleted (step -1). Only heading letters move
+// ("A" to "Y", and back from the "Z" an insertion can make); any other byte
+// ("*", lower case) stays.
+std::uint8_t renumberedLetter(std::uint8_t letter, int heading, int step);
+// Renumbers the heading letters of a whole menu file (renumberedLetter on
+// every item) in one safe rewrite: every other byte stays, a partial record
+// at the end included, and a failure in the middle leaves the old file. No
+// rewrite when no letter changes.
+void renumberHeadingLetters(std::string_view path, int heading, int step);

@@ -116,12 +116,56 @@ void writeLibraryFile(std::string_view path, const ItemList& items) {
     writeItems(path, items, true);
 }
 
-void updateHeadingLetter(std::string_view path, std::size_t recordNumber, std::uint8_t letter) {
+bool menuHasHeading(std::string_view path, std::uint8_t letter) {
     RecordFile file;
-    openRecordFile(file, path, itemSize, OpenMode::update);
+    openRecordFile(file, path, itemSize, OpenMode::read);
     ItemRecord record;
-    readRecord(file, recordNumber, &record);
-    record.heading = letter;  // the rest of the record goes back as it was
-    writeRecord(file, recordNumber, &record);
+    bool found = false;
+    for (std::size_t k = 0; k < recordCount(file) && !found; ++k) {
+        readRecord(file, k, &record);
+        found = record.heading == letter;
+    }
     closeRecordFile(file);
+    return found;
+}
+
+std::uint8_t renumberedLetter(std::uint8_t letter, int heading, int step) {
+    // An insertion can move a "Y" (an item without its heading) to "Z"; a
+    // deletion moves it back, so that the one undoes the other.
+    const int number = letter - 64;
+    if (step > 0 && letter >= 'A' && letter <= 'Y' && number > heading - 1)
+        return static_cast<std::uint8_t>(letter + 1);
+    if (step < 0 && letter >= 'A' && letter <= 'Z' && number > heading)
+        return static_cast<std::uint8_t>(letter - 1);
+    return letter;
+}
+
+void renumberHeadingLetters(std::string_view path, int heading, int step) {
+    RecordFile in;
+    openRecordFile(in, path, itemSize, OpenMode::read);
+    const std::size_t count = recordCount(in);
+    ItemRecord record;
+    std::size_t first = 0;
+    while (first < count) {
+        readRecord(in, first, &record);
+        if (renumberedLetter(record.heading, heading, step) != record.heading) break;
+        ++first;
+    }
+    if (first == count) {
+        closeRecordFile(in);
+        return;
+    }
+    // The update copy holds every byte; only the changed records are written
+    // into it, read from the old file so that the copy is never read back.
+    RecordFile out;
+    openRecordFile(out, path, itemSize, OpenMode::update);
+    for (std::size_t k = first; k < count; ++k) {
+        readRecord(in, k, &record);
+        const std::uint8_t letter = renumberedLetter(record.heading, heading, step);
+        if (letter == record.heading) continue;
+        record.heading = letter;
+        writeRecord(out, k, &record);
+    }
+    closeRecordFile(in);
+    closeRecordFile(out);
 }

@@ -1,5 +1,5 @@
 // Any bytes as a menu or library file: read, write as a menu and as a
-// library, read again, renumber a heading letter.
+// library, read again, renumber the heading letters.
 #include "datafiles/datafiles.h"
 #include "harness.h"
 
@@ -54,14 +54,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     if (!items.empty()) {
-        std::size_t number = data[0] % items.size();
-        std::uint8_t letter = size > 1 ? data[1] : 'A';
+        const int heading = data[0] % 27;
+        const int step = size > 1 && data[1] % 2 ? -1 : +1;
         writeBytes(menu, data, size);
-        updateHeadingLetter(menu, number, letter);
+        renumberHeadingLetters(menu, heading, step);
         Bytes updated = readBytes(menu);
         FUZZ_CHECK(updated.size() == size);
-        FUZZ_CHECK(updated[438 * number + 37] == letter);
-        updated[438 * number + 37] = data[438 * number + 37];
+        for (std::size_t k = 0; k < items.size(); ++k) {
+            FUZZ_CHECK(updated[438 * k + 37] == renumberedLetter(data[438 * k + 37], heading, step));
+            updated[438 * k + 37] = data[438 * k + 37];
+        }
         FUZZ_CHECK(std::memcmp(updated.data(), data, size) == 0);
     }
     return 0;

@@ -3,6 +3,7 @@
 #include "kit/kit.h"
 #include "settings/settings.h"
 #include "builder/builder.h"
+#include "headings/headings.h"
 #include "library/library.h"
 
 #include "../datafiles/datafiles.h"
@@ -32,7 +33,8 @@ enum class CommandScreen {
     hotkeys,
     mouseButtons,
     build,
-    library
+    headings,
+    library,
 };
 
 struct CommandEntry {
@@ -53,6 +55,7 @@ constexpr std::array commandTable{
     CommandEntry{"C_HOTKEYS", CommandMode::reopenOnCancel, CommandScreen::hotkeys},
     CommandEntry{"C_MOUSE", CommandMode::reopenOnCancel, CommandScreen::mouseButtons},
     CommandEntry{"B_BUILD", CommandMode::closeFirst, CommandScreen::build},
+    CommandEntry{"B_HEAD", CommandMode::closeFirst, CommandScreen::headings},
     CommandEntry{"B_LIBRARY", CommandMode::closeFirst, CommandScreen::library},
 };
 
@@ -88,6 +91,9 @@ std::uint8_t runCommandScreen(CommandScreen screen) {
         return editMouseButtons();
     case CommandScreen::build:
         runMenuBuilder();
+        return 0;
+    case CommandScreen::headings:
+        runHeadingsEditor();
         return 0;
     case CommandScreen::library:
         runLibraryEditor();

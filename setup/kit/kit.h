@@ -133,3 +133,12 @@ void waitForMessage(bool discardKey);
 // click on the Y or the N at (yesColumn, row) or (noColumn, row). Keys typed
 // meanwhile are flushed, so none reaches the screen behind.
 bool askYesNo(int row, int yesColumn, int noColumn);
+
+// ---- A press that ended a message wait ------------------------------------------
+
+// pollInput for loops whose message waits (waitForMessage without discarding)
+// end on a press that the loop then acts on: while the last mouse status still
+// shows the left or the right button alone, that state is the event, without
+// asking the mouse again, so that the press is not lost. The caller lets the
+// button go (MouseWaitRelease) before it polls again.
+PollEvent pollInputKeepingPress(PointerArea* area = nullptr);

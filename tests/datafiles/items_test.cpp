@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 struct ItemFile : ::testing::Test {
@@ -225,23 +227,67 @@ TEST_F(ItemFile, MenuWriteTruncatesALongerFile) {
     EXPECT_EQ(readBytes(menu), expected);
 }
 
-TEST_F(ItemFile, HeadingLetterUpdateChangesThatByteOnly) {
-    Bytes bytes = sampleMenu();
-    fillJunk(bytes, 438 + 1 + 12, 438 + 36);  // junk stays where it is
-    bytes.resize(bytes.size() + 100, 0x77);   // and so does a partial record
-    writeBytes(menu, bytes);
-    updateHeadingLetter(menu, 1, 'D');
-    bytes[438 + 37] = 'D';
-    EXPECT_EQ(readBytes(menu), bytes);
+// Items under every kind of letter, with junk after the strings and a
+// partial record at the end: the renumbering may change byte 37 only.
+Bytes lettersMenu(const std::string& letters) {
+    Bytes bytes(438 * letters.size(), 0);
+    for (std::size_t k = 0; k < letters.size(); ++k) {
+        Item item = sampleItems[k % 3];
+        item.heading = static_cast<std::uint8_t>(letters[k]);
+        putItem(bytes, k, item);
+        fillJunk(bytes, 438 * k + 40, 438 * k + 53, static_cast<std::uint8_t>(0xA0 + k));
+    }
+    bytes.resize(bytes.size() + 100, 0x77);
+    return bytes;
 }
 
-TEST_F(ItemFile, AFailedHeadingLetterUpdateLeavesTheOldFile) {
-    writeBytes(menu, sampleMenu());
-    failNextFileOperation(FileOperation::write, "myset.mnu", dosDiskWrite);
-    const RunResult result = runScripted([&] { updateHeadingLetter(menu, 2, 'Y'); });
-    ASSERT_EQ(result.outcome, RunOutcome::ended) << "update went on after a failure";
-    EXPECT_EQ(result.exitCode, dosDiskWrite);
-    EXPECT_EQ(readBytes(menu), sampleMenu());
+struct RenumberCase {
+    int heading;
+    int step;
+    std::string after;  // the letters of "ABCDY*aZ@" afterwards
+};
+
+class Renumbering : public ItemFile, public ::testing::WithParamInterface<RenumberCase> {};
+
+TEST_P(Renumbering, ChangesTheHeadingBytesOnly) {
+    const std::string before = "ABCDY*aZ@";
+    writeBytes(menu, lettersMenu(before));
+    renumberHeadingLetters(menu, GetParam().heading, GetParam().step);
+    EXPECT_EQ(readBytes(menu), lettersMenu(GetParam().after));
+}
+
+INSTANTIATE_TEST_SUITE_P(ItemFile, Renumbering,
+                         ::testing::Values(RenumberCase{1, +1, "BCDEZ*aZ@"},   // before the first
+                                           RenumberCase{3, +1, "ABDEZ*aZ@"},   // after heading 2
+                                           RenumberCase{2, -1, "ABBCX*aY@"},   // heading 2 deleted
+                                           RenumberCase{1, -1, "AABCX*aY@"},   // heading 1 deleted
+                                           RenumberCase{25, -1, "ABCDY*aY@"},  // only the Z after it
+                                           RenumberCase{26, +1, "ABCDY*aZ@"}));
+
+TEST_F(ItemFile, RenumberingWithNothingToChangeLeavesTheFileAlone) {
+    writeBytes(menu, lettersMenu("AB*"));
+    struct stat before {};
+    ASSERT_EQ(::stat(menu.c_str(), &before), 0);
+    renumberHeadingLetters(menu, 3, -1);
+    struct stat after {};
+    ASSERT_EQ(::stat(menu.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "no rewrite";
+    EXPECT_TRUE(menuHasHeading(menu, 'B'));
+    EXPECT_FALSE(menuHasHeading(menu, 'C'));
+}
+
+TEST_F(ItemFile, AFailedRenumberingLeavesTheOldFile) {
+    for (FileOperation operation : {FileOperation::write, FileOperation::flush, FileOperation::rename}) {
+        writeBytes(menu, lettersMenu("ABCDY"));
+        failNextFileOperation(operation, "myset.mnu", dosDiskWrite);
+        const RunResult result = runScripted([&] { renumberHeadingLetters(menu, 1, +1); });
+        ASSERT_EQ(result.outcome, RunOutcome::ended) << "renumbering went on after a failure";
+        EXPECT_EQ(result.exitCode, dosDiskWrite);
+        clearFileFailures();
+        EXPECT_EQ(readBytes(menu), lettersMenu("ABCDY"));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 1)
+            << "no copy left behind";
+    }
 }
 
 TEST_F(ItemFile, ReadingAMissingFileEndsTheProgram) {

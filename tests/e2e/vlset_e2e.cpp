@@ -300,4 +300,63 @@ TEST_F(VlsetEndToEnd, LibraryEditorAddsAnEntry) {
     EXPECT_EQ(*status, 0);
 }
 
+// The headings editor adds a heading after Edit; the builder's heading
+// chooser then offers it, and its items go under the new letter.
+TEST_F(VlsetEndToEnd, HeadingsEditorInsertsAHeadingThatTheBuilderShows) {
+    const std::string vlset = std::string(std::getenv("VL_BIN")) + "/vlset";
+    TmuxSession session(shellQuote(vlset) + "; echo exit-status-$?",
+                        {{"VLPATH", directory.string()},
+                         {"XDG_RUNTIME_DIR", (directory / "run").string()},
+                         {"TERM", "xterm-256color"}},
+                        directory.string());
+    ASSERT_TRUE(session.started());
+    ASSERT_TRUE(session.waitFor("Setup Utility")) << session.capture();
+    const ItemList before = readItemFile((directory / "WP5ADV.MNU").string());
+
+    session.sendText("b");
+    ASSERT_TRUE(session.waitFor("Headings Editor")) << session.capture();
+    session.sendText("h");
+    ASSERT_TRUE(session.waitFor("Heading:")) << session.capture();
+    EXPECT_EQ(session.row(10).substr(0, 44), "File   Edit   Format   Font   Tools   Print");
+    session.sendKeys({"Right", "IC"});
+    ASSERT_TRUE(session.waitFor("File   Edit       Format")) << session.capture();
+    session.sendText("Macros");
+    session.sendKeys({"Enter"});
+    ASSERT_TRUE(session.waitFor("File   Edit   Macros   Format   Font   Tools   Print")) << session.capture();
+    session.sendText("d");
+    ASSERT_TRUE(session.waitForGone("Heading:")) << session.capture();
+
+    const std::vector<HeadingRecord> headings = readHeadings((directory / "WP5ADV.HGS").string());
+    ASSERT_EQ(headings.size(), 7u);
+    EXPECT_EQ(headings[2].text.str(), "Macros");
+    EXPECT_EQ(headings[2].column, 15);
+    EXPECT_EQ(headings[2].shortcut, 1);
+    // Every item from the third heading on moved one letter up, nothing else.
+    const ItemList after = readItemFile((directory / "WP5ADV.MNU").string());
+    ASSERT_EQ(after.size(), before.size());
+    auto old = before.begin();
+    for (const ItemNode& item : after) {
+        EXPECT_EQ(item.heading, old->heading >= 'C' ? old->heading + 1 : old->heading) << item.displayText;
+        EXPECT_EQ(item.displayText, old->displayText);
+        ++old;
+    }
+
+    // The builder's heading chooser shows it; M chooses it.
+    session.sendText("b");
+    ASSERT_TRUE(session.waitFor("Menu Builder")) << session.capture();
+    session.sendText("m");
+    ASSERT_TRUE(session.waitFor(" Heading: File ")) << session.capture();
+    session.sendText("h");
+    ASSERT_TRUE(session.waitFor("File   Edit   Macros   Format")) << session.capture();
+    session.sendText("m");
+    ASSERT_TRUE(session.waitFor(" Heading: Macros ")) << session.capture();
+    session.sendKeys({"Escape"});
+    ASSERT_TRUE(session.waitForGone(" Heading: Macros ")) << session.capture();
+
+    session.sendText("q");
+    std::optional<int> status = session.waitForExit();
+    ASSERT_TRUE(status.has_value()) << session.capture();
+    EXPECT_EQ(*status, 0);
+}
+
 }  // namespace

@@ -107,7 +107,6 @@ TEST_F(MainLoopTest, PullDownsAndDispatch) {
         {"b <Esc> <Right>", false, 3, 0, 0},
         // Commands whose screens are not in this build go back to the bar.
         {"b m", false, 2, 0, 0},
-        {"b <Down> <Enter>", false, 2, 0, 0},
         // The colour command closes the pull-down first.
         {"o c <Esc>", false, 3, 0, 0},
         // Reopen on cancel: the same pull-down at the same item.
@@ -127,6 +126,8 @@ TEST_F(MainLoopTest, PullDownsAndDispatch) {
         {"f n a b c <Enter>", false, 1, 0, 0},
         {"f d y", false, 1, 0, 0},
         {"<Enter> click:5,4 x <Enter>", false, 1, 0, 0},
+        // Close first: the headings editor runs with the pull-down closed.
+        {"b <Down> <Enter> <Esc>", false, 2, 0, 0},
     };
     for (const LoopCase& c : cases) {
         SCOPED_TRACE(c.steps);

@@ -3,6 +3,7 @@
 #include "dos/dos.h"
 #include "install/installer.h"
 #include "setup/builder/builder.h"
+#include "setup/headings/headings.h"
 #include "setup/library/library.h"
 #include "setup/menuengine.h"
 #include "setup/picker.h"
@@ -144,6 +145,7 @@ void resetProgramState() {
     currentHeadingName.clear();
     releaseLibraryList(libraryEditor.list);
     libraryEditor.currentLibraryName.clear();
+    headingsEditor = HeadingsEditor{};
 }
 
 void freshConsole() {

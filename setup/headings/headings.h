@@ -1,0 +1,63 @@
+// The headings editor ("B_HEAD"): the menu bar of the current menu set, its
+// heading texts, order, gap and shortcut letters. Insertions and deletions
+// keep the heading letters of the set's menu file in step.
+//
+// Screen: row 10 previews the bar; a window on rows 11 to 15 holds the
+// heading field (row 13 from column 14) and the command legend.
+#pragma once
+
+#include "datafiles/datafiles.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+constexpr int maxHeadings = 25;
+
+// Headings numbered 1 to 25 (index 0 unused), as the headings editor and the
+// builder's heading chooser hold them; entry i carries the letter 64 + i.
+using HeadingEntryTable = std::array<HeadingEntry, maxHeadings + 1>;
+
+// Empties the table and reads up to 25 headings of the heading file into
+// entries 1 to n, every blank and tab removed; a missing file is created
+// empty. Returns n.
+int loadHeadingEntries(std::string_view path, HeadingEntryTable& table);
+
+struct HeadingsEditor {
+    HeadingEntryTable headings;
+    int headingCount = 0;
+    int currentHeading = 1;  // 1 while there are none
+    std::uint8_t gap = 3;
+    int fieldWidth = 15;  // recomputed each time the current heading is marked
+};
+// Only while the screen is open.
+extern HeadingsEditor headingsEditor;
+
+// The letter at a 1-based position of a heading's text, or "" for 0 or a
+// position past the text (a shortcut read from a file may point there).
+inline std::string_view letterAt(const HeadingEntry& heading, int position) {
+    if (position < 1 || position > static_cast<int>(heading.text.size())) return {};
+    return std::string_view(heading.text).substr(static_cast<std::size_t>(position - 1), 1);
+}
+
+// The screen and its model.
+void runHeadingsEditor();
+std::string headingFilePath();
+std::string menuFilePath();
+void layoutColumns();
+void computeFieldWidth();
+void drawBarPreview();
+void blankBarRow();  // row 10 in 7 on 0, before a new layout is drawn
+void markCurrent(bool on);
+void saveHeadings();
+void setGap();
+
+// The current heading's text and shortcut (the table only).
+void editHeadingText();
+void chooseShortcut();
+
+// Insertion and deletion, with the menu file kept in step.
+void insertHeading();
+void deleteHeading(bool check);
+void renumberMenuItems(int heading, int step);

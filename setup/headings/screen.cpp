@@ -1,0 +1,247 @@
+// The headings editor's screen: opening, the bar preview, the heading field,
+// the main loop with its keys and clicks, the Gap command and leaving.
+#include "setup/headings/headings.h"
+
+#include "setup/kit/kit.h"
+#include "setup/state.h"
+
+#include <array>
+#include <string>
+
+namespace {
+
+constexpr int barRow = 10, legendRow = 13;
+constexpr int fieldColumn = 14;  // the heading field's first character
+constexpr int gapColumn = 71;
+
+struct LegendPart {
+    int column;
+    ScreenComponent component;
+    std::string_view text;
+};
+
+constexpr std::array legend{
+    LegendPart{3, componentWindowShortcuts, "Heading:"}, LegendPart{33, componentWindowShortcuts, "Ins"},
+    LegendPart{36, componentWindowInterior, "-Insert"},  LegendPart{45, componentWindowShortcuts, "Del"},
+    LegendPart{48, componentWindowInterior, "-Delete"},  LegendPart{57, componentWindowShortcuts, "S"},
+    LegendPart{58, componentWindowInterior, "hortcut"},  LegendPart{67, componentWindowShortcuts, "G"},
+    LegendPart{68, componentWindowInterior, "ap\xF9"},   LegendPart{74, componentWindowShortcuts, "D"},
+    LegendPart{75, componentWindowInterior, "one"},
+};
+
+HeadingEntry& currentEntry() {
+    return headingsEditor.headings[static_cast<std::size_t>(headingsEditor.currentHeading)];
+}
+
+// The single-line box around the heading field (style 0), or blanks over it
+// (style 32).
+void drawFieldBox(int style) {
+    const ColourPair& interior = colourPair[componentWindowInterior];
+    DrawBox(12, 12, headingsEditor.fieldWidth + 14, 14, style, interior.foreground, interior.background);
+}
+
+void writeGap() {
+    writeInPair(gapColumn, legendRow, componentWindowInterior, std::to_string(headingsEditor.gap));
+}
+
+void moveCurrent(int heading) {
+    markCurrent(false);
+    headingsEditor.currentHeading = heading;
+    markCurrent(true);
+}
+
+// A click on the bar selects the heading under the pointer; between two
+// headings the current one stays.
+void selectHeadingAt(int column) {
+    int chosen = headingsEditor.currentHeading;
+    for (int i = 1; i <= headingsEditor.headingCount; ++i) {
+        const HeadingEntry& heading = headingsEditor.headings[static_cast<std::size_t>(i)];
+        if (column >= heading.column && column <= heading.column + static_cast<int>(heading.text.size()) - 1)
+            chosen = i;
+    }
+    moveCurrent(chosen);
+}
+
+// What a left click released at (column, row) does; true to leave.
+bool clickCommand(int column, int row) {
+    if (row == barRow) {
+        selectHeadingAt(column);
+    } else if (row == legendRow) {
+        if (column >= 13 && column <= headingsEditor.fieldWidth + 13) {
+            editHeadingText();
+        } else if (column >= 33 && column <= 42) {
+            insertHeading();
+        } else if (column >= 45 && column <= 54) {
+            deleteHeading(true);
+        } else if (column >= 57 && column <= 65) {
+            chooseShortcut();
+        } else if (column >= 67 && column <= 71) {
+            setGap();
+        } else if (column >= 74 && column <= 77) {
+            saveHeadings();
+            return true;
+        }
+    }
+    return false;
+}
+
+// What a key does; true to leave.
+bool keyCommand(const Key& key) {
+    const int count = headingsEditor.headingCount;
+    switch (extendedScan(key)) {
+    case 0:
+        break;
+    case scanIns:
+        insertHeading();
+        return false;
+    case scanDel:
+        deleteHeading(true);
+        return false;
+    case scanRight:
+        if (count > 0)
+            moveCurrent(headingsEditor.currentHeading >= count ? 1 : headingsEditor.currentHeading + 1);
+        return false;
+    case scanLeft:
+        if (count > 0)
+            moveCurrent(headingsEditor.currentHeading <= 1 ? count : headingsEditor.currentHeading - 1);
+        return false;
+    default:
+        return false;
+    }
+    switch (upperCharacter(key)) {
+    case keyEnter:
+        editHeadingText();
+        return false;
+    case keyEsc:
+        return true;
+    case 'D':
+        saveHeadings();
+        return true;
+    case 'G':
+        setGap();
+        return false;
+    case 'S':
+        chooseShortcut();
+        return false;
+    default:
+        return false;
+    }
+}
+
+void runEditorLoop() {
+    for (;;) {
+        const PollEvent event = pollInputKeepingPress();
+        switch (event.kind) {
+        case PollKind::idle:
+        case PollKind::otherButtons:
+            continue;
+        case PollKind::left:
+            MouseWaitRelease();
+            if (clickCommand(static_cast<int>(mouse.column), static_cast<int>(mouse.row))) return;
+            continue;
+        case PollKind::right:
+            return;
+        case PollKind::key:
+            if (keyCommand(event.key)) return;
+            continue;
+        }
+    }
+}
+
+}  // namespace
+
+void blankBarRow() { WriteAt(1, barRow, 7, 0, std::string(screenColumns, ' ')); }
+
+void drawBarPreview() {
+    const HeadingEntryTable& headings = headingsEditor.headings;
+    if (headings[1].text.empty()) {
+        WriteAt(1, barRow, 15, 0, "       No headings have yet been defined (press Ins to insert a heading)");
+        return;
+    }
+    writeInPair(1, barRow, componentHeadings, std::string(screenColumns, ' '));
+    for (int i = 1; i <= maxHeadings && !headings[static_cast<std::size_t>(i)].text.empty(); ++i) {
+        const HeadingEntry& heading = headings[static_cast<std::size_t>(i)];
+        writeInPair(heading.column, barRow, componentHeadings, heading.text);
+        const std::string_view letter = letterAt(heading, heading.shortcut);
+        if (!letter.empty())
+            writeInPair(heading.column + heading.shortcut - 1, barRow, componentHeadingShortcuts, letter);
+    }
+}
+
+void markCurrent(bool on) {
+    if (headingsEditor.headingCount == 0) return;
+    computeFieldWidth();
+    const HeadingEntry& heading = currentEntry();
+    const std::string_view letter = letterAt(heading, heading.shortcut);
+    const int letterColumn = heading.column + heading.shortcut - 1;
+    if (on) {
+        writeInPair(heading.column, barRow, componentHeadingHighlighter, heading.text);
+        if (!letter.empty()) writeInPair(letterColumn, barRow, componentHeadingHighlighterShortcuts, letter);
+        drawFieldBox(0);
+        writeInPair(fieldColumn, legendRow, componentWindowInterior, heading.text);
+        if (!letter.empty()) writeInPair(13 + heading.shortcut, legendRow, componentWindowShortcuts, letter);
+    } else {
+        writeInPair(fieldColumn, legendRow, componentWindowInterior, std::string(heading.text.size(), ' '));
+        drawFieldBox(32);
+        writeInPair(heading.column, barRow, componentHeadings, heading.text);
+        if (!letter.empty()) writeInPair(letterColumn, barRow, componentHeadingShortcuts, letter);
+    }
+}
+
+void setGap() {
+    HeadingsEditor& editor = headingsEditor;
+    if (editor.headingCount == 0) return;
+    MouseHide();
+    MoveCursor(gapColumn, legendRow);
+    SetCursorVisible(7);
+    Key key;
+    do {
+        key = ReadKey();
+        if (key.character == keyEsc) {
+            SetCursorVisible(6);
+            MouseShow();
+            return;
+        }
+    } while (key.character < '1' || key.character > '9');
+    const int wanted = key.character - '0';
+    markCurrent(false);
+    const HeadingEntry& last = editor.headings[static_cast<std::size_t>(editor.headingCount)];
+    const int end = last.column + static_cast<int>(last.text.size()) - 1;
+    const int newEnd = end + (editor.headingCount - 1) * (wanted - editor.gap);
+    // A smaller gap is always taken; a larger one only while the bar ends by
+    // column 79.
+    if (wanted <= editor.gap || newEnd <= 79) editor.gap = static_cast<std::uint8_t>(wanted);
+    layoutColumns();
+    blankBarRow();
+    drawBarPreview();
+    markCurrent(true);
+    writeGap();
+    SetCursorVisible(6);
+    MouseShow();
+}
+
+void runHeadingsEditor() {
+    headingsEditor = HeadingsEditor{};
+    HeadingsEditor& editor = headingsEditor;
+    WindowHandle window = createComponentWindow(2, 12, 79, 14);
+    showHidden(window);
+    for (const LegendPart& part : legend) writeInPair(part.column, legendRow, part.component, part.text);
+
+    editor.headingCount = loadHeadingEntries(headingFilePath(), editor.headings);
+    if (editor.headingCount >= 2) {
+        editor.gap = static_cast<std::uint8_t>(editor.headings[2].column -
+                                               static_cast<int>(editor.headings[1].text.size()) - 1);
+    }
+    writeGap();
+    if (editor.headingCount == 0) drawFieldBox(0);  // the empty field
+    drawBarPreview();
+    editor.currentHeading = 1;
+    markCurrent(true);
+
+    runEditorLoop();
+
+    MouseWaitRelease();
+    destroyHidden(window);
+    blankBarRow();
+    headingsEditor = HeadingsEditor{};
+}
