@@ -105,8 +105,9 @@ TEST_F(MainLoopTest, PullDownsAndDispatch) {
         {"b <Esc>", false, 2, 0, 0},
         {"b rclick:60,20", false, 2, 0, 0},
         {"b <Esc> <Right>", false, 3, 0, 0},
-        // Commands whose screens are not in this build go back to the bar.
-        {"b m", false, 2, 0, 0},
+        // The builder and the library editor close the pull-down first.
+        {"b m <Esc>", false, 2, 0, 0},
+        {"b l <Esc>", false, 2, 0, 0},
         // The colour command closes the pull-down first.
         {"o c <Esc>", false, 3, 0, 0},
         // Reopen on cancel: the same pull-down at the same item.
