@@ -79,10 +79,23 @@ std::size_t escapeLength(std::string_view raw, std::size_t i) {
     return 0;
 }
 
-std::string encodeField(std::string_view bytes, std::size_t markAt, bool markField, bool splitField) {
-    std::string out;
-    out.reserve(bytes.size() + 4);
+// Bytes that go out as they are, wherever they stand in a field.
+bool plainByte(std::uint8_t b, bool markField, bool splitField) {
+    return b >= 0x20 && b < 0x7F && b != '\\' && !(b == '~' && markField) && !(b == '=' && splitField);
+}
+
+void appendField(std::string& out, std::string_view bytes, std::size_t markAt, bool markField,
+                 bool splitField) {
     const std::size_t n = bytes.size();
+    if (n == 0) return;
+    // Most fields need no escape at all: one append.
+    bool plain = !(markField && markAt != 0) && bytes[0] != ' ' && bytes[n - 1] != ' ';
+    for (std::size_t i = 0; plain && i < n; ++i)
+        plain = plainByte(std::uint8_t(bytes[i]), markField, splitField);
+    if (plain) {
+        out.append(bytes);
+        return;
+    }
     for (std::size_t i = 0; i < n; ++i) {
         if (markField && markAt == i + 1) out += '~';
         const auto b = std::uint8_t(bytes[i]);
@@ -112,10 +125,26 @@ std::string encodeField(std::string_view bytes, std::size_t markAt, bool markFie
             appendUtf8(out, glyphs[b]);
         }
     }
+}
+
+std::string encodeField(std::string_view bytes, std::size_t markAt, bool markField, bool splitField) {
+    std::string out;
+    appendField(out, bytes, markAt, markField, splitField);
     return out;
 }
 
 std::string decodeField(std::string_view raw, std::string& bytes, std::size_t* markAt) {
+    // Plain ASCII without escapes or marks is itself.
+    bool plain = true;
+    for (std::size_t i = 0; plain && i < raw.size(); ++i) {
+        const auto c = std::uint8_t(raw[i]);
+        plain = c < 0x80 && c != '\\' && !(c == '~' && markAt != nullptr);
+    }
+    if (plain) {
+        bytes.assign(raw);
+        if (markAt != nullptr) *markAt = 0;
+        return {};
+    }
     bytes.clear();
     bool marked = false;
     for (std::size_t i = 0; i < raw.size();) {

@@ -65,23 +65,24 @@ std::string_view withoutGloss(std::string_view value) {
     return trimmed(open == std::string_view::npos ? value : value.substr(0, open));
 }
 
-// "description = action": the last " = " that no escape covers.
+// "description = action": the last " = " that no escape covers. The line's
+// ends count as blanks, so "= X" has an empty description and "X =" an
+// empty action.
 bool splitAction(std::string_view rest, std::string_view& description, std::string_view& action) {
-    const std::string padded = " " + std::string(rest) + " ";
-    std::size_t at = std::string::npos;
-    for (std::size_t i = 0; i + 2 < padded.size();) {
-        const std::size_t escape = escapeLength(padded, i);
+    const std::size_t n = rest.size();
+    std::size_t at = std::string_view::npos;  // the "=" in rest
+    for (std::size_t i = 0; i < n;) {
+        const std::size_t escape = escapeLength(rest, i);
         if (escape != 0) {
             i += escape;
             continue;
         }
-        if (padded.compare(i, 3, " = ") == 0) at = i;
+        if (rest[i] == '=' && (i == 0 || rest[i - 1] == ' ') && (i + 1 == n || rest[i + 1] == ' ')) at = i;
         ++i;
     }
-    if (at == std::string::npos) return false;
-    // The "=" is rest[at]; the blanks around it belong to neither field.
+    if (at == std::string_view::npos) return false;
     description = at == 0 ? std::string_view() : trimmed(rest.substr(0, at - 1));
-    action = at + 2 >= rest.size() ? std::string_view() : trimmed(rest.substr(at + 2));
+    action = at + 2 >= n ? std::string_view() : trimmed(rest.substr(at + 2));
     return true;
 }
 
@@ -143,7 +144,7 @@ int addFile(Reader& r, FileKind kind, std::string_view name) {
 template <std::size_t N>
 bool assignField(Reader& r, CountedString<N>& field, std::string_view raw, std::string_view what,
                  std::size_t* markAt = nullptr) {
-    std::string bytes;
+    static std::string bytes;  // one buffer for every field of a run
     const std::string problem = decodeField(raw, bytes, markAt);
     if (!problem.empty()) {
         complain(r, problem);
@@ -479,7 +480,7 @@ void appendNumberLine(std::string& out, std::string_view word, unsigned value) {
 }
 
 void appendMarked(std::string& out, std::string_view text, std::uint8_t shortcut, bool split) {
-    out += encodeField(text, shortcut <= text.size() ? shortcut : 0, true, split);
+    appendField(out, text, shortcut <= text.size() ? shortcut : 0, true, split);
 }
 
 std::string colourGloss(std::uint8_t displayMode, std::uint8_t foreground, std::uint8_t background) {
@@ -504,7 +505,7 @@ std::string colourGloss(std::uint8_t displayMode, std::uint8_t foreground, std::
 void appendFieldLine(std::string& out, std::string_view label, std::string_view bytes) {
     out += label;
     out += bytes.empty() ? " =" : " = ";
-    out += encodeField(bytes);
+    appendField(out, bytes);
     out += '\n';
 }
 
@@ -545,13 +546,13 @@ void appendItemText(std::string& out, const ItemRecord& item, bool library, int&
     out += library ? "entry " : "item ";
     appendMarked(out, text, item.shortcut, true);
     out += " = ";
-    out += encodeField(bytesOf(item.macro), 0, false, true);
+    appendField(out, bytesOf(item.macro), 0, false, true);
     out += '\n';
     if (item.shortcut > text.size()) appendNumberLine(out, "shortcut", item.shortcut);
     for (const auto& line : item.referenceBox) {
         const std::string_view box = bytesOf(line);
         out += box.empty() ? ">" : "> ";
-        out += encodeField(box);
+        appendField(out, box);
         out += '\n';
     }
     out += '\n';

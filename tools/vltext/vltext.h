@@ -32,6 +32,8 @@ std::string baseNameOf(std::string_view path);
 // shortcut mark "~" before that byte; splitField escapes every "=".
 std::string encodeField(std::string_view bytes, std::size_t markAt = 0, bool markField = false,
                         bool splitField = false);
+void appendField(std::string& out, std::string_view bytes, std::size_t markAt = 0, bool markField = false,
+                 bool splitField = false);
 // The other way; returns a message, empty when the field is sound. With
 // markAt given an unescaped "~" marks the next byte (its position is stored).
 std::string decodeField(std::string_view raw, std::string& bytes, std::size_t* markAt = nullptr);
