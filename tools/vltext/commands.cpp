@@ -26,8 +26,9 @@ struct Oddities {
 template <std::size_t N>
 void inspect(const CountedString<N>& field, bool& dirty, bool& tooLong) {
     if (field.length > N) tooLong = true;
-    for (std::size_t i = field.length; i < N; ++i)
-        if (field.chars[i] != 0) dirty = true;
+    std::uint8_t after = 0;
+    for (std::size_t i = field.length; i < N; ++i) after |= field.chars[i];
+    if (after != 0) dirty = true;
 }
 
 void inspectRecord(const ItemRecord& item, bool& dirty, bool& tooLong) {

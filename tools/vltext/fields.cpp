@@ -79,20 +79,26 @@ std::size_t escapeLength(std::string_view raw, std::size_t i) {
     return 0;
 }
 
-// Bytes that go out as they are, wherever they stand in a field.
-bool plainByte(std::uint8_t b, bool markField, bool splitField) {
-    return b >= 0x20 && b < 0x7F && b != '\\' && !(b == '~' && markField) && !(b == '=' && splitField);
-}
+// What a byte needs in a field: bit 1 an escape or glyph anywhere (and on
+// reading: a UTF-8 byte or a backslash), 2 an escape as a tilde in a field
+// with a shortcut mark, 4 an escape as "=" in a field before or after " = ".
+constexpr std::array<std::uint8_t, 256> byteNeeds = [] {
+    std::array<std::uint8_t, 256> t{};
+    for (int b = 0; b < 256; ++b) t[std::size_t(b)] = b < 0x20 || b >= 0x7F || b == '\\' ? 1 : 0;
+    t['~'] = 2;
+    t['='] = 4;
+    return t;
+}();
 
 void appendField(std::string& out, std::string_view bytes, std::size_t markAt, bool markField,
                  bool splitField) {
     const std::size_t n = bytes.size();
     if (n == 0) return;
     // Most fields need no escape at all: one append.
-    bool plain = !(markField && markAt != 0) && bytes[0] != ' ' && bytes[n - 1] != ' ';
-    for (std::size_t i = 0; plain && i < n; ++i)
-        plain = plainByte(std::uint8_t(bytes[i]), markField, splitField);
-    if (plain) {
+    const std::uint8_t mask = std::uint8_t(1 | (markField ? 2 : 0) | (splitField ? 4 : 0));
+    std::uint8_t needs = 0;
+    for (std::size_t i = 0; i < n; ++i) needs |= byteNeeds[std::uint8_t(bytes[i])];
+    if ((needs & mask) == 0 && !(markField && markAt != 0) && bytes[0] != ' ' && bytes[n - 1] != ' ') {
         out.append(bytes);
         return;
     }
@@ -135,12 +141,9 @@ std::string encodeField(std::string_view bytes, std::size_t markAt, bool markFie
 
 std::string decodeField(std::string_view raw, std::string& bytes, std::size_t* markAt) {
     // Plain ASCII without escapes or marks is itself.
-    bool plain = true;
-    for (std::size_t i = 0; plain && i < raw.size(); ++i) {
-        const auto c = std::uint8_t(raw[i]);
-        plain = c < 0x80 && c != '\\' && !(c == '~' && markAt != nullptr);
-    }
-    if (plain) {
+    std::uint8_t needs = 0;
+    for (char c : raw) needs |= byteNeeds[std::uint8_t(c)];
+    if ((needs & (markAt != nullptr ? 3 : 1)) == 0) {
         bytes.assign(raw);
         if (markAt != nullptr) *markAt = 0;
         return {};

@@ -71,7 +71,17 @@ std::string_view withoutGloss(std::string_view value) {
 bool splitAction(std::string_view rest, std::string_view& description, std::string_view& action) {
     const std::size_t n = rest.size();
     std::size_t at = std::string_view::npos;  // the "=" in rest
-    for (std::size_t i = 0; i < n;) {
+    const bool escapes = rest.find('\\') != std::string_view::npos;
+    if (!escapes) {
+        // Nothing is escaped: the last free "=" from the end.
+        for (std::size_t i = n; i-- > 0;) {
+            if (rest[i] == '=' && (i == 0 || rest[i - 1] == ' ') && (i + 1 == n || rest[i + 1] == ' ')) {
+                at = i;
+                break;
+            }
+        }
+    }
+    for (std::size_t i = 0; escapes && i < n;) {
         const std::size_t escape = escapeLength(rest, i);
         if (escape != 0) {
             i += escape;
@@ -409,10 +419,30 @@ void readLine(Reader& r, std::string_view text) {
 
 void readText(TextBook& book, std::string_view sourceName, std::istream& in) {
     Reader r{book, std::string(sourceName)};
-    std::string line;
-    while (std::getline(in, line)) {
+    // Lines are cut from large pieces of the text rather than read one by one.
+    std::vector<char> piece(1 << 20);
+    std::string carried;
+    for (;;) {
+        in.read(piece.data(), std::streamsize(piece.size()));
+        const std::size_t got = std::size_t(in.gcount());
+        if (got == 0) break;
+        std::string_view rest(piece.data(), got);
+        for (std::size_t end; (end = rest.find('\n')) != std::string_view::npos;
+             rest.remove_prefix(end + 1)) {
+            ++r.line;
+            if (carried.empty()) {
+                readLine(r, trimmed(rest.substr(0, end)));
+            } else {
+                carried.append(rest.substr(0, end));
+                readLine(r, trimmed(carried));
+                carried.clear();
+            }
+        }
+        carried.append(rest);
+    }
+    if (!carried.empty()) {
         ++r.line;
-        readLine(r, trimmed(line));
+        readLine(r, trimmed(carried));
     }
     finishSection(r);
 }
