@@ -1,5 +1,4 @@
-# The text tool's procedures are compiled in; the real binaries (vltext and
+# The text tool's procedures are linked in; the real binaries (vltext and
 # git for the textconv run, vlset and vlinst for --help) are run too.
-target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tools/vltext/fields.cpp
-               ${PROJECT_SOURCE_DIR}/tools/vltext/text.cpp ${PROJECT_SOURCE_DIR}/tools/vltext/commands.cpp)
+target_link_libraries(${target} PRIVATE vltextlib)
 add_dependencies(${target} vltext vlset vlinst demo)
