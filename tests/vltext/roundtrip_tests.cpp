@@ -227,3 +227,19 @@ TEST(TextFields, EncodingsAreReadableAndExact) {
 }
 
 }  // namespace
+
+namespace {
+
+// A text that cannot be written out is a failure, not an empty success.
+TEST(TextRoundTrip, DumpIntoAFullDiskFails) {
+    std::FILE* full = std::fopen("/dev/full", "w");
+    ASSERT_NE(full, nullptr);
+    Capture c;
+    const int status = dumpFiles({(demoDirectory() / "WP5.LIB").string()}, full, c.err);
+    std::fclose(full);
+    const Printed printed = c.finish(status);
+    EXPECT_EQ(printed.status, 1);
+    EXPECT_EQ(printed.err, "vltext: writing the text failed\n");
+}
+
+}  // namespace

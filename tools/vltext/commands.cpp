@@ -70,17 +70,16 @@ void tell(std::FILE* err, const std::string& path, const Oddities& odd, std::uin
         std::fprintf(err, "%s: %ju bytes after the last whole record are left out\n", path.c_str(), leftOver);
 }
 
+// The text on its way out, passed on in pieces of about a megabyte.
 struct Output {
     std::FILE* file;
     std::string buffer;
-    void flushIfLarge() {
-        if (buffer.size() >= (1u << 20)) flush();
-    }
-    void flush() {
-        std::fwrite(buffer.data(), 1, buffer.size(), file);
-        buffer.clear();
-    }
 };
+
+void flushOutput(Output& out) {
+    std::fwrite(out.buffer.data(), 1, out.buffer.size(), out.file);
+    out.buffer.clear();
+}
 
 // One section of the dump: a library, a heading file, a menu file or both.
 struct DumpSection {
@@ -132,7 +131,7 @@ bool dumpItems(const std::string& path, bool library, Output& out, int& letter, 
             note(odd, chunk[k], done + k + 1);
             appendItemText(out.buffer, chunk[k], library, letter);
         }
-        out.flushIfLarge();
+        if (out.buffer.size() >= (1u << 20)) flushOutput(out);
         done += n;
     }
     tell(err, path, odd, size % itemSize);
@@ -218,8 +217,12 @@ int dumpFiles(const std::vector<std::string>& paths, std::FILE* outFile, std::FI
         }
         if (!fine) status = 1;
     }
-    out.flush();
-    std::fflush(outFile);
+    flushOutput(out);
+    // A text that did not reach its reader is no success.
+    if (std::fflush(outFile) != 0 || std::ferror(outFile)) {
+        std::fprintf(err, "vltext: writing the text failed\n");
+        return 1;
+    }
     return status;
 }
 
