@@ -8,7 +8,7 @@
 
 namespace {
 
-std::string textOf(const TextFile& file) {
+std::string textOf(const DescribedFile& file) {
     std::string text;
     int letter = -1;
     switch (file.kind) {
@@ -48,14 +48,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     finishTexts(book);
     for (const std::string& error : book.errors) FUZZ_CHECK(error.rfind("fuzz.txt:", 0) == 0);
     if (!book.errors.empty()) return 0;
-    for (const TextFile& file : book.files) {
+    for (const DescribedFile& file : book.files) {
         TextBook again;
         std::istringstream text(textOf(file));
         readText(again, "again.txt", text);
         finishTexts(again);
         FUZZ_CHECK(again.errors.empty());
         FUZZ_CHECK(again.files.size() == 1);
-        const TextFile& back = again.files[0];
+        const DescribedFile& back = again.files[0];
         FUZZ_CHECK(back.kind == file.kind && back.name == file.name);
         FUZZ_CHECK(sameRecords(back.headings, file.headings));
         FUZZ_CHECK(sameRecords(back.items, file.items));

@@ -263,7 +263,7 @@ int buildFiles(const std::vector<std::string>& texts, const std::string& directo
         prefix = std::filesystem::absolute(directory).string();
     }
     if (!prefix.empty() && prefix.back() != '/' && prefix.back() != '\\') prefix += dosDrive ? '\\' : '/';
-    for (const TextFile& file : book.files) {
+    for (const DescribedFile& file : book.files) {
         const std::string path = prefix + fileNameOf(file);
         switch (file.kind) {
         case FileKind::headings:

@@ -143,7 +143,7 @@ void finishSection(Reader& r) {
 }
 
 int addFile(Reader& r, FileKind kind, std::string_view name) {
-    TextFile file;
+    DescribedFile file;
     file.kind = kind;
     file.name = std::string(name);
     file.where = where(r);
@@ -217,7 +217,7 @@ void readItem(Reader& r, std::string_view rest, bool library) {
     if (!assignField(r, item.macro, action, "action")) return;
     item.shortcut = std::uint8_t(mark);
     item.heading = std::uint8_t(r.letter);
-    TextFile& file = r.book.files[std::size_t(r.itemFile)];
+    DescribedFile& file = r.book.files[std::size_t(r.itemFile)];
     file.items.push_back(item);
     if (!library) file.itemsWithoutBox.emplace_back(file.items.size() - 1, where(r));
     r.last = Reader::Last::item;
@@ -235,7 +235,7 @@ void readBoxLine(Reader& r, std::string_view text) {
     }
     std::string_view raw = text.substr(1);
     if (!raw.empty() && raw[0] == ' ') raw.remove_prefix(1);
-    TextFile& file = r.book.files[std::size_t(r.itemFile)];
+    DescribedFile& file = r.book.files[std::size_t(r.itemFile)];
     if (!assignField(r, file.items.back().referenceBox[std::size_t(r.boxLines)], raw, "reference box line"))
         return;
     ++r.boxLines;
@@ -447,7 +447,7 @@ void readText(TextBook& book, std::string_view sourceName, std::istream& in) {
     finishSection(r);
 }
 
-std::string fileNameOf(const TextFile& file) {
+std::string fileNameOf(const DescribedFile& file) {
     switch (file.kind) {
     case FileKind::headings:
         return file.name + ".HGS";
@@ -464,8 +464,8 @@ std::string fileNameOf(const TextFile& file) {
 
 void finishTexts(TextBook& book) {
     std::map<std::string, std::string> seen;  // file name -> where
-    std::unordered_map<std::string, const TextFile*> libraries;
-    for (const TextFile& file : book.files) {
+    std::unordered_map<std::string, const DescribedFile*> libraries;
+    for (const DescribedFile& file : book.files) {
         const std::string name = fileNameOf(file);
         const auto [at, fresh] = seen.emplace(name, file.where);
         if (!fresh)
@@ -473,7 +473,7 @@ void finishTexts(TextBook& book) {
                                   ")");
         if (file.kind == FileKind::library) libraries.emplace(file.name, &file);
     }
-    for (TextFile& file : book.files) {
+    for (DescribedFile& file : book.files) {
         if (file.kind != FileKind::menu || file.uses.empty()) continue;
         const auto found = libraries.find(file.uses);
         if (found == libraries.end()) {

@@ -44,7 +44,7 @@ std::size_t escapeLength(std::string_view raw, std::size_t i);
 // ---- Texts ----------------------------------------------------------------------
 
 // One data file a text describes.
-struct TextFile {
+struct DescribedFile {
     FileKind kind = FileKind::unknown;
     std::string name;   // base name; "VL" for VL.SET
     std::string where;  // FILE:LINE of its section
@@ -57,7 +57,7 @@ struct TextFile {
 };
 
 struct TextBook {
-    std::vector<TextFile> files;
+    std::vector<DescribedFile> files;
     std::vector<std::string> errors;  // "FILE:LINE: message"
 };
 
@@ -66,7 +66,7 @@ void readText(TextBook& book, std::string_view sourceName, std::istream& in);
 // After every text is read: reference boxes from the libraries a menu set
 // uses, and files described twice.
 void finishTexts(TextBook& book);
-std::string fileNameOf(const TextFile& file);  // "WP5.LIB", "VL.SET"
+std::string fileNameOf(const DescribedFile& file);  // "WP5.LIB", "VL.SET"
 
 // The text of records, appended to out.
 void appendHeadingsText(std::string& out, const std::vector<HeadingRecord>& headings);
