@@ -20,16 +20,17 @@ flags="-g -O1 -fno-omit-frame-pointer -fsanitize=address"
 
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_CXX_FLAGS="$flags -fsanitize=fuzzer-no-link" >/dev/null
-cmake --build "$build" -j8 --target vldata vldos vlconsole vlheadless >/dev/null
+cmake --build "$build" -j8 --target vltextlib vldata vldos vlconsole vlheadless >/dev/null
 
-libs=$(for name in vldata vldos vlconsole vlheadless; do find "$build" -name "lib$name.a" | head -n 1; done)
+libs=$(for name in vltextlib vldata vldos vlconsole vlheadless; do find "$build" -name "lib$name.a" | head -n 1; done)
 mkdir -p "$build/fuzz"
 status=0
-for target in settings headings items; do
+for target in settings headings items text; do
     case $target in
         settings) max_len=1000; seeds="0 444 445 888" ;;
         headings) max_len=500;  seeds="0 18 54 60" ;;
         items)    max_len=2000; seeds="0 438 876 1000" ;;
+        text)     max_len=4000; seeds="" ;;
     esac
     binary="$build/fuzz/${target}_fuzz"
     # shellcheck disable=SC2086
@@ -39,6 +40,11 @@ for target in settings headings items; do
     corpus="$build/fuzz/${target}_corpus"
     mkdir -p "$corpus"
     for n in $seeds; do head -c "$n" /dev/zero >"$corpus/zeros-$n"; done
+    # The text reader starts from our own sources and a dump of a menu set.
+    if [ "$target" = text ]; then
+        cp "$root"/data/*.txt "$corpus"/
+        head -c 3000 "$root/data/wp5.txt" >"$corpus/wp5-start.txt"
+    fi
 
     log="$build/fuzz/${target}.log"
     echo "== $target: $seconds s"

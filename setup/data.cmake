@@ -1,9 +1,7 @@
-# vlmkdata writes menu sets and libraries from the readable sources in data/;
-# the demo target fills build/demo with VLSET's own menu set, the WP5 and WP2
-# libraries and their menu sets. VL.SET is not made: VLSET creates it.
-add_executable(vlmkdata ${CMAKE_CURRENT_SOURCE_DIR}/tools/vlmkdata.cpp)
-target_include_directories(vlmkdata PRIVATE ${PROJECT_SOURCE_DIR})
-vl_link(vlmkdata vlheadless vldata)
+# vltext (tools/vltext) builds menu sets and libraries from the readable
+# sources in data/; the demo target fills build/demo with VLSET's own menu
+# set, the WP5 and WP2 libraries and their menu sets. VL.SET is not made:
+# VLSET creates it.
 
 set(vl_data_sources
   ${PROJECT_SOURCE_DIR}/data/vlset.txt
@@ -18,8 +16,8 @@ list(APPEND vl_demo_files ${vl_demo_dir}/WP5.LIB ${vl_demo_dir}/WP2.LIB)
 
 add_custom_command(
   OUTPUT ${vl_demo_files}
-  COMMAND vlmkdata ${vl_demo_dir} ${vl_data_sources}
-  DEPENDS vlmkdata ${vl_data_sources}
+  COMMAND vltext build -o ${vl_demo_dir} ${vl_data_sources}
+  DEPENDS vltext ${vl_data_sources}
   COMMENT "Writing the demo data into ${vl_demo_dir}"
   VERBATIM)
 add_custom_target(demo ALL DEPENDS ${vl_demo_files})

@@ -1,7 +1,19 @@
+#include "common/information.h"
 #include "dos/dos.h"
 #include "setup/state.h"
 
+constexpr std::string_view help =
+    "Usage: vlset [/M]\n"
+    "\n"
+    "The Velmora Setup Utility: edits the menu sets, command libraries and\n"
+    "settings (VL.SET) in the data directory named by VLPATH.\n"
+    "\n"
+    "  /M         monochrome colours\n"
+    "  --help     this text\n"
+    "  --version  the version\n";
+
 int main(int argc, char** argv) {
+    if (answerInformationRequest(argc, argv, "vlset", help)) return 0;
     try {
         runMainSequence(argc, argv);
     } catch (...) {

@@ -1,0 +1,128 @@
+// Texts with errors write nothing; check finds each problem of a directory.
+#include "vltext_support.h"
+
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Each error names its file and line; nothing is written, an existing file
+// stays as it was.
+TEST(TextBuild, AnErrorNamesFileAndLineAndWritesNothing) {
+    struct Case {
+        std::string line;  // line 5 of the second text
+        std::string message;
+    };
+    const Case cases[] = {
+        {"colour A", "unknown directive \"colour\""},
+        {"item This description is far too long for its field = X",
+         "description of 46 characters: at most 35, please"},
+        {"> six", "at most five reference box lines, please"},
+        {"under Z", "heading letter \"Z\": A to Y or \"*\", please"},
+        {"item ~Two ~marks = X", "one \"~\" before the shortcut letter, please"},
+        {"item Over = FIFTEENCHARSLONG", "action of 16 characters: at most 14, please"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        ScratchDirectory scratch;
+        const fs::path out = scratch.path / "out";
+        fs::create_directories(out);
+        writeFile(out / "OLD.LIB", "untouched");
+        const std::string good = textFile(scratch.path, "good.txt", "library NEW\nentry Fine = FINE\n");
+        const std::string bad =
+            textFile(scratch.path, "bad.txt",
+                     "menuset SET\nheading ~Edit\nitem ~Cut = CUT\n> 1\n> 2\n> 3\n> 4\n> 5\n" + c.line +
+                         "\nlibrary OLD\n");
+        // The faulty line is the ninth of bad.txt.
+        const Printed printed = build({good, bad}, out);
+        EXPECT_EQ(printed.status, 1);
+        EXPECT_EQ(printed.err, bad + ":9: " + c.message + "\n");
+        EXPECT_EQ(readFile(out / "OLD.LIB"), "untouched");
+        EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 1);
+    }
+}
+
+// The language of the demo sources: gap, "uses" for the reference boxes.
+TEST(TextBuild, MenuSetTakesBoxesFromItsLibraryAndLaysOutTheBar) {
+    ScratchDirectory scratch;
+    const std::string text =
+        textFile(scratch.path, "t.txt",
+                 "library L\nentry Cut = CUT\n> Cuts.\n\n"
+                 "menuset M\nuses L\ngap 2\nheading ~File\nheading ~Edit\nitem C~ut = CUT\n");
+    ASSERT_EQ(build({text}, scratch.path).status, 0);
+    const Bytes headings = readFile(scratch.path / "M.HGS");
+    ASSERT_EQ(headings.size(), 36u);
+    EXPECT_EQ(headings[16], 1);
+    EXPECT_EQ(headings[18 + 16], 7);  // 1 + "File" + 2 blanks
+    const Bytes menu = readFile(scratch.path / "M.MNU");
+    ASSERT_EQ(menu.size(), 438u);
+    EXPECT_EQ(menu[36], 2);                                                  // shortcut "u"
+    EXPECT_EQ(menu[37], 'B');                                                // under Edit
+    EXPECT_EQ(menu.substr(53, 7), std::string(1, '\x05') + "Cuts." + '\0');  // length, text, zeros
+
+    const std::string missing =
+        textFile(scratch.path, "m.txt", "menuset N\nuses L\nheading ~A\nitem ~X = NONE\n");
+    const Printed printed = build({text, missing}, scratch.path / "none");
+    EXPECT_EQ(printed.status, 1);
+    EXPECT_EQ(printed.err, missing + ":4: not in L: NONE\n");
+}
+
+Bytes headingRecord(std::string_view text, int column, int shortcut) {
+    HeadingRecord h;
+    h.text.assign(text);
+    h.column = std::uint8_t(column);
+    h.shortcut = std::uint8_t(shortcut);
+    return Bytes(reinterpret_cast<const char*>(&h), sizeof h);
+}
+
+Bytes itemRecord(std::string_view text, int shortcut, char heading) {
+    ItemRecord item;
+    item.text.assign(text);
+    item.shortcut = std::uint8_t(shortcut);
+    item.heading = std::uint8_t(heading);
+    item.macro.assign("M");
+    return Bytes(reinterpret_cast<const char*>(&item), sizeof item);
+}
+
+// One fixture, each problem once.
+TEST(TextCheck, EachProblemOnce) {
+    ScratchDirectory scratch;
+    const fs::path& d = scratch.path;
+    // Headings: B takes A's shortcut letter; B overlaps C; D ends in column 80.
+    writeFile(d / "SET.HGS", headingRecord("Alpha", 1, 1) + headingRecord("Again", 8, 1) +
+                                 headingRecord("Cee", 12, 1) + headingRecord("Dee", 78, 1));
+    Bytes menu = itemRecord("One", 1, 'A') + itemRecord("Other", 1, 'A') + itemRecord("Far", 1, 'E');
+    for (int k = 0; k < 21; ++k) menu += itemRecord("", 0, 'B');
+    writeFile(d / "SET.MNU", menu);
+    Bytes library = itemRecord("Lib", 0, '*');
+    library[0] = 36;  // length above 35
+    writeFile(d / "ODD.LIB", library + "xyz");
+    SettingsRecord settings = defaultSettings({}, "GONE");
+    writeFile(d / "VL.SET", Bytes(reinterpret_cast<const char*>(&settings), sizeof settings));
+    const Printed printed = check(d);
+    EXPECT_EQ(printed.status, 1);
+    EXPECT_EQ(printed.out,
+              "ODD.LIB: record 2: size 441 is not a whole number of 438-byte records\n"
+              "ODD.LIB: record 1: length byte 36 of the description above its capacity 35\n"
+              "SET.HGS: record 2: shortcut letter A also used by heading 1\n"
+              "SET.HGS: record 2: heading ends at column 12 and overlaps the next\n"
+              "SET.HGS: record 4: heading ends at column 80, beyond column 79\n"
+              "SET.MNU: record 2: shortcut letter O also used by record 1 of heading A\n"
+              "SET.MNU: record 3: heading letter E has no heading in SET.HGS\n"
+              "SET.MNU: record 24: more than 20 items under heading B\n"
+              "VL.SET: record 1: default menu set GONE has no heading file\n");
+}
+
+TEST(TextCheck, DemoDataIsClean) {
+    ScratchDirectory scratch;
+    for (const auto& entry : fs::directory_iterator(demoDirectory()))
+        fs::copy_file(entry.path(), scratch.path / entry.path().filename());
+    SettingsRecord settings = defaultSettings({}, "WP5ADV");
+    writeFile(scratch.path / "VL.SET", Bytes(reinterpret_cast<const char*>(&settings), sizeof settings));
+    const Printed printed = check(scratch.path);
+    EXPECT_EQ(printed.out, "");
+    EXPECT_EQ(printed.status, 0);
+}
+
+}  // namespace

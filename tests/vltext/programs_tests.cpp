@@ -1,0 +1,73 @@
+// The real programs: git diff through vltext, --help and --version.
+#include "vltext_support.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Ran {
+    int status = -1;
+    std::string out;
+};
+
+Ran runShell(const std::string& command) {
+    Ran ran;
+    std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    std::array<char, 4096> buffer{};
+    std::size_t n;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) ran.out.append(buffer.data(), n);
+    const int status = pclose(pipe);
+    ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return ran;
+}
+
+std::string bin(const char* program) { return std::string(VL_BIN_DIR) + "/" + program; }
+
+// The README's setting: a changed item's line shows in git diff.
+TEST(TextPrograms, GitDiffShowsTheChangedItemLine) {
+    ScratchDirectory scratch;
+    const std::string repo = (scratch.path / "menus").string();
+    fs::create_directories(repo);
+    for (const char* name : {"WP5ADV.HGS", "WP5ADV.MNU"})
+        fs::copy_file(demoDirectory() / name, fs::path(repo) / name);
+    const std::string git = "cd '" + repo + "' && git -c init.defaultBranch=main ";
+    writeFile(fs::path(repo) / ".gitattributes",
+              "*.MNU diff=velmora\n*.LIB diff=velmora\n*.HGS diff=velmora\nVL.SET diff=velmora\n");
+    ASSERT_EQ(runShell(git + "init -q && git config diff.velmora.textconv '" + bin("vltext") +
+                       " dump' && git add . && git -c user.name=t -c user.email=t@t commit -qm menus")
+                  .status,
+              0);
+    // Rename the first item in place, as the builder would rewrite it.
+    Bytes menu = readFile(fs::path(repo) / "WP5ADV.MNU");
+    const std::string renamed = "Save The Work";
+    menu[0] = char(renamed.size());
+    std::fill(menu.begin() + 1, menu.begin() + 36, '\0');
+    std::copy(renamed.begin(), renamed.end(), menu.begin() + 1);
+    writeFile(fs::path(repo) / "WP5ADV.MNU", menu);
+    const Ran diff = runShell(git + "diff --no-color WP5ADV.MNU");
+    EXPECT_EQ(diff.status, 0);
+    EXPECT_NE(diff.out.find("\n-item ~Save Document = SAVE\n+item ~Save The Work = SAVE\n"),
+              std::string::npos)
+        << diff.out;
+    EXPECT_EQ(diff.out.find("Binary files"), std::string::npos);
+}
+
+TEST(TextPrograms, HelpAndVersion) {
+    for (const char* program : {"vltext", "vlset", "vlinst"}) {
+        SCOPED_TRACE(program);
+        const Ran version = runShell(bin(program) + " --version");
+        EXPECT_EQ(version.status, 0);
+        EXPECT_EQ(version.out, std::string(program) + " (Velmora) 3.0\n");
+        const Ran help = runShell(bin(program) + " --help");
+        EXPECT_EQ(help.status, 0);
+        EXPECT_EQ(help.out.rfind("Usage: " + std::string(program), 0), 0u) << help.out;
+    }
+    EXPECT_EQ(runShell(bin("vltext") + " frobnicate").status, 2);
+}
+
+}  // namespace

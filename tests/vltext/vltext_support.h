@@ -1,0 +1,75 @@
+// Running the text tool's commands in a test: files in, text and messages out.
+#pragma once
+
+#include "support/script.h"
+#include "tools/vltext/vltext.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+using Bytes = std::string;
+
+inline Bytes readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void writeFile(const std::filesystem::path& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+// What a command printed, and its exit status.
+struct Printed {
+    int status = -1;
+    std::string out, err;
+};
+
+struct Capture {
+    char* outBuffer = nullptr;
+    char* errBuffer = nullptr;
+    std::size_t outLength = 0, errLength = 0;
+    std::FILE* out = open_memstream(&outBuffer, &outLength);
+    std::FILE* err = open_memstream(&errBuffer, &errLength);
+    Printed finish(int status) {
+        std::fclose(out);
+        std::fclose(err);
+        Printed printed{status, std::string(outBuffer, outLength), std::string(errBuffer, errLength)};
+        std::free(outBuffer);
+        std::free(errBuffer);
+        return printed;
+    }
+};
+
+inline Printed dump(const std::vector<std::string>& paths) {
+    Capture c;
+    const int status = dumpFiles(paths, c.out, c.err);
+    return c.finish(status);
+}
+
+inline Printed build(const std::vector<std::string>& texts, const std::filesystem::path& directory) {
+    Capture c;
+    const int status = buildFiles(texts, directory.string(), c.err);
+    return c.finish(status);
+}
+
+inline Printed check(const std::filesystem::path& directory) {
+    Capture c;
+    const int status = checkDirectory(directory.string(), c.out, c.err);
+    return c.finish(status);
+}
+
+// A text written into dir under name, for build.
+inline std::string textFile(const std::filesystem::path& dir, const std::string& name,
+                            const std::string& text) {
+    const std::filesystem::path path = dir / name;
+    writeFile(path, text);
+    return path.string();
+}
+
+inline std::filesystem::path demoDirectory() { return std::filesystem::path(VL_BUILD_DIR) / "demo"; }

@@ -1,0 +1,437 @@
+// The three commands: dump, build and check.
+#include "tools/vltext/vltext.h"
+
+#include "dos/dos.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+
+namespace {
+
+constexpr std::size_t headingSize = sizeof(HeadingRecord);
+constexpr std::size_t itemSize = sizeof(ItemRecord);
+constexpr std::size_t settingsSize = sizeof(SettingsRecord);
+
+// What dump tells about bytes the text cannot carry.
+struct Oddities {
+    std::size_t dirtyRecords = 0, firstDirty = 0;  // bytes after a length not zero
+    std::size_t longRecords = 0, firstLong = 0;    // a length above its capacity
+};
+
+template <std::size_t N>
+void inspect(const CountedString<N>& field, bool& dirty, bool& tooLong) {
+    if (field.length > N) tooLong = true;
+    std::uint8_t after = 0;
+    for (std::size_t i = field.length; i < N; ++i) after |= field.chars[i];
+    if (after != 0) dirty = true;
+}
+
+void inspectRecord(const ItemRecord& item, bool& dirty, bool& tooLong) {
+    inspect(item.text, dirty, tooLong);
+    inspect(item.macro, dirty, tooLong);
+    for (const auto& line : item.referenceBox) inspect(line, dirty, tooLong);
+}
+void inspectRecord(const HeadingRecord& heading, bool& dirty, bool& tooLong) {
+    inspect(heading.text, dirty, tooLong);
+}
+void inspectRecord(const SettingsRecord& s, bool& dirty, bool& tooLong) {
+    inspect(s.defaultMenuSet, dirty, tooLong);
+    inspect(s.filesLocation, dirty, tooLong);
+    for (const auto& command : s.mouseCommand) inspect(command, dirty, tooLong);
+    for (const auto& description : s.mouseDescription) inspect(description, dirty, tooLong);
+}
+
+template <typename Record>
+void note(Oddities& odd, const Record& record, std::size_t number) {
+    bool dirty = false, tooLong = false;
+    inspectRecord(record, dirty, tooLong);
+    if (dirty && odd.dirtyRecords++ == 0) odd.firstDirty = number;
+    if (tooLong && odd.longRecords++ == 0) odd.firstLong = number;
+}
+
+void tell(std::FILE* err, const std::string& path, const Oddities& odd, std::uintmax_t leftOver) {
+    if (odd.dirtyRecords != 0)
+        std::fprintf(
+            err,
+            "%s: record %zu: bytes after a text's length are not zero (in %zu records); the rebuilt file "
+            "has zeros there\n",
+            path.c_str(), odd.firstDirty, odd.dirtyRecords);
+    if (odd.longRecords != 0)
+        std::fprintf(err,
+                     "%s: record %zu: a length byte above its capacity (in %zu records); the text keeps the "
+                     "capacity's characters\n",
+                     path.c_str(), odd.firstLong, odd.longRecords);
+    if (leftOver != 0)
+        std::fprintf(err, "%s: %ju bytes after the last whole record are left out\n", path.c_str(), leftOver);
+}
+
+// The text on its way out, passed on in pieces of about a megabyte.
+struct Output {
+    std::FILE* file;
+    std::string buffer;
+};
+
+void flushOutput(Output& out) {
+    std::fwrite(out.buffer.data(), 1, out.buffer.size(), out.file);
+    out.buffer.clear();
+}
+
+// One section of the dump: a library, a heading file, a menu file or both.
+struct DumpSection {
+    FileKind kind;
+    std::string name;
+    std::string headingPath, itemPath, settingsPath;
+};
+
+bool openForDump(const std::string& path, std::ifstream& in, std::uintmax_t& size, std::FILE* err) {
+    std::error_code error;
+    size = std::filesystem::file_size(path, error);
+    if (!error) in.open(path, std::ios::binary);
+    if (error || !in) {
+        std::fprintf(err, "%s: cannot read\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool dumpHeadings(const std::string& path, Output& out, int& letter, std::FILE* err) {
+    std::ifstream in;
+    std::uintmax_t size = 0;
+    if (!openForDump(path, in, size, err)) return false;
+    std::vector<HeadingRecord> headings(std::size_t(size / headingSize));
+    in.read(reinterpret_cast<char*>(headings.data()), std::streamsize(headings.size() * headingSize));
+    Oddities odd;
+    for (std::size_t k = 0; k < headings.size(); ++k) note(odd, headings[k], k + 1);
+    appendHeadingsText(out.buffer, headings);
+    letter = headings.empty() ? -1 : int('A' + headings.size() - 1);
+    tell(err, path, odd, size % headingSize);
+    return true;
+}
+
+bool dumpItems(const std::string& path, bool library, Output& out, int& letter, std::FILE* err) {
+    std::ifstream in;
+    std::uintmax_t size = 0;
+    if (!openForDump(path, in, size, err)) return false;
+    const std::size_t count = std::size_t(size / itemSize);
+    std::vector<ItemRecord> chunk(1024);
+    Oddities odd;
+    for (std::size_t done = 0; done < count;) {
+        const std::size_t n = std::min(chunk.size(), count - done);
+        in.read(reinterpret_cast<char*>(chunk.data()), std::streamsize(n * itemSize));
+        if (!in) {
+            std::fprintf(err, "%s: cannot read\n", path.c_str());
+            return false;
+        }
+        for (std::size_t k = 0; k < n; ++k) {
+            note(odd, chunk[k], done + k + 1);
+            appendItemText(out.buffer, chunk[k], library, letter);
+        }
+        if (out.buffer.size() >= (1u << 20)) flushOutput(out);
+        done += n;
+    }
+    tell(err, path, odd, size % itemSize);
+    return true;
+}
+
+bool dumpSettings(const std::string& path, Output& out, std::FILE* err) {
+    std::ifstream in;
+    std::uintmax_t size = 0;
+    if (!openForDump(path, in, size, err)) return false;
+    if (size < settingsSize) {
+        std::fprintf(err, "%s: %ju bytes, too short for the settings record of %zu\n", path.c_str(), size,
+                     settingsSize);
+        return false;
+    }
+    SettingsRecord settings;
+    in.read(reinterpret_cast<char*>(&settings), std::streamsize(settingsSize));
+    Oddities odd;
+    note(odd, settings, 1);
+    appendSettingsText(out.buffer, settings);
+    tell(err, path, odd, size - settingsSize);
+    return true;
+}
+
+}  // namespace
+
+int dumpFiles(const std::vector<std::string>& paths, std::FILE* outFile, std::FILE* err) {
+    std::vector<DumpSection> sections;
+    for (const std::string& path : paths) {
+        const FileKind kind = kindOfName(path);
+        if (kind == FileKind::unknown) {
+            std::fprintf(err, "%s: not a data file (.HGS, .MNU, .LIB or VL.SET)\n", path.c_str());
+            return 1;
+        }
+        const std::string name = baseNameOf(path);
+        // A heading file and a menu file of one set make one section.
+        bool joined = false;
+        for (DumpSection& section : sections) {
+            if (section.name != name) continue;
+            if (kind == FileKind::headings && section.kind == FileKind::menu && section.headingPath.empty()) {
+                section.headingPath = path;
+                joined = true;
+            } else if (kind == FileKind::menu && section.kind == FileKind::headings &&
+                       section.itemPath.empty()) {
+                section.itemPath = path;
+                joined = true;
+            }
+            if (joined) break;
+        }
+        if (joined) continue;
+        DumpSection section{kind, name, {}, {}, {}};
+        if (kind == FileKind::headings) section.headingPath = path;
+        if (kind == FileKind::menu || kind == FileKind::library) section.itemPath = path;
+        if (kind == FileKind::settings) section.settingsPath = path;
+        sections.push_back(section);
+    }
+    Output out{outFile, {}};
+    int status = 0;
+    for (std::size_t s = 0; s < sections.size(); ++s) {
+        const DumpSection& section = sections[s];
+        if (s != 0) out.buffer += '\n';
+        int letter = -1;
+        bool fine = true;
+        if (section.kind == FileKind::settings) {
+            out.buffer += "settings\n\n";
+            fine = dumpSettings(section.settingsPath, out, err);
+        } else if (section.kind == FileKind::library) {
+            out.buffer += "library " + section.name + "\n\n";
+            letter = '*';
+            fine = dumpItems(section.itemPath, true, out, letter, err);
+        } else {
+            const bool both = !section.headingPath.empty() && !section.itemPath.empty();
+            out.buffer += (both                          ? "menuset "
+                           : section.headingPath.empty() ? "menu "
+                                                         : "headings ") +
+                          section.name + "\n\n";
+            if (!section.headingPath.empty()) {
+                fine = dumpHeadings(section.headingPath, out, letter, err);
+                if (both) out.buffer += '\n';
+            }
+            if (fine && !section.itemPath.empty())
+                fine = dumpItems(section.itemPath, false, out, letter, err);
+        }
+        if (!fine) status = 1;
+    }
+    flushOutput(out);
+    // A text that did not reach its reader is no success.
+    if (std::fflush(outFile) != 0 || std::ferror(outFile)) {
+        std::fprintf(err, "vltext: writing the text failed\n");
+        return 1;
+    }
+    return status;
+}
+
+// ---- build --------------------------------------------------------------------
+
+namespace {
+
+template <typename Record>
+void writeRecords(const std::string& path, const Record* records, std::size_t count) {
+    RecordFile file;
+    createRecordFile(file, path, sizeof(Record));
+    for (std::size_t k = 0; k < count; ++k) writeRecord(file, k, &records[k]);
+    closeRecordFile(file);
+}
+
+}  // namespace
+
+int buildFiles(const std::vector<std::string>& texts, const std::string& directory, std::FILE* err) {
+    TextBook book;
+    for (const std::string& path : texts) {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) {
+            book.errors.push_back(path + ":0: cannot read");
+            continue;
+        }
+        readText(book, path, in);
+    }
+    finishTexts(book);
+    if (!book.errors.empty()) {
+        for (const std::string& error : book.errors) std::fprintf(err, "%s\n", error.c_str());
+        return 1;
+    }
+    std::string prefix = directory;
+    const bool dosDrive = directory.size() >= 2 && directory[1] == ':';
+    if (!dosDrive) {
+        std::error_code error;
+        std::filesystem::create_directories(directory, error);
+        prefix = std::filesystem::absolute(directory).string();
+    }
+    if (!prefix.empty() && prefix.back() != '/' && prefix.back() != '\\') prefix += dosDrive ? '\\' : '/';
+    for (const DescribedFile& file : book.files) {
+        const std::string path = prefix + fileNameOf(file);
+        switch (file.kind) {
+        case FileKind::headings:
+            writeRecords(path, file.headings.data(), file.headings.size());
+            break;
+        case FileKind::menu:
+        case FileKind::library:
+            writeRecords(path, file.items.data(), file.items.size());
+            break;
+        case FileKind::settings:
+            writeRecords(path, &file.settings, 1);
+            break;
+        default:
+            break;
+        }
+    }
+    return 0;
+}
+
+// ---- check -----------------------------------------------------------------------
+
+namespace {
+
+struct Checker {
+    std::FILE* out;
+    std::string file;
+    int problems = 0;
+};
+
+void report(Checker& c, std::size_t record, const std::string& problem) {
+    std::fprintf(c.out, "%s: record %zu: %s\n", c.file.c_str(), record, problem.c_str());
+    ++c.problems;
+}
+
+template <std::size_t N>
+void checkLength(Checker& c, std::size_t record, const CountedString<N>& field, std::string_view what) {
+    if (field.length > N)
+        report(c, record,
+               "length byte " + std::to_string(field.length) + " of " + std::string(what) +
+                   " above its capacity " + std::to_string(N));
+}
+
+int upperLetter(std::string_view text, std::uint8_t shortcut) {
+    if (shortcut == 0 || shortcut > text.size()) return -1;
+    return std::toupper(static_cast<unsigned char>(text[shortcut - 1u]));
+}
+
+std::string letterText(int letter) {
+    if (letter > 32 && letter < 127) return std::string(1, char(letter));
+    constexpr char hex[] = "0123456789abcdef";
+    return std::string("\\x") + hex[(letter >> 4) & 15] + hex[letter & 15];
+}
+
+std::vector<char> readWhole(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+template <typename Record>
+std::vector<Record> recordsOf(Checker& c, const std::vector<char>& bytes) {
+    std::vector<Record> records(bytes.size() / sizeof(Record));
+    if (!records.empty()) std::memcpy(records.data(), bytes.data(), records.size() * sizeof(Record));
+    if (bytes.size() % sizeof(Record) != 0)
+        report(c, records.size() + 1,
+               "size " + std::to_string(bytes.size()) + " is not a whole number of " +
+                   std::to_string(sizeof(Record)) + "-byte records");
+    return records;
+}
+
+void checkHeadings(Checker& c, const std::vector<HeadingRecord>& headings) {
+    std::map<int, std::size_t> letters;
+    for (std::size_t k = 0; k < headings.size(); ++k) {
+        const HeadingRecord& h = headings[k];
+        checkLength(c, k + 1, h.text, "the heading");
+        const std::string_view text = h.text.view();
+        const int letter = upperLetter(text, h.shortcut);
+        if (letter >= 0) {
+            const auto [at, fresh] = letters.emplace(letter, k + 1);
+            if (!fresh)
+                report(c, k + 1,
+                       "shortcut letter " + letterText(letter) + " also used by heading " +
+                           std::to_string(at->second));
+        }
+        const int end = h.column + int(text.size()) - 1;
+        if (end > 79)
+            report(c, k + 1, "heading ends at column " + std::to_string(end) + ", beyond column 79");
+        if (k + 1 < headings.size() && end >= headings[k + 1].column)
+            report(c, k + 1, "heading ends at column " + std::to_string(end) + " and overlaps the next");
+    }
+}
+
+void checkItems(Checker& c, const std::vector<ItemRecord>& items, bool menu, const std::string& headingFile,
+                int headingCount) {
+    std::map<int, std::size_t> perHeading;
+    std::map<std::pair<int, int>, std::size_t> shortcuts;
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        const ItemRecord& item = items[k];
+        checkLength(c, k + 1, item.text, "the description");
+        checkLength(c, k + 1, item.macro, "the action");
+        for (const auto& line : item.referenceBox) checkLength(c, k + 1, line, "a reference box line");
+        if (!menu) continue;
+        const int letter = item.heading;
+        if (letter < 'A' || letter >= 'A' + headingCount)
+            report(c, k + 1,
+                   "heading letter " + letterText(letter) + " has no heading in " + headingFile +
+                       (headingCount < 0 ? " (no such file)" : ""));
+        if (++perHeading[letter] == 21)
+            report(c, k + 1, "more than 20 items under heading " + letterText(letter));
+        const int shortcut = upperLetter(item.text.view(), item.shortcut);
+        if (shortcut >= 0) {
+            const auto [at, fresh] = shortcuts.emplace(std::make_pair(letter, shortcut), k + 1);
+            if (!fresh)
+                report(c, k + 1,
+                       "shortcut letter " + letterText(shortcut) + " also used by record " +
+                           std::to_string(at->second) + " of heading " + letterText(letter));
+        }
+    }
+}
+
+}  // namespace
+
+int checkDirectory(const std::string& directory, std::FILE* out, std::FILE* err) {
+    const HostPath host = resolveDosPath(directory);
+    std::error_code error;
+    if (host.error != 0 || !std::filesystem::is_directory(host.path, error)) {
+        std::fprintf(err, "%s: no such directory\n", directory.c_str());
+        return 1;
+    }
+    std::vector<std::filesystem::path> files;
+    std::map<std::string, std::size_t> headingCounts;  // upper-case base name -> headings
+    for (const auto& entry : std::filesystem::directory_iterator(host.path, error)) {
+        if (!entry.is_regular_file(error) ||
+            kindOfName(entry.path().filename().string()) == FileKind::unknown)
+            continue;
+        files.push_back(entry.path());
+        if (kindOfName(entry.path().filename().string()) == FileKind::headings)
+            headingCounts[baseNameOf(entry.path().filename().string())] =
+                std::size_t(std::filesystem::file_size(entry.path(), error) / headingSize);
+    }
+    std::sort(files.begin(), files.end());
+    Checker c{out, {}, 0};
+    for (const auto& path : files) {
+        c.file = path.filename().string();
+        const FileKind kind = kindOfName(c.file);
+        const std::vector<char> bytes = readWhole(path);
+        if (kind == FileKind::headings) {
+            checkHeadings(c, recordsOf<HeadingRecord>(c, bytes));
+        } else if (kind == FileKind::menu || kind == FileKind::library) {
+            const std::string name = baseNameOf(c.file);
+            const auto found = headingCounts.find(name);
+            checkItems(c, recordsOf<ItemRecord>(c, bytes), kind == FileKind::menu, name + ".HGS",
+                       found == headingCounts.end() ? -1 : int(found->second));
+        } else {
+            for (const SettingsRecord& s : recordsOf<SettingsRecord>(c, bytes)) {
+                checkLength(c, 1, s.defaultMenuSet, "the default menu set");
+                checkLength(c, 1, s.filesLocation, "the location of files");
+                for (const auto& command : s.mouseCommand) checkLength(c, 1, command, "a mouse command");
+                for (const auto& description : s.mouseDescription)
+                    checkLength(c, 1, description, "a mouse description");
+                std::string set;
+                for (char ch : s.defaultMenuSet.view())
+                    set += char(std::toupper(static_cast<unsigned char>(ch)));
+                if (headingCounts.find(set) == headingCounts.end())
+                    report(c, 1, "default menu set " + s.defaultMenuSet.str() + " has no heading file");
+                break;  // the programs read record 1 only
+            }
+        }
+    }
+    std::fflush(out);
+    return c.problems == 0 ? 0 : 1;
+}

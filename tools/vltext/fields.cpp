@@ -1,0 +1,221 @@
+// Text fields: code page 437 bytes as readable UTF-8, and back.
+#include "tools/vltext/vltext.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <unordered_map>
+
+namespace {
+
+// The glyph of each byte; 0 (and 0xFF, which shows as a blank) have none and
+// are written as \x00 and \xff.
+constexpr std::array<char32_t, 256> glyphs = [] {
+    std::array<char32_t, 256> t{};
+    constexpr char32_t low[32] = {0,      0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
+                                  0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
+                                  0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
+                                  0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC};
+    constexpr char32_t high[128] = {
+        0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF,
+        0x00EE, 0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
+        0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA,
+        0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+        0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557,
+        0x255D, 0x255C, 0x255B, 0x2510, 0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
+        0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559,
+        0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
+        0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4,
+        0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
+        0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0};
+    for (int i = 0; i < 32; ++i) t[std::size_t(i)] = low[i];
+    for (int i = 32; i < 127; ++i) t[std::size_t(i)] = char32_t(i);
+    t[127] = 0x2302;
+    for (int i = 0; i < 128; ++i) t[std::size_t(128 + i)] = high[i];
+    return t;
+}();
+
+const std::unordered_map<char32_t, std::uint8_t>& bytesOfGlyphs() {
+    static const std::unordered_map<char32_t, std::uint8_t> table = [] {
+        std::unordered_map<char32_t, std::uint8_t> t;
+        for (std::size_t i = 1; i < 255; ++i)
+            if (glyphs[i] >= 0x80) t.emplace(glyphs[i], std::uint8_t(i));
+        return t;
+    }();
+    return table;
+}
+
+void appendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+constexpr char hexDigits[] = "0123456789abcdef";
+
+}  // namespace
+
+// Length of the escape that starts at raw[i], 0 when a backslash there is
+// just a backslash (so DOS paths read as they are written).
+std::size_t escapeLength(std::string_view raw, std::size_t i) {
+    if (i + 1 >= raw.size() || raw[i] != '\\') return 0;
+    const char c = raw[i + 1];
+    if (c == '\\' || c == '~' || c == '=' || c == 's') return 2;
+    if (c == 'x' && i + 3 < raw.size() && hexValue(raw[i + 2]) >= 0 && hexValue(raw[i + 3]) >= 0) return 4;
+    return 0;
+}
+
+// What a byte needs in a field: bit 1 an escape or glyph anywhere (and on
+// reading: a UTF-8 byte or a backslash), 2 an escape as a tilde in a field
+// with a shortcut mark, 4 an escape as "=" in a field before or after " = ".
+constexpr std::array<std::uint8_t, 256> byteNeeds = [] {
+    std::array<std::uint8_t, 256> t{};
+    for (int b = 0; b < 256; ++b) t[std::size_t(b)] = b < 0x20 || b >= 0x7F || b == '\\' ? 1 : 0;
+    t['~'] = 2;
+    t['='] = 4;
+    return t;
+}();
+
+void appendField(std::string& out, std::string_view bytes, std::size_t markAt, bool markField,
+                 bool splitField) {
+    const std::size_t n = bytes.size();
+    if (n == 0) return;
+    // Most fields need no escape at all: one append.
+    const std::uint8_t mask = std::uint8_t(1 | (markField ? 2 : 0) | (splitField ? 4 : 0));
+    std::uint8_t needs = 0;
+    for (std::size_t i = 0; i < n; ++i) needs |= byteNeeds[std::uint8_t(bytes[i])];
+    if ((needs & mask) == 0 && !(markField && markAt != 0) && bytes[0] != ' ' && bytes[n - 1] != ' ') {
+        out.append(bytes);
+        return;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (markField && markAt == i + 1) out += '~';
+        const auto b = std::uint8_t(bytes[i]);
+        const bool atEnd = i == 0 || i + 1 == n;
+        if (b == ' ' && atEnd) {
+            out += "\\s";
+        } else if (b == 0 || b == 0xFF) {
+            out += '\\';
+            out += 'x';
+            out += hexDigits[b >> 4];
+            out += hexDigits[b & 15];
+        } else if (b == '\\') {
+            // A backslash is doubled only where it would start an escape.
+            bool escape = markField && markAt == i + 2;
+            if (!escape && i + 1 < n) {
+                const auto c = std::uint8_t(bytes[i + 1]);
+                escape = (c == ' ' && i + 2 == n) || c == 0 || c == 0xFF ||
+                         std::string_view("\\~=sx").find(char(c)) != std::string_view::npos;
+            }
+            out += escape ? "\\\\" : "\\";
+        } else if ((b == '~' && markField) || (b == '=' && splitField)) {
+            out += '\\';
+            out += char(b);
+        } else if (b >= 0x20 && b < 0x7F) {
+            out += char(b);
+        } else {
+            appendUtf8(out, glyphs[b]);
+        }
+    }
+}
+
+std::string encodeField(std::string_view bytes, std::size_t markAt, bool markField, bool splitField) {
+    std::string out;
+    appendField(out, bytes, markAt, markField, splitField);
+    return out;
+}
+
+std::string decodeField(std::string_view raw, std::string& bytes, std::size_t* markAt) {
+    // Plain ASCII without escapes or marks is itself.
+    std::uint8_t needs = 0;
+    for (char c : raw) needs |= byteNeeds[std::uint8_t(c)];
+    if ((needs & (markAt != nullptr ? 3 : 1)) == 0) {
+        bytes.assign(raw);
+        if (markAt != nullptr) *markAt = 0;
+        return {};
+    }
+    bytes.clear();
+    bool marked = false;
+    for (std::size_t i = 0; i < raw.size();) {
+        const auto c = std::uint8_t(raw[i]);
+        if (c == '\\') {
+            const std::size_t escape = escapeLength(raw, i);
+            if (escape == 4) {
+                bytes += char(hexValue(raw[i + 2]) * 16 + hexValue(raw[i + 3]));
+            } else if (escape == 2) {
+                bytes += raw[i + 1] == 's' ? ' ' : raw[i + 1];
+            } else {
+                bytes += '\\';
+                ++i;
+                continue;
+            }
+            i += escape;
+        } else if (c == '~' && markAt != nullptr) {
+            if (marked || i + 1 == raw.size()) return "one \"~\" before the shortcut letter, please";
+            marked = true;
+            *markAt = bytes.size() + 1;
+            ++i;
+        } else if (c < 0x80) {
+            bytes += char(c);
+            ++i;
+        } else {
+            // One UTF-8 character: its code page 437 byte.
+            std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
+            if (length == 0 || i + length > raw.size()) return "this text is not UTF-8";
+            char32_t point = c & (0x7F >> length);
+            for (std::size_t k = 1; k < length; ++k) {
+                const auto next = std::uint8_t(raw[i + k]);
+                if ((next & 0xC0) != 0x80) return "this text is not UTF-8";
+                point = (point << 6) | (next & 0x3F);
+            }
+            const auto& table = bytesOfGlyphs();
+            const auto found = table.find(point);
+            if (found == table.end()) {
+                std::string code;
+                for (int shift = 12; shift >= 0; shift -= 4) code += hexDigits[(point >> shift) & 15];
+                return "U+" + code + " is no character of code page 437 (write \\xNN for a byte)";
+            }
+            bytes += char(found->second);
+            i += length;
+        }
+    }
+    if (markAt != nullptr && !marked) *markAt = 0;
+    return {};
+}
+
+FileKind kindOfName(std::string_view fileName) {
+    std::string upper;
+    for (char c : fileName) upper += char(std::toupper(static_cast<unsigned char>(c)));
+    const std::string_view name = upper;
+    if (name.ends_with("VL.SET")) return FileKind::settings;
+    if (name.ends_with(".HGS")) return FileKind::headings;
+    if (name.ends_with(".MNU")) return FileKind::menu;
+    if (name.ends_with(".LIB")) return FileKind::library;
+    return FileKind::unknown;
+}
+
+std::string baseNameOf(std::string_view path) {
+    const std::size_t slash = path.find_last_of("/\\:");
+    std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    const std::size_t dot = name.rfind('.');
+    if (dot != std::string_view::npos) name = name.substr(0, dot);
+    // git hands a textconv program "XXXXXX_NAME.EXT" for a copy it made.
+    if (name.size() > 8 && name.size() <= 15 && name[6] == '_') name = name.substr(7);
+    std::string upper;
+    for (char c : name) upper += char(std::toupper(static_cast<unsigned char>(c)));
+    return upper;
+}

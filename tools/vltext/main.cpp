@@ -1,0 +1,70 @@
+#include "common/information.h"
+#include "dos/dos.h"
+#include "tools/vltext/vltext.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::string_view help =
+    "Usage: vltext dump FILE...\n"
+    "       vltext build [-o DIR] TEXTFILE...\n"
+    "       vltext check [DIR]\n"
+    "\n"
+    "Menu sets, libraries and VL.SET as readable text, and back, byte for byte.\n"
+    "\n"
+    "  dump    write the text of each FILE (.HGS, .MNU, .LIB or VL.SET) to standard\n"
+    "          output; a menu set's two files named together give one text\n"
+    "  build   write the files the texts describe into DIR (default: the current\n"
+    "          directory); any error in a text writes nothing at all\n"
+    "  check   list the problems of the data files of DIR (default: VLPATH, else\n"
+    "          the current directory); exit status 1 when there is any\n"
+    "\n"
+    "  --help     this text\n"
+    "  --version  the version\n";
+
+int usage() {
+    std::fputs("vltext: dump FILE..., build [-o DIR] TEXTFILE... or check [DIR]; see vltext --help\n",
+               stderr);
+    return 2;
+}
+
+int run(int argc, char** argv) {
+    if (answerInformationRequest(argc, argv, "vltext", help)) return 0;
+    if (argc < 2) return usage();
+    const std::string command = argv[1];
+    std::vector<std::string> arguments(argv + 2, argv + argc);
+    if (command == "dump") {
+        if (arguments.empty()) return usage();
+        return dumpFiles(arguments, stdout, stderr);
+    }
+    if (command == "build") {
+        std::string directory = ".";
+        std::vector<std::string> texts;
+        for (std::size_t i = 0; i < arguments.size(); ++i) {
+            if (arguments[i] == "-o" && i + 1 < arguments.size())
+                directory = arguments[++i];
+            else
+                texts.push_back(arguments[i]);
+        }
+        if (texts.empty()) return usage();
+        return buildFiles(texts, directory, stderr);
+    }
+    if (command == "check") {
+        if (arguments.size() > 1) return usage();
+        const std::string named = arguments.empty() ? GetEnvironmentValue("VLPATH") : arguments[0];
+        return checkDirectory(named.empty() ? std::string(".") : named, stdout, stderr);
+    }
+    return usage();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (...) {
+        return programExitCode();
+    }
+}

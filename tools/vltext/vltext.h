@@ -1,0 +1,82 @@
+// vltext: every data file as readable text and back, byte for byte.
+//
+//     vltext dump FILE...                  the text of the files, on standard output
+//     vltext build [-o DIR] TEXTFILE...    the files the texts describe, into DIR
+//     vltext check [DIR]                   one line per problem in the data files of DIR
+//
+// The text language is described in the README ("Menus as text").
+#pragma once
+
+#include "datafiles/datafiles.h"
+
+#include <cstddef>
+#include <cstdio>
+#include <istream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class FileKind { headings, menu, library, settings, unknown };
+
+// Told apart by the end of the name (.HGS, .MNU, .LIB, VL.SET; any case).
+FileKind kindOfName(std::string_view fileName);
+// The base name a text gives a file: the last component without its
+// extension, upper case; git's "XXXXXX_" prefix of a temporary copy removed.
+std::string baseNameOf(std::string_view path);
+
+// ---- Fields -------------------------------------------------------------------
+
+// The bytes of a text field as the language writes them: code page 437 as
+// UTF-8 glyphs, blanks at either end as \s, \x00 and \xff, and \\, \~, \=
+// where those would be read otherwise. markAt (1-based, 0 none) puts the
+// shortcut mark "~" before that byte; splitField escapes every "=".
+std::string encodeField(std::string_view bytes, std::size_t markAt = 0, bool markField = false,
+                        bool splitField = false);
+void appendField(std::string& out, std::string_view bytes, std::size_t markAt = 0, bool markField = false,
+                 bool splitField = false);
+// The other way; returns a message, empty when the field is sound. With
+// markAt given an unescaped "~" marks the next byte (its position is stored).
+std::string decodeField(std::string_view raw, std::string& bytes, std::size_t* markAt = nullptr);
+
+// Length of the escape at raw[i]; 0 where a backslash stands for itself.
+std::size_t escapeLength(std::string_view raw, std::size_t i);
+
+// ---- Texts ----------------------------------------------------------------------
+
+// One data file a text describes.
+struct DescribedFile {
+    FileKind kind = FileKind::unknown;
+    std::string name;   // base name; "VL" for VL.SET
+    std::string where;  // FILE:LINE of its section
+    std::vector<HeadingRecord> headings;
+    std::vector<ItemRecord> items;
+    SettingsRecord settings{};
+    // A menu set's library for reference boxes, and its items without box lines.
+    std::string uses;
+    std::vector<std::pair<std::size_t, std::string>> itemsWithoutBox;  // item, FILE:LINE
+};
+
+struct TextBook {
+    std::vector<DescribedFile> files;
+    std::vector<std::string> errors;  // "FILE:LINE: message"
+};
+
+// Reads one text into the book; errors name sourceName and the line.
+void readText(TextBook& book, std::string_view sourceName, std::istream& in);
+// After every text is read: reference boxes from the libraries a menu set
+// uses, and files described twice.
+void finishTexts(TextBook& book);
+std::string fileNameOf(const DescribedFile& file);  // "WP5.LIB", "VL.SET"
+
+// The text of records, appended to out.
+void appendHeadingsText(std::string& out, const std::vector<HeadingRecord>& headings);
+// letter: the heading letter in force before the item (-1 none); updated.
+void appendItemText(std::string& out, const ItemRecord& item, bool library, int& letter);
+void appendSettingsText(std::string& out, const SettingsRecord& settings);
+
+// ---- Commands --------------------------------------------------------------------
+
+// Each returns the exit status; messages go to err, texts to out.
+int dumpFiles(const std::vector<std::string>& paths, std::FILE* out, std::FILE* err);
+int buildFiles(const std::vector<std::string>& texts, const std::string& directory, std::FILE* err);
+int checkDirectory(const std::string& directory, std::FILE* out, std::FILE* err);
