@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstring>
 
+std::string settingsFile;
 std::string dataDirectory;
 std::string currentMenuSet;
 std::array<ColourPair, 11> colourPair;
@@ -77,11 +78,11 @@ void runStartup(int argc, const char* const* argv) {
     const std::string pathValue = GetEnvironmentValue("VLPATH");
     dataDirectory = directoryFromPath(pathValue);
 
-    const std::string settingsPath = dataDirectory + "VL.SET";
-    if (!FileExists(settingsPath)) {
-        createSettingsFile(settingsPath, defaultSettings(AdapterPresence(), "WP5ADV"));
+    settingsFile = dataDirectory + "VL.SET";
+    if (!FileExists(settingsFile)) {
+        createSettingsFile(settingsFile, defaultSettings(AdapterPresence(), "WP5ADV"));
     }
-    loadSettings(settingsPath, settings);
+    loadSettings(settingsFile, settings);
 
     currentMenuSet = settings.defaultMenuSet.str();
     if (currentMenuSet.size() > menuSetCapacity) currentMenuSet.resize(menuSetCapacity);

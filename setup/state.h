@@ -14,6 +14,7 @@ struct ColourPair {
     std::uint8_t background = 0;
 };
 
+extern std::string settingsFile;  // the VL.SET read at start-up, which the settings screens rewrite
 extern std::string dataDirectory;              // "" or ends in one "\"
 extern std::string currentMenuSet;             // capacity 8
 extern std::array<ColourPair, 11> colourPair;  // 1..10 used

@@ -2,7 +2,7 @@
 
 #include "setup/state.h"
 
-void saveSettingsFile() { saveSettings(dataDirectory + "VL.SET", settings); }
+void saveSettingsFile() { saveSettings(settingsFile, settings); }
 
 std::string listLabel(std::string_view text, std::size_t width) {
     std::string label = " " + std::string(text);

@@ -23,6 +23,7 @@ struct SettingsScreenTest : ::testing::Test {
     void SetUp() override {
         resetProgramState();
         dataDirectory = directory.path.string() + "/";
+        settingsFile = dataDirectory + "VL.SET";
         // Distinct pairs, so that a test can tell the components apart.
         for (std::size_t k = 1; k <= 10; ++k)
             colourPair[k] = ColourPair{static_cast<std::uint8_t>(k + 2), static_cast<std::uint8_t>(k % 8)};

@@ -100,6 +100,25 @@ TEST_F(StartupTest, AHostDataDirectoryOfAnyLengthIsUsedWhole) {
     EXPECT_EQ(headlessText(64, 1, 17), "File: WP5ADV (0K)");
 }
 
+// Without VLPATH the settings come from the current directory and name the
+// data directory elsewhere; an accepted change goes back where they came from.
+TEST_F(StartupTest, SettingsAreSavedWhereTheyWereRead) {
+    unsetenv("VLPATH");
+    SettingsRecord record = defaultSettings(AdapterFlags{.vga = true}, "WP5ADV");
+    record.filesLocation.assign("D:\\MENUS");
+    writeSettings(record, root / "cwd");
+    copyOwnMenu(root / "d" / "MENUS");
+    script("o h w <Enter> q");
+    runProgram();
+    ASSERT_TRUE(ended) << headlessStandardOutput();
+    EXPECT_EQ(exitCode, 0);
+    SettingsRecord saved;
+    loadSettings((root / "cwd" / "VL.SET").string(), saved);
+    EXPECT_EQ(saved.menuHotkeyLetter, 'W');
+    EXPECT_EQ(saved.menuHotkeyScan, 0x11);
+    EXPECT_FALSE(std::filesystem::exists(root / "d" / "MENUS" / "VL.SET"));
+}
+
 TEST_F(StartupTest, ControlBytesFromTheSettingsAreNotPrintedAsTheyAre) {
     SettingsRecord record = defaultSettings(AdapterFlags{.vga = true}, "WP5ADV");
     record.filesLocation.assign("\x1b]0;owned\x07\x1b[2J");

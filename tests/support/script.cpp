@@ -129,6 +129,7 @@ int exitCodeOf(const std::function<void()>& run) {
 void resetProgramState() {
     clearFileFailures();
     headlessReset();
+    settingsFile.clear();
     dataDirectory.clear();
     currentMenuSet.clear();
     colourPair = {};
