@@ -21,6 +21,7 @@ struct LocationTest : SettingsScreenTest {
     void restart(const SettingsRecord& record) {
         resetProgramState();
         dataDirectory = directory.path.string() + "/";
+        settingsFile = dataDirectory + "VL.SET";
         settings = record;
         MouseReset();
         MouseShow();
@@ -86,6 +87,7 @@ TEST_F(LocationStartTest, TheStoredFormIsTheNextStartsDataDirectory) {
     writeSettings(defaultSettings(AdapterFlags{.cga = true}, "WP5ADV"), cwd);
     loadSettings((cwd / "VL.SET").string(), settings);
     dataDirectory = cwd.string() + "/";
+    settingsFile = dataDirectory + "VL.SET";
     MouseReset();
     script("x:\\ <Space> data <Enter>");
     ASSERT_EQ(runScripted([] { editFilesLocation(); }).outcome, RunOutcome::finished);
