@@ -119,6 +119,7 @@ struct MouseState {
     unsigned column = 1;
     unsigned row = 1;
     unsigned buttons = 0;  // 1 left, 2 right, 4 centre
+    int wheel = 0;         // the wheel's turn in this status: -1 one notch up, 1 down, 0 none
 };
 extern MouseState mouse;  // program-wide state of the last MouseStatus
 

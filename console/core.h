@@ -17,6 +17,7 @@ struct DriverState {
     int x = 0, y = 0;
     unsigned buttons = 0;
     int hideCount = 0;
+    int wheel = 0;  // the wheel notch of the state taken last
 };
 extern DriverState driver;
 
@@ -28,7 +29,8 @@ extern int statusesSinceKeyboard;
 // Shows the model, then appends what the device delivers within timeoutMs.
 void pumpInput(int timeoutMs);
 // Applies the mouse state at that place of the queue (with any directly
-// following states of the same buttons, which differ only in position).
+// following states of the same buttons, which differ only in position; a
+// wheel notch is never merged with another state).
 void takeMouseEvent(std::size_t index = 0);
 
 std::uint8_t makeAttribute(int foreground, int background);

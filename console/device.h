@@ -14,6 +14,7 @@ struct InputEvent {
     Key key{};             // when !isMouse
     int x = 0, y = 0;      // mouse position in driver pixels: (column-1)*8, (row-1)*8
     unsigned buttons = 0;  // mouse button bits
+    int wheel = 0;         // wheel notches: -1 up (away from the user), 1 down; buttons unchanged
 };
 
 // Makes what the user sees equal to the model (the terminal device switches

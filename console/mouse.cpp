@@ -38,13 +38,16 @@ void takeMouseEvent(std::size_t index) {
     const auto at = inputQueue.begin() + static_cast<long>(index);
     auto end = at + 1;
     // Later positions with the same buttons are only movement: keep the last.
-    while (end != inputQueue.end() && end->isMouse && end->buttons == at->buttons) ++end;
+    if (at->wheel == 0)
+        while (end != inputQueue.end() && end->isMouse && end->wheel == 0 && end->buttons == at->buttons)
+            ++end;
     const InputEvent event = *(end - 1);
     inputQueue.erase(at, end);
     if (event.buttons != driver.buttons) heldWaits = 0;
     driver.x = event.x;
     driver.y = event.y;
     driver.buttons = event.buttons;
+    driver.wheel = event.wheel;
 }
 
 void MouseReset() {
@@ -74,6 +77,7 @@ void MouseStatus(unsigned& column, unsigned& row, unsigned& buttons) {
     if (mouse.buttonCount == 0) {
         buttons = 0;
         mouse.buttons = 0;
+        mouse.wheel = 0;
         return;
     }
     // Normally only a mouse state at the front answers, so that keys and
@@ -84,6 +88,9 @@ void MouseStatus(unsigned& column, unsigned& row, unsigned& buttons) {
     // repeats about 25 times a second.
     ++statusesSinceKeyboard;
     const bool onlyMouse = driver.buttons != 0 || statusesSinceKeyboard >= statusesOfAMouseLoop;
+    // Like the driver's wheel counter: what turned since the last status,
+    // so a notch that a keyboard wait passed over is not reported later.
+    driver.wheel = 0;
     std::size_t index = nextMouseEvent(onlyMouse);
     if (index == noEvent && (onlyMouse || inputQueue.empty())) {
         int wait = 0;
@@ -99,6 +106,8 @@ void MouseStatus(unsigned& column, unsigned& row, unsigned& buttons) {
     mouse.column = c;
     mouse.row = r;
     mouse.buttons = b;
+    mouse.wheel = driver.wheel;
+    driver.wheel = 0;
     column = c;
     row = r;
     buttons = b;

@@ -202,6 +202,8 @@ void openHeadingAt(int column) {
         case PollKind::key:
             break;
         }
+        // Turning the wheel over the bar opens nothing.
+        if (event.wheel) continue;
 
         lastKey = event.key;
         if (lastKey.character != 0) {

@@ -157,6 +157,16 @@ void headlessClick(int column, int row, unsigned button) {
     headlessMouse(column, row, 0);
 }
 
+void headlessWheel(int column, int row, int notch) {
+    InputEvent event;
+    event.isMouse = true;
+    event.x = (column - 1) * 8;
+    event.y = (row - 1) * 8;
+    event.buttons = 0;
+    event.wheel = notch;
+    queue(event);
+}
+
 void headlessSetEnvironment(std::string_view name, std::string_view value) {
     device.environmentSteps.push_back({device.queued, std::string(name), std::string(value)});
     device.emptyWaits = 0;

@@ -185,7 +185,19 @@ struct Decoding {
 
     // One report in terminal coordinates: code is the xterm button code.
     void mouse(int code, int column, int row, bool release) {
-        if (code >= 64) return;  // wheel and extra buttons
+        if (code >= 64) {
+            // Wheel up and down; the further buttons of 128 and on mean nothing here.
+            if (code >= 128 || release || (code & 2) != 0) return;
+            InputEvent e;
+            e.isMouse = true;
+            e.x = (std::clamp(column, 1, screenColumns) - 1) * 8;
+            e.y = (std::clamp(row, 1, screenRows) - 1) * 8;
+            e.buttons = decoder.buttons;
+            e.wheel = (code & 1) == 0 ? -1 : 1;
+            events.push_back(e);
+            lastWasMotion = false;
+            return;
+        }
         const bool motion = (code & 32) != 0;
         const int button = code & 3;
         const unsigned bit = button == 0   ? buttonLeft

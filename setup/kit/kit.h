@@ -49,6 +49,7 @@ struct PollEvent {
     int column = 0;  // the pointer at the time of the poll
     int row = 0;
     bool pointed = false;  // the pointer moved to a new position inside the area
+    bool wheel = false;    // the key is a notch of the mouse wheel
 };
 
 // MouseStatus (into the program-wide mouse state); when the pointer is at a
@@ -56,6 +57,8 @@ struct PollEvent {
 // down, PeekKey and, only when a key waits, ReadKey. With another button
 // state than left or right alone, a key is read (the wait lasts until one is
 // typed) when readKeyUnderOtherButtons is set, as the list screens do.
+// A notch of the mouse wheel with no button down comes as the Up key (wheel
+// up) or the Down key (wheel down), with wheel set; it is never a click.
 PollEvent pollInput(PointerArea* area = nullptr, bool readKeyUnderOtherButtons = false);
 
 // The extended key's scan code, or 0 for a character key.

@@ -17,6 +17,12 @@ PollEvent pollInput(PointerArea* area, bool readKeyUnderOtherButtons) {
     }
     switch (mouse.buttons) {
     case 0: {
+        if (mouse.wheel != 0) {
+            event.kind = PollKind::key;
+            event.key = Key{0, mouse.wheel < 0 ? scanUp : scanDown};
+            event.wheel = true;
+            return event;
+        }
         Key waiting;
         if (!PeekKey(waiting)) return event;
         event.kind = PollKind::key;

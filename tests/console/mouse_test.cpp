@@ -149,6 +149,32 @@ TEST_F(MouseTest, QueuedMotionsAreMergedButEveryPressAndReleaseIsSeen) {
     EXPECT_TRUE(inputQueue.empty());
 }
 
+TEST_F(MouseTest, AWheelNotchIsReportedByOneStatusOnlyAndPressesNothing) {
+    headlessMouse(5, 5, 0);
+    headlessWheel(5, 5, 1);
+    headlessMouse(6, 5, 0);  // a motion straight after must not swallow the notch
+    headlessWheel(6, 5, -1);
+    headlessKeys("k");
+    headlessWheel(6, 5, 1);  // turned while the keyboard is read: never reported later
+    headlessKeys("z");
+    const struct {
+        unsigned column;
+        int wheel;
+    } seen[] = {{5, 0}, {5, 1}, {6, 0}, {6, -1}};
+    for (const auto& s : seen) {
+        status();
+        EXPECT_EQ(buttons, 0u);
+        EXPECT_EQ(column, s.column);
+        EXPECT_EQ(mouse.wheel, s.wheel);
+    }
+    EXPECT_EQ(ReadKey().character, 'k');
+    Key key;
+    EXPECT_FALSE(PeekKey(key));           // the notch is at the front: no key waits
+    EXPECT_EQ(ReadKey().character, 'z');  // takes the notch on its way to the next key
+    status();
+    EXPECT_EQ(mouse.wheel, 0);
+}
+
 }  // namespace
 
 namespace {

@@ -85,6 +85,9 @@ TEST_F(MainLoopTest, TheBar) {
         {"<Esc>", true, 0, 0, 0},
         {"rclick:40,12", true, 0, 0, 0},
         {"rclick:10,1", true, 0, 0, 0},
+        // The wheel opens nothing on the bar, and moves in a pull-down.
+        {"wheeldown:10,1 wheelup:10,1", false, 1, 0, 0},
+        {"b wheeldown:40,12 wheeldown:40,12", false, 2, 2, 5},
     };
     for (const LoopCase& c : cases) {
         SCOPED_TRACE(c.steps);

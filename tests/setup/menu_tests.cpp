@@ -189,6 +189,28 @@ TEST_F(MenuEngineTest, SelectionByMouse) {
     }
 }
 
+TEST_F(MenuEngineTest, TheWheelMovesLikeUpAndDownAndNeverChooses) {
+    // Turned at column 40, row 12, outside the pull-down.
+    const std::pair<const char*, const char*> cases[] = {
+        {"wheeldown:40,12 wheeldown:40,12 <Enter>", "CMDA3"},
+        {"wheelup:40,12 <Enter>", "CMDA5"},  // from the first it wraps to the last
+        {"wheeldown:40,12 wheeldown:40,12 wheelup:40,12 <Enter>", "CMDA2"},
+    };
+    for (const auto& [steps, result] : cases) {
+        SCOPED_TRACE(steps);
+        fresh();
+        headingTable.current = 1;
+        script(steps);
+        EXPECT_EQ(select(), result);
+        closePullDown();
+    }
+    fresh();
+    headingTable.current = 1;
+    script("wheeldown:5,4 wheeldown:5,4");  // over the second item: the pointer moves there, then Down
+    waitInSelection("");
+    EXPECT_EQ(highlightedRow(1), 6) << "still open: the pointer took the second item, two notches the fourth";
+}
+
 TEST_F(MenuEngineTest, BothButtonsTogetherReadAKey) {
     script("both:5,3 <Down> move:5,3 <Enter>");
     EXPECT_EQ(select(), "CMDA2");

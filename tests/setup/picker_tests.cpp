@@ -100,8 +100,23 @@ INSTANTIATE_TEST_SUITE_P(
         NavigationCase{"ClickOutsideChoosesTheCurrent", "<Down> click:60,22", "LIB02"},
         NavigationCase{"PointerOutsideLeavesTheHighlight", "<Down> move:30,7 <Enter>", "LIB02"},
         NavigationCase{"RightButtonCancels", "<Down> rclick:20,6", ""},
-        NavigationCase{"EscCancels", "<Down> <Esc>", ""}),
+        NavigationCase{"EscCancels", "<Down> <Esc>", ""},
+        // Turned outside the window, so that the pointer picks nothing.
+        NavigationCase{"WheelDownMovesLikeDown", "wheeldown:60,22 wheeldown:60,22 wheeldown:60,22 <Enter>",
+                       "LIB04"},
+        NavigationCase{"WheelUpMovesLikeUp", "<End> wheelup:60,22 <Enter>", "LIB15"},
+        NavigationCase{"WheelScrollsPastTheLastRow", repeated("wheeldown:60,22", 15) + " <Enter>", "LIB16"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(PickerTest, TheWheelNeverChooses) {
+    makeLibraries(16);
+    script("wheeldown:60,22 wheeldown:60,22 wheelup:60,22");
+    pickUntilWaiting("", false);
+    EXPECT_EQ(headlessScriptLeft(), 0u);
+    EXPECT_EQ(headlessText(18, 6, 12), entry("LIB02")) << "still open";
+    EXPECT_EQ(headlessForeground(18, 6), 8) << "the second entry is highlighted";
+    EXPECT_EQ(headlessForeground(18, 5), 6);
+}
 
 TEST_F(PickerTest, SixteenFilesFillFifteenRowsAndDownScrolls) {
     makeLibraries(16);

@@ -81,6 +81,10 @@ void script(std::string_view steps) {
             headlessMouse(column, row, buttonLeft | buttonRight);
         else if (position(step, "move", column, row))
             headlessMouse(column, row, 0);
+        else if (position(step, "wheelup", column, row))
+            headlessWheel(column, row, -1);
+        else if (position(step, "wheeldown", column, row))
+            headlessWheel(column, row, 1);
         else
             headlessKeys(step);
     }

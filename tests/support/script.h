@@ -18,6 +18,7 @@
 //   click:C,R  rclick:C,R                 press and release there
 //   press:C,R  rpress:C,R  both:C,R       one state with the button(s) held
 //   move:C,R                              the pointer there, no button
+//   wheelup:C,R  wheeldown:C,R            one notch of the wheel there
 //   any other word                        typed as it is ("abc", "Y")
 // A bad step (an unknown <...> or a malformed position) throws.
 void script(std::string_view steps);

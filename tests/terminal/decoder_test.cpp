@@ -32,7 +32,8 @@ std::string describe(const std::vector<InputEvent>& events) {
     for (const InputEvent& e : events) {
         if (e.isMouse)
             text += "mouse(" + std::to_string(e.x) + "," + std::to_string(e.y) + "," +
-                    std::to_string(e.buttons) + ") ";
+                    std::to_string(e.buttons) + (e.wheel != 0 ? ",wheel" + std::to_string(e.wheel) : "") +
+                    ") ";
         else
             text += "key(" + std::to_string(e.key.character) + "," + std::to_string(e.key.scan) + ") ";
     }
@@ -193,7 +194,14 @@ TEST(TerminalDecoder, MouseReportsAtEverySplit) {
          "mouse(0,0,2) mouse(632,192,6) mouse(0,0,4) mouse(632,192,0) "},
         {"a drag keeps press and release", "\x1b[<0;1;1M\x1b[<32;3;1M\x1b[<0;3;1m",
          "mouse(0,0,1) mouse(16,0,1) mouse(16,0,0) "},
-        {"wheel is not a button", "\x1b[<64;5;5M\x1b[<65;5;5M", ""},
+        {"wheel up and down are notches, not buttons", "\x1b[<64;5;5M\x1b[<65;5;5M",
+         "mouse(32,32,0,wheel-1) mouse(32,32,0,wheel1) "},
+        {"a notch while a button is held keeps it held", "\x1b[<0;1;1M\x1b[<65;1;1M\x1b[<0;1;1m",
+         "mouse(0,0,1) mouse(0,0,1,wheel1) mouse(0,0,0) "},
+        {"with Ctrl, still a notch; sideways turns are nothing", "\x1b[<80;2;1M\x1b[<66;2;1M\x1b[<67;2;1M",
+         "mouse(8,0,0,wheel-1) "},
+        {"a motion after a notch does not swallow it", "\x1b[<65;1;1M\x1b[<35;2;1M",
+         "mouse(0,0,0,wheel1) mouse(8,0,0) "},
         {"clamped to the screen", "\x1b[<0;200;100M", "mouse(632,192,1) "},
         {"modifier bits", "\x1b[<16;4;4M\x1b[<16;4;4m", "mouse(24,24,1) mouse(24,24,0) "},
         {"X10 press and release", x10(0, 10, 5) + x10(3, 10, 5), "mouse(72,32,1) mouse(72,32,0) "},
