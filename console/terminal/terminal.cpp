@@ -36,6 +36,10 @@ struct TerminalDevice {
 
     int tty = -1;
     bool screenUp = false;
+    // Mouse reports only for a program that resets the mouse: they keep the
+    // terminal's own text selection from working.
+    bool mouseWanted = false;
+    bool mouseReporting = false;
     bool exitHandlerSet = false;
     TerminalShadow shadow;
     InputDecoder decoder;
@@ -183,6 +187,8 @@ void onResize(int) {
 
 // ---- Set-up -------------------------------------------------------------------
 
+constexpr std::string_view mouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
+
 void appendBytes(char* buffer, std::size_t& length, std::string_view text) {
     const std::size_t n = std::min(text.size(), sizeof restoreBytes - length);
     std::memcpy(buffer + length, text.data(), n);
@@ -308,6 +314,20 @@ void writeStrayStandardError() {
     device.strayFile = -1;
 }
 
+// The modes the screen sets, and their undoing in the reverse order.
+void buildModeBytes(bool mouse) {
+    device.mouseReporting = mouse;
+    enterLength = restoreLength = 0;
+    appendBytes(enterBytes, enterLength, "\x1b[?1049h\x1b[?7l");
+    if (mouse) appendBytes(enterBytes, enterLength, mouseOn);
+    appendBytes(enterBytes, enterLength, "\x1b[?1036h");
+    appendBytes(restoreBytes, restoreLength, "\x1b[0m\x1b(B\x1b[?25h");
+    if (device.caps.cursorShape) appendBytes(restoreBytes, restoreLength, "\x1b[0 q");
+    appendBytes(restoreBytes, restoreLength, "\x1b[?1036l");
+    if (mouse) appendBytes(restoreBytes, restoreLength, "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l");
+    appendBytes(restoreBytes, restoreLength, "\x1b[?7h\x1b[?1049l");
+}
+
 bool startScreen() {
     if (device.screenUp) return true;
     ensureCapabilities();
@@ -324,17 +344,7 @@ bool startScreen() {
     rawTermios.c_cc[VMIN] = 1;
     rawTermios.c_cc[VTIME] = 0;
 
-    const bool mouse = device.caps.mouse;
-    enterLength = restoreLength = 0;
-    appendBytes(enterBytes, enterLength, "\x1b[?1049h\x1b[?7l");
-    if (mouse) appendBytes(enterBytes, enterLength, "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h");
-    appendBytes(enterBytes, enterLength, "\x1b[?1036h");
-    // Undone in the reverse order.
-    appendBytes(restoreBytes, restoreLength, "\x1b[0m\x1b(B\x1b[?25h");
-    if (device.caps.cursorShape) appendBytes(restoreBytes, restoreLength, "\x1b[0 q");
-    appendBytes(restoreBytes, restoreLength, "\x1b[?1036l");
-    if (mouse) appendBytes(restoreBytes, restoreLength, "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l");
-    appendBytes(restoreBytes, restoreLength, "\x1b[?7h\x1b[?1049l");
+    buildModeBytes(device.caps.mouse && device.mouseWanted);
 
     if (wakePipe[0] < 0 && pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) wakePipe[0] = wakePipe[1] = -1;
     signalTty = device.tty;
@@ -513,7 +523,16 @@ bool deviceWait(int timeoutMs, std::vector<InputEvent>& events) {
 // the Linux console (gpm is not used), dumb and pre-colour terminals.
 unsigned deviceMouseButtons() {
     ensureCapabilities();
-    return device.caps.mouse ? 3 : 0;
+    if (!device.caps.mouse) return 0;
+    device.mouseWanted = true;
+    if (device.screenUp && !device.mouseReporting) {
+        sigset_t old;
+        blockSignals(old);
+        buildModeBytes(true);
+        writeAll(device.tty, mouseOn);
+        sigprocmask(SIG_SETMASK, &old, nullptr);
+    }
+    return 3;
 }
 
 void deviceMouseMoveTo(int, int) {

@@ -57,6 +57,10 @@ TEST_F(VlinstEndToEnd, HardDiskInstallationChangingDisks) {
     ASSERT_TRUE(session.started());
     ASSERT_TRUE(session.waitFor("Select the version of WordPerfect being used:")) << session.capture();
     EXPECT_NE(session.row(25).find("Installation Utility"), std::string::npos) << session.row(25);
+    // No mouse is used, so none is reported: the terminal's own selection works.
+    EXPECT_EQ(session.format("#{alternate_on}"), "1");
+    EXPECT_EQ(session.format("#{mouse_standard_flag}#{mouse_button_flag}#{mouse_any_flag}#{mouse_sgr_flag}"),
+              "0000");
     session.sendText("a");
     ASSERT_TRUE(session.waitFor("Select the type of menus")) << session.capture();
     session.sendText("d");
