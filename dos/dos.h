@@ -43,6 +43,9 @@ int programExitCode();
 [[noreturn]] void RuntimeError(int error, std::string_view operation, std::string_view dosName,
                                std::string_view hostReason = {});
 
+// The host's reason for the last failure of a try-form, for the report.
+const std::string& lastHostReason();
+
 int DosMajorVersion();
 
 // ---- Paths and directories -------------------------------------------------

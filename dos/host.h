@@ -8,8 +8,6 @@
 
 // DOS error for a host errno; forWrite picks 101 for I/O errors, else 100.
 int dosErrorFromErrno(int error, bool forWrite);
-// The host's reason for the last failure of a try-form, for the report.
-const std::string& lastHostReason();
 void setHostReason(std::string_view action, std::string_view hostPath, int error);
 void setHostReasonText(std::string reason);
 

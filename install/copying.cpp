@@ -79,13 +79,18 @@ void writeSettingsFile() {
     for (;;) {
         const int error = tryCreateSettingsFile(path, record);
         if (error == dosOk) break;
-        if (error != dosWriteProtected) RuntimeError(error, "create", path);
-        // No way out here: the disk must become writable.
+        if (error != dosWriteProtected) RuntimeError(error, "create", path, lastHostReason());
+        // Any key tries again once the disk is writable; Esc gets out, as at
+        // every other prompt.
         ShowWindow(window);
         writeWindowLine(16, 10, " Remove the write-protect tab from this disk     ");
         writeWindowLine(16, 11, " before continuing.  Press any key when ready... ");
-        ReadKey();
+        const Key key = ReadKey();
         HideCurrentWindow();
+        if (key.character == keyEsc) {
+            DestroyWindow(window);
+            cancelInstallation();
+        }
     }
     DestroyWindow(window);
 }
@@ -157,6 +162,8 @@ void installFiles() {
             failures.push_back(entry.fileName + ": " + printed.substr(0, printed.find('\r')));
         WriteText(printed);
     }
-    if (installerAnswers.diskAnswer == 'A') updateAutoexec();
+    // A VLPATH naming an incomplete directory helps nobody: AUTOEXEC.BAT is
+    // changed only when every file arrived.
     if (!failures.empty()) reportCopyFailures(failures);
+    if (installerAnswers.diskAnswer == 'A') updateAutoexec();
 }

@@ -245,9 +245,12 @@ void reportCopyFailures(const std::vector<std::string>& failures) {
                 installerPalette.helpForeground, installerPalette.helpBackground);
     int row = 2;
     for (const std::string& failure : failures) {
-        if (row > screenRows - 1) break;
+        if (row > screenRows - 2) break;
         WriteString(3, row++, failure, 7, 0);
     }
+    if (installerAnswers.diskAnswer == 'A')
+        WriteString(1, row++, "AUTOEXEC.BAT was not changed.", installerPalette.helpForeground,
+                    installerPalette.helpBackground);
     MoveCursor(1, row);
     SetCursorVisible(7);
     EndProgram(1);

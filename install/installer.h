@@ -54,7 +54,8 @@ void clearRows(int first, int last);
 [[noreturn]] void cancelInstallation();
 [[noreturn]] void reportSuccess();
 // Instead of the success message when some copies failed: one line per
-// failed file ("NAME: what the interpreter said"), exit code 1.
+// failed file ("NAME: what the interpreter said"), for a hard disk the word
+// that AUTOEXEC.BAT was not changed, exit code 1.
 [[noreturn]] void reportCopyFailures(const std::vector<std::string>& failures);
 
 // ---- Copying and configuring -------------------------------------------------------
@@ -67,8 +68,9 @@ struct CopyEntry {
 std::vector<CopyEntry> buildCopyList(char versionAnswer, char menuTypeAnswer);
 std::string defaultMenuSetFor(char versionAnswer, char menuTypeAnswer);
 
-// Returns when every file was copied; ends the program at Esc on a disk
-// prompt and, after AUTOEXEC.BAT, when some copies failed.
+// Returns when every file was copied and AUTOEXEC.BAT updated; ends the
+// program at Esc on a disk or write-protect prompt and, leaving AUTOEXEC.BAT
+// alone, when some copies failed.
 void installFiles();
 void writeSettingsFile();
 void promptForDisk(int disk, std::string_view fileName);

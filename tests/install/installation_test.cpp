@@ -336,15 +336,32 @@ TEST_F(Installation, WriteProtectedSourceDiskAsksUntilWritable) {
     EXPECT_FALSE(fs::exists(disk1 / "VL.SET"));
     EXPECT_FALSE(fs::exists(hardDisk / "WP50" / "VL.EXE"));
 
-    // Esc is just a key here: the file is created again and all goes on.
+    // Any other key tries again: the file is created and all goes on.
     resetProgramState();
     failNextFileOperation(FileOperation::create, "VL.SET", dosWriteProtected);
+    failNextFileOperation(FileOperation::create, "VL.SET", dosWriteProtected);
     hardDiskAnswers();
-    script("<Esc>");
+    script("x <F1>");
     run();
     expectEnding(*this, "Velmora successfully installed.");
     EXPECT_EQ(get(disk1 / "VL.SET"), defaultRecordBytes("WP5ADV"));
     EXPECT_EQ(get(hardDisk / "WP50" / "VL.SET"), defaultRecordBytes("WP5ADV"));
+}
+
+// Esc at the write-protect prompt cancels, as at every other prompt.
+TEST_F(Installation, EscAtTheWriteProtectPromptCancels) {
+    makeCombinedDisk();
+    put(hardDisk / "AUTOEXEC.BAT", "PATH C:\\DOS\r\n");
+    failNextFileOperation(FileOperation::create, "VL.SET", dosWriteProtected);
+    failNextFileOperation(FileOperation::create, "VL.SET", dosWriteProtected);
+    hardDiskAnswers();
+    script("x <Esc>");
+    run();
+    expectEnding(*this, "Installation cancelled by user.");
+    EXPECT_EQ(headlessScriptLeft(), 0u);
+    EXPECT_FALSE(fs::exists(disk1 / "VL.SET"));
+    EXPECT_TRUE(namesIn(hardDisk / "WP50").empty()) << "the directory was made, nothing copied";
+    EXPECT_EQ(get(hardDisk / "AUTOEXEC.BAT"), "PATH C:\\DOS\r\n");
 }
 
 TEST_F(Installation, OtherSettingsFileFailuresEndWithTheErrorReport) {
@@ -461,18 +478,30 @@ TEST_F(Installation, FailedCopiesAreReportedAtTheEnd) {
     std::vector<std::string> everyFile;
     for (const CopyEntry& entry : buildCopyList('A', 'A'))
         everyFile.push_back(entry.fileName + ": Invalid directory");
+    // A full C: (VL.SET goes onto the source disk first, so only its copy
+    // would fail there too; it is left out to keep the source disk writable).
+    std::vector<std::string> full;
+    for (const CopyEntry& entry : buildCopyList('A', 'A'))
+        if (entry.fileName != "VL.SET") full.push_back(entry.fileName + ": Insufficient disk space");
     const std::vector<Case> cases{
         {"a full disk for one file", "", {"WVL.BAT: Insufficient disk space"}, allButWvl},
         {"a directory whose parent is missing", "\\NEW", everyFile, {}},
+        {"a full hard disk", "", full, {"VL.SET"}},
     };
+    const std::string autoexec = "@ECHO OFF\r\nSET VLPATH=C:\\OLD\r\n";
     makeCombinedDisk();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         resetProgramState();
         std::error_code ignored;
         fs::remove_all(hardDisk / "WP50", ignored);
-        fs::remove(hardDisk / "AUTOEXEC.BAT");
-        if (c.failures.size() == 1) failNextFileOperation(FileOperation::create, "WVL.BAT", dosDiskWrite);
+        put(hardDisk / "AUTOEXEC.BAT", autoexec);
+        for (const std::string& failure : c.failures)
+            if (failure.ends_with("Insufficient disk space"))
+                failNextFileOperation(FileOperation::create, failure.substr(0, failure.find(':')),
+                                      dosDiskWrite);
+        // Were AUTOEXEC.BAT written, the full disk would end the run with the error report.
+        failNextFileOperation(FileOperation::write, "AUTOEXEC.BAT", dosDiskWrite);
         script("aaa");
         script(c.directoryKeys);
         script("<Enter> <Enter> <Enter>");
@@ -488,13 +517,17 @@ TEST_F(Installation, FailedCopiesAreReportedAtTheEnd) {
             EXPECT_EQ(headlessForeground(3, row), 7);
             ++row;
         }
+        const std::string unchanged = "AUTOEXEC.BAT was not changed.";
+        EXPECT_EQ(headlessRow(row), unchanged + std::string(80 - unchanged.size(), ' '));
+        EXPECT_EQ(headlessForeground(1, row), 13);
+        ++row;
         for (; row <= 25; ++row) EXPECT_EQ(headlessRow(row), std::string(80, ' ')) << "row " << row;
-        EXPECT_EQ(headlessCursorRow(), 2 + static_cast<int>(c.failures.size()));
+        EXPECT_EQ(headlessCursorRow(), 3 + static_cast<int>(c.failures.size()));
         EXPECT_EQ(headlessCursorColumn(), 1);
         EXPECT_TRUE(headlessCursorVisible());
         EXPECT_EQ(namesIn(hardDisk / "WP50"), sorted(c.arrived));
-        // The rest of the installation was still done.
-        EXPECT_TRUE(fs::exists(hardDisk / "AUTOEXEC.BAT"));
+        EXPECT_EQ(headlessStandardOutput(), "") << "no error report";
+        EXPECT_EQ(get(hardDisk / "AUTOEXEC.BAT"), autoexec);
     }
 }
 

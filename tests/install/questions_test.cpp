@@ -315,7 +315,14 @@ TEST_F(InstallerScreen, DirectoryFieldAcceptedIsCreatedAndNamedInAutoexec) {
         script("<Enter> <Enter> <Enter>");
         run();
         EXPECT_TRUE(ended) << whereItWaited;
-        EXPECT_EQ(get(hardDisk / "AUTOEXEC.BAT"), "SET VLPATH=" + c.vlpath + "\r\n");
+        // A directory the files could not be copied into (":\WP50" names no
+        // drive) is not named there.
+        const bool copied = c.vlpath != ":\\WP50";
+        EXPECT_EQ(exitCode, copied ? 0 : 1) << c.vlpath;
+        if (copied)
+            EXPECT_EQ(get(hardDisk / "AUTOEXEC.BAT"), "SET VLPATH=" + c.vlpath + "\r\n");
+        else
+            EXPECT_FALSE(fs::exists(hardDisk / "AUTOEXEC.BAT"));
     }
     unsetenv("VLDRIVE_D");
 }
