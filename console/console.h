@@ -101,6 +101,9 @@ std::string EditString(std::string_view text, int flags);
 
 VideoState GetVideoState();
 AdapterFlags AdapterPresence();
+// The first word of VLADAPTER that names no adapter, as typed; empty when
+// every word is an adapter name or NONE.
+std::string unknownAdapterWord();
 
 // Teletype output ("the console's text output"), confined to an area:
 // CR, LF, BS and BEL are honoured, long lines wrap, the area scrolls.

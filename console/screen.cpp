@@ -192,16 +192,19 @@ void WriteStandardError(std::string_view text) { deviceWriteStandardError(printa
 namespace {
 
 // VLADAPTER lists the adapters to report, for terminals detected wrongly.
-bool adaptersFromEnvironment(AdapterFlags& flags) {
+// unknown gets the first word that is no adapter name (as typed).
+bool adaptersFromEnvironment(AdapterFlags& flags, std::string* unknown = nullptr) {
     const char* value = std::getenv("VLADAPTER");
     if (value == nullptr || *value == '\0') return false;
     flags = AdapterFlags{};
-    std::string word;
+    std::string word, typed;
     const std::string list = std::string(value) + ",";
     for (char ch : list) {
         if (ch != ',') {
-            if (ch != ' ' && ch != '\t')
+            if (ch != ' ' && ch != '\t') {
                 word += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+                typed += ch;
+            }
             continue;
         }
         if (word == "HERCULES")
@@ -216,7 +219,10 @@ bool adaptersFromEnvironment(AdapterFlags& flags) {
             flags.ega = true;
         else if (word == "VGA")
             flags.vga = true;
+        else if (!word.empty() && word != "NONE" && unknown != nullptr && unknown->empty())
+            *unknown = typed;
         word.clear();
+        typed.clear();
     }
     return true;
 }
@@ -226,6 +232,13 @@ bool onlyMonochrome(const AdapterFlags& f) {
 }
 
 }  // namespace
+
+std::string unknownAdapterWord() {
+    AdapterFlags flags;
+    std::string unknown;
+    adaptersFromEnvironment(flags, &unknown);
+    return unknown;
+}
 
 AdapterFlags AdapterPresence() {
     AdapterFlags flags;

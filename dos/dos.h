@@ -134,6 +134,11 @@ void clearFileFailures();
 
 std::string GetEnvironmentValue(std::string_view name);  // name matched without case
 
+// A VLADAPTER word that names no adapter would make a VL.SET of colour 0
+// throughout: the program says so on standard error and ends with status 2
+// before it writes anything.
+void refuseUnknownAdapter();
+
 // ---- Resident program -------------------------------------------------------------
 
 // Convention: the resident listens on a Unix stream socket named by its

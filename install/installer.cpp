@@ -258,6 +258,7 @@ void reportCopyFailures(const std::vector<std::string>& failures) {
 
 void runInstaller(int argc, const char* const* argv) {
     InitConsole();
+    refuseUnknownAdapter();
     installerAnswers = InstallerAnswers{};
     installerAnswers.targetDirectory.assign(defaultTargetDirectory);
     installerAnswers.sourceDrive = 'A';

@@ -74,6 +74,7 @@ bool isOwnMenuSet(std::string_view name) {
 
 void runStartup(int argc, const char* const* argv) {
     InitConsole();
+    refuseUnknownAdapter();
 
     const std::string pathValue = GetEnvironmentValue("VLPATH");
     dataDirectory = directoryFromPath(pathValue);

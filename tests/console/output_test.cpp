@@ -152,4 +152,20 @@ TEST_F(OutputTest, AdaptersFromTheEnvironment) {
     }
 }
 
+TEST_F(OutputTest, TheFirstWordThatNamesNoAdapterIsFound) {
+    const struct {
+        const char* value;
+        const char* unknown;
+    } cases[] = {
+        {"bogus", "bogus"}, {"VGA, Bogus ,xga", "Bogus"},          {"vga,,ega,", ""},      {"NONE", ""},
+        {"none", ""},       {"HERCULES,MDA,CGA,MCGA,EGA,VGA", ""}, {"VGA-EGA", "VGA-EGA"},
+    };
+    for (const auto& c : cases) {
+        setenv("VLADAPTER", c.value, 1);
+        EXPECT_EQ(unknownAdapterWord(), c.unknown) << c.value;
+    }
+    unsetenv("VLADAPTER");
+    EXPECT_EQ(unknownAdapterWord(), "");
+}
+
 }  // namespace

@@ -348,6 +348,22 @@ TEST_F(Installation, WriteProtectedSourceDiskAsksUntilWritable) {
     EXPECT_EQ(get(hardDisk / "WP50" / "VL.SET"), defaultRecordBytes("WP5ADV"));
 }
 
+TEST_F(Installation, AnUnknownAdapterWordEndsWithStatusTwoBeforeAnyQuestion) {
+    makeCombinedDisk();
+    setenv("VLADAPTER", "VGA,bogus", 1);
+    hardDiskAnswers();
+    run();
+    unsetenv("VLADAPTER");
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(exitCode, 2);
+    EXPECT_NE(headlessStandardError().find("\"bogus\" is not a display adapter; use VGA, EGA"),
+              std::string::npos)
+        << headlessStandardError();
+    EXPECT_EQ(headlessScriptLeft(), 6u) << "no question was asked";
+    EXPECT_FALSE(fs::exists(disk1 / "VL.SET"));
+    EXPECT_FALSE(fs::exists(hardDisk / "WP50"));
+}
+
 // Esc at the write-protect prompt cancels, as at every other prompt.
 TEST_F(Installation, EscAtTheWriteProtectPromptCancels) {
     makeCombinedDisk();

@@ -169,6 +169,22 @@ TEST_F(StartupTest, FirstStartCreatesTheDefaultRecordForTheAdapters) {
     }
 }
 
+TEST_F(StartupTest, AnUnknownAdapterWordEndsWithStatusTwoAndWritesNothing) {
+    copyOwnMenu();
+    std::filesystem::remove(data / "VL.SET");
+    setenv("VLADAPTER", "bogus", 1);
+    headlessReset();
+    runProgram();
+    unsetenv("VLADAPTER");
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(exitCode, 2);
+    EXPECT_EQ(headlessStandardError(),
+              "VLADAPTER: \"bogus\" is not a display adapter; use VGA, EGA, CGA, MCGA, "
+              "MDA or HERCULES, comma separated, or NONE\n");
+    EXPECT_EQ(headlessStandardOutput(), "");
+    EXPECT_FALSE(std::filesystem::exists(data / "VL.SET"));
+}
+
 TEST_F(StartupTest, AnExistingRecordIsUsedAsItIs) {
     copyOwnMenu();
     SettingsRecord record = distinctColourSettings();
