@@ -62,10 +62,19 @@ void changeRendition(std::string& out, TerminalShadow& shadow, const Rendition& 
         add("0");
         shadow.renditionKnown = true;
         shadow.foreground = shadow.background = -1;
-        shadow.bold = shadow.reverse = false;
+        shadow.bold = shadow.reverse = shadow.underline = shadow.faint = false;
     }
-    if (shadow.bold != r.bold) add(r.bold ? "1" : "22");
+    // 22 ends bold and faint together.
+    if ((shadow.bold && !r.bold) || (shadow.faint && !r.faint)) {
+        add("22");
+        if (r.bold) add("1");
+        if (r.faint) add("2");
+    } else {
+        if (r.bold && !shadow.bold) add("1");
+        if (r.faint && !shadow.faint) add("2");
+    }
     if (shadow.reverse != r.reverse) add(r.reverse ? "7" : "27");
+    if (shadow.underline != r.underline) add(r.underline ? "4" : "24");
     if (shadow.foreground != r.foreground) {
         std::string c;
         appendColour(c, r.foreground, false);
@@ -82,6 +91,8 @@ void changeRendition(std::string& out, TerminalShadow& shadow, const Rendition& 
     out += 'm';
     shadow.bold = r.bold;
     shadow.reverse = r.reverse;
+    shadow.underline = r.underline;
+    shadow.faint = r.faint;
     shadow.foreground = r.foreground;
     shadow.background = r.background;
 }
@@ -172,7 +183,9 @@ Rendition renditionFor(std::uint8_t attribute, ColourDepth depth) {
     case ColourDepth::none:
         // Light on dark reads as normal text, dark on light as reverse video.
         r.reverse = luminance(bg) > luminance(fg);
-        r.bold = fg >= 8 && !r.reverse;
+        r.bold = fg >= 8;
+        r.underline = !r.reverse && (fg & 7) == 1;
+        r.faint = !r.reverse && fg >= 2 && fg <= 6;
         break;
     case ColourDepth::eight:
         r.foreground = 30 + ansiIndex(fg & 7);

@@ -81,6 +81,7 @@ struct TerminalShadow {
     bool renditionKnown = false;
     int foreground = -1, background = -1;
     bool bold = false, reverse = false;
+    bool underline = false, faint = false;
 };
 
 // The bytes that make the terminal show model, given shadow; updates shadow.
@@ -99,7 +100,11 @@ std::string renderTooSmall(int columns, int rows);
 std::string finalScreenText(const ScreenModel& model, bool utf8);
 
 // The SGR parameters of an attribute byte (foreground, background, bold,
-// reverse) as this terminal shows it, for tests and the renderer.
+// reverse, underline, faint) as this terminal shows it, for tests and the
+// renderer. Without colours the attribute is shown as a monochrome adapter
+// shows it: intensity bold, the underline colour (blue) underlined, dark on
+// light in reverse video; the other colours, dimmer than light grey, faint,
+// so that pairs differing only in colour still differ.
 struct Rendition {
     // SGR colour: 30-37 and 90-97 (background 40-47), directColour | 0xRRGGBB,
     // or -1 for the terminal's default.
@@ -107,6 +112,8 @@ struct Rendition {
     int background = -1;
     bool bold = false;
     bool reverse = false;
+    bool underline = false;
+    bool faint = false;
 };
 constexpr int directColour = 0x1000000;
 Rendition renditionFor(std::uint8_t attribute, ColourDepth depth);

@@ -15,6 +15,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -357,6 +358,105 @@ TEST_F(VlsetEndToEnd, HeadingsEditorInsertsAHeadingThatTheBuilderShows) {
     std::optional<int> status = session.waitForExit();
     ASSERT_TRUE(status.has_value()) << session.capture();
     EXPECT_EQ(*status, 0);
+}
+
+// The text attributes of each cell of one captured row (tmux capture-pane
+// -e): bold, faint, underline, reverse as a word such as "b..r"; colours
+// are not looked at.
+std::vector<std::string> attributesOfRow(const std::string& capture, int row) {
+    std::size_t at = 0;
+    for (int r = 1; r < row && at != std::string::npos; ++r) {
+        at = capture.find('\n', at);
+        if (at != std::string::npos) ++at;
+    }
+    std::vector<std::string> cells;
+    if (at == std::string::npos) return cells;
+    bool bold = false, faint = false, underline = false, reverse = false;
+    while (at < capture.size() && capture[at] != '\n') {
+        if (capture[at] == '\x1b' && at + 1 < capture.size() && capture[at + 1] == '[') {
+            const std::size_t end = capture.find_first_of("m", at);
+            std::vector<int> parameters;
+            std::string number;
+            for (std::size_t i = at + 2; i <= end; ++i) {
+                if (capture[i] == ';' || capture[i] == 'm') {
+                    parameters.push_back(number.empty() ? 0 : std::stoi(number));
+                    number.clear();
+                } else {
+                    number += capture[i];
+                }
+            }
+            for (std::size_t i = 0; i < parameters.size(); ++i) {
+                const int p = parameters[i];
+                if (p == 38 || p == 48)
+                    i += parameters[i + 1] == 5 ? 2 : 4;  // a colour
+                else if (p == 0)
+                    bold = faint = underline = reverse = false;
+                else if (p == 1)
+                    bold = true;
+                else if (p == 2)
+                    faint = true;
+                else if (p == 4)
+                    underline = true;
+                else if (p == 7)
+                    reverse = true;
+                else if (p == 22)
+                    bold = faint = false;
+                else if (p == 24)
+                    underline = false;
+                else if (p == 27)
+                    reverse = false;
+            }
+            at = end + 1;
+            continue;
+        }
+        // One character (UTF-8: its continuation bytes follow).
+        ++at;
+        while (at < capture.size() && (static_cast<unsigned char>(capture[at]) & 0xC0) == 0x80) ++at;
+        cells.push_back(std::string(bold ? "b" : ".") + (faint ? "f" : ".") + (underline ? "u" : ".") +
+                        (reverse ? "r" : "."));
+    }
+    return cells;
+}
+
+// Without colours the shortcut letters on the bar and in a pull-down look
+// different from the letters beside them: with the monochrome colours a
+// first start makes, and with colours made earlier on a colour terminal.
+TEST_F(VlsetEndToEnd, WithoutColourShortcutLettersStayMarked) {
+    const std::string vlset = std::string(std::getenv("VL_BIN")) + "/vlset";
+    struct Case {
+        const char* name;
+        const char* adapters;  // for the VL.SET the first start makes
+    };
+    for (const Case& c : {Case{"monochrome VL.SET", ""}, Case{"VGA VL.SET", "VGA"}}) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(directory / "VL.SET");
+        TmuxSession session(shellQuote(vlset),
+                            {{"VLPATH", directory.string()},
+                             {"XDG_RUNTIME_DIR", (directory / "run").string()},
+                             {"TERM", "xterm-256color"},
+                             {"NO_COLOR", "1"},
+                             {"VLADAPTER", c.adapters}},
+                            directory.string());
+        ASSERT_TRUE(session.started());
+        ASSERT_TRUE(session.waitFor("Setup Utility")) << session.capture();
+        session.sendText("f");
+        ASSERT_TRUE(session.waitFor("Delete Menu Set")) << session.capture();
+        const std::string screen = session.capture(true);
+        // Build's B at column 9, Options' O at 17; New's N at 3 on row 4, Delete's D on row 5.
+        const struct { int row, letter; } letters[] = {{1, 9}, {1, 17}, {4, 3}, {5, 3}};
+        for (const auto& l : letters) {
+            const std::vector<std::string> cells = attributesOfRow(screen, l.row);
+            ASSERT_GT(cells.size(), static_cast<std::size_t>(l.letter)) << screen;
+            EXPECT_NE(cells[static_cast<std::size_t>(l.letter - 1)],
+                      cells[static_cast<std::size_t>(l.letter)])
+                << "row " << l.row << " column " << l.letter << "\n"
+                << screen;
+        }
+        session.sendKeys({"Escape"});
+        ASSERT_TRUE(session.waitForGone("Delete Menu Set")) << session.capture();
+        session.sendText("q");
+        EXPECT_TRUE(session.waitForExit().has_value()) << session.capture();
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The renderer: what it sends for a frame, and the glyphs and colours.
 #include "console/terminal/terminal.h"
+#include "datafiles/datafiles.h"
 
 #include <gtest/gtest.h>
 
@@ -222,11 +223,19 @@ TEST(TerminalRenderer, ColourMapping) {
         {0x06, ColourDepth::direct, {d | 0xAA5500, d | 0x000000, false, false}},
         {0x1E, ColourDepth::direct, {d | 0xFFFF55, d | 0x0000AA, false, false}},
         {0x78, ColourDepth::direct, {d | 0x555555, d | 0xAAAAAA, false, false}},
+        // Without colours, as a monochrome adapter: intensity bold, blue
+        // underlined, the inverse pair reversed; other colours faint.
         {0x07, ColourDepth::none, {-1, -1, false, false}},
         {0x70, ColourDepth::none, {-1, -1, false, true}},  // dark on light: reverse
         {0x0F, ColourDepth::none, {-1, -1, true, false}},
         {0x1F, ColourDepth::none, {-1, -1, true, false}},
         {0x30, ColourDepth::none, {-1, -1, false, true}},
+        {0x01, ColourDepth::none, {-1, -1, false, false, true, false}},
+        {0x09, ColourDepth::none, {-1, -1, true, false, true, false}},
+        {0x13, ColourDepth::none, {-1, -1, false, false, false, true}},
+        {0x17, ColourDepth::none, {-1, -1, false, false, false, false}},
+        {0x71, ColourDepth::none, {-1, -1, false, true, false, false}},
+        {0x78, ColourDepth::none, {-1, -1, true, true, false, false}},
     };
     for (const Case& c : cases) {
         const Rendition r = renditionFor(c.attribute, c.depth);
@@ -234,6 +243,32 @@ TEST(TerminalRenderer, ColourMapping) {
         EXPECT_EQ(r.background, c.expected.background) << int(c.attribute) << " depth " << int(c.depth);
         EXPECT_EQ(r.bold, c.expected.bold) << int(c.attribute) << " depth " << int(c.depth);
         EXPECT_EQ(r.reverse, c.expected.reverse) << int(c.attribute) << " depth " << int(c.depth);
+        EXPECT_EQ(r.underline, c.expected.underline) << int(c.attribute) << " depth " << int(c.depth);
+        EXPECT_EQ(r.faint, c.expected.faint) << int(c.attribute) << " depth " << int(c.depth);
+    }
+}
+
+// Each default colour table keeps, without colours, the difference between a
+// shortcut letter and its neighbours: on the bar, in a pull-down, and for
+// the highlighted item, wherever the table itself makes one.
+TEST(TerminalRenderer, WithoutColoursShortcutLettersStayMarked) {
+    struct Pair {
+        int text, letter;  // components, 1-based
+    };
+    constexpr Pair pairs[] = {{1, 2}, {3, 4}, {6, 7}, {8, 9}};
+    for (const ColourTable* table : {&colourSet, &fontModeSet, &monochromeSet}) {
+        for (const Pair& p : pairs) {
+            const auto attribute = [&](int k) {
+                return static_cast<std::uint8_t>(table->background[k - 1] * 16 + table->foreground[k - 1]);
+            };
+            if (attribute(p.text) == attribute(p.letter)) continue;  // the table makes no difference
+            const Rendition text = renditionFor(attribute(p.text), ColourDepth::none);
+            const Rendition letter = renditionFor(attribute(p.letter), ColourDepth::none);
+            EXPECT_TRUE(text.bold != letter.bold || text.reverse != letter.reverse ||
+                        text.underline != letter.underline || text.faint != letter.faint)
+                << "components " << p.text << " and " << p.letter << " of the table with pair 1 "
+                << table->foreground[0] << "/" << table->background[0];
+        }
     }
 }
 
@@ -251,6 +286,10 @@ TEST(TerminalRenderer, ColourChangesAreDeltas) {
         {ColourDepth::eight, 0x17, 0x1F, "\x1b[1m"},
         {ColourDepth::direct, 0x17, 0x1F, "\x1b[38;2;255;255;255m"},
         {ColourDepth::none, 0x07, 0x70, "\x1b[7m"},
+        {ColourDepth::none, 0x07, 0x01, "\x1b[4m"},
+        {ColourDepth::none, 0x0F, 0x03, "\x1b[22;2m"},  // bold off, faint on
+        {ColourDepth::none, 0x03, 0x0F, "\x1b[22;1m"},
+        {ColourDepth::none, 0x01, 0x71, "\x1b[7;24m"},
     };
     for (const Case& c : cases) {
         TerminalCapabilities caps = utf8Sixteen;
@@ -496,7 +535,8 @@ void expectSame(const Emulator& emulator, const ScreenModel& model, ColourDepth 
                               emulatorColour(shown.fg) == expectedColour(r.foreground) &&
                               emulatorColour(shown.bg) == expectedColour(r.background) &&
                               static_cast<bool>(shown.attrs.bold) == r.bold &&
-                              static_cast<bool>(shown.attrs.reverse) == r.reverse;
+                              static_cast<bool>(shown.attrs.reverse) == r.reverse &&
+                              static_cast<bool>(shown.attrs.underline) == r.underline;
             if (!same) {
                 ++wrong;
                 ADD_FAILURE() << what << ": cell " << column << "," << row << " shows U+" << std::hex
