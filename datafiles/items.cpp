@@ -100,8 +100,7 @@ ItemList readItemFile(std::string_view path) {
     } catch (const std::bad_alloc&) {
         // Give the memory back first: the report needs a little.
         items.clear();
-        const std::string name = file.dosName,
-                          reason = "read " + file.hostPath + ": out of memory for the list";
+        const std::string name = file.dosName, reason = "out of memory for the list (" + file.hostPath + ")";
         file = RecordFile();
         RuntimeError(dosNoMemory, "read", name, reason);
     }

@@ -52,8 +52,8 @@ std::string failureText(int error, bool writing, std::string_view source, std::s
         return "File not found - " + std::string(source) + "\r\n";
     case dosPathNotFound:
         return "Invalid directory\r\n";
-    case dosDriveNotReady:
-        return "Invalid drive specification\r\n";
+    case dosDriveNotReady:  // which drive, and the variable that would map it
+        return lastHostReason() + "\r\n";
     case dosDiskWrite:
         return "Insufficient disk space\r\n";
     case dosWriteProtected:
@@ -155,7 +155,7 @@ int runCopy(const std::vector<std::string>& arguments, std::string& printed) {
     };
 
     HostPath source = resolveDosPath(sourceDos);
-    if (source.error == dosDriveNotReady) return fail("Invalid drive specification\r\n");
+    if (source.error == dosDriveNotReady) return fail(lastHostReason() + "\r\n");
     struct stat sourceInfo {};
     if (source.error != dosOk || ::stat(source.path.c_str(), &sourceInfo) != 0 ||
         !S_ISREG(sourceInfo.st_mode))

@@ -58,6 +58,11 @@ struct HostPath {
 };
 HostPath resolveDosPath(std::string_view dosPath, bool forCreate = false);
 
+// A path as messages show it: a DOS path (with a drive) as it is, a host
+// path in the host's form ("/home/ann/wp50\VLSET.MNU" is shown as
+// "/home/ann/wp50/VLSET.MNU").
+std::string displayName(std::string_view dosPath);
+
 bool FileExists(std::string_view dosPath);
 // "*.EXT" (or any DOS wildcard) in a directory: 8.3 names only, upper case,
 // sorted by name. The directory part may be empty (current directory).

@@ -31,25 +31,6 @@ struct PlantedFailure {
 };
 std::vector<PlantedFailure> plantedFailures;
 
-const char* operationWord(FileOperation operation) {
-    switch (operation) {
-    case FileOperation::create:
-        return "create";
-    case FileOperation::open:
-        return "open";
-    case FileOperation::read:
-        return "read";
-    case FileOperation::write:
-        return "write";
-    case FileOperation::flush:
-        return "flush";
-    case FileOperation::rename:
-        return "rename";
-    case FileOperation::erase:
-        return "erase";
-    }
-    return "use";
-}
 }  // namespace
 
 int dosErrorFromErrno(int error, bool forWrite) {
@@ -85,8 +66,10 @@ int dosErrorFromErrno(int error, bool forWrite) {
 
 const std::string& lastHostReason() { return hostReason; }
 
-void setHostReason(std::string_view action, std::string_view hostPath, int error) {
-    hostReason = std::string(action) + " " + std::string(hostPath) + ": " + std::strerror(error);
+// The operation is the report's own; the reason says what happened, and to
+// which host file.
+void setHostReason(std::string_view, std::string_view hostPath, int error) {
+    hostReason = std::string(std::strerror(error)) + " (" + std::string(hostPath) + ")";
 }
 
 void setHostReasonText(std::string reason) { hostReason = std::move(reason); }
@@ -105,8 +88,7 @@ int takePlantedFailure(FileOperation operation, std::string_view dosName) {
         if (it->operation == operation && (it->name.empty() || equalNoCase(it->name, name))) {
             int error = it->error;
             plantedFailures.erase(it);
-            hostReason = std::string(operationWord(operation)) + " " + std::string(dosName) +
-                         ": failure planted by a test (DOS error " + std::to_string(error) + ")";
+            hostReason = "failure planted by a test (DOS error " + std::to_string(error) + ")";
             return error;
         }
     }
@@ -115,12 +97,17 @@ int takePlantedFailure(FileOperation operation, std::string_view dosName) {
 
 void EndProgram(int exitCode) { throw ProgramEnd{exitCode}; }
 
+// One statement: the error, the operation, the file and why.
 void RuntimeError(int error, std::string_view operation, std::string_view dosName, std::string_view reason) {
     ShutdownConsole();
     std::string report = "Runtime error " + std::to_string(error) + " at " + std::string(operation);
-    if (!dosName.empty()) report += " " + std::string(dosName);
+    const std::string name = displayName(dosName);
+    if (!name.empty()) report += " " + name;
+    // A host file named once is enough.
+    const std::string same = " (" + name + ")";
+    if (!name.empty() && reason.ends_with(same)) reason.remove_suffix(same.size());
+    if (!reason.empty()) report += ": " + std::string(reason);
     WriteStandardOutput(report + "\n");
-    if (!reason.empty()) WriteStandardError(std::string(reason) + "\n");
     EndProgram(error);
 }
 
@@ -474,15 +461,15 @@ static void flushPending(RecordFile& file) {
 
 void readRecord(RecordFile& file, std::size_t index, void* record) {
     if (file.fd < 0) {
-        setHostReasonText("read " + file.dosName + ": file not open");
+        setHostReasonText("the file is not open");
         RuntimeError(103, "read", file.dosName, lastHostReason());  // file not open
     }
     if (int error = takePlantedFailure(FileOperation::read, file.dosName))
         RuntimeError(error, "read", file.dosName, lastHostReason());
     if (index >= file.records) {
         RuntimeError(dosDiskRead, "read", file.dosName,
-                     "read " + file.hostPath + ": record " + std::to_string(index) + " is beyond the end (" +
-                         std::to_string(file.records) + " records)");
+                     "record " + std::to_string(index) + " is beyond the end of its " +
+                         std::to_string(file.records) + " records (" + file.hostPath + ")");
     }
     if (file.recordSize == 0) return;
     if (!file.pending.empty()) flushPending(file);
@@ -508,7 +495,7 @@ void readRecord(RecordFile& file, std::size_t index, void* record) {
             if (got == 0) {
                 file.readAhead.clear();
                 RuntimeError(dosDiskRead, "read", file.dosName,
-                             "read " + file.hostPath + ": the file is too short");
+                             "the file is too short (" + file.hostPath + ")");
             }
             done += static_cast<std::size_t>(got);
         }
@@ -519,7 +506,7 @@ void readRecord(RecordFile& file, std::size_t index, void* record) {
 
 static void writeBytes(RecordFile& file, std::size_t offset, const char* data, std::size_t size) {
     if (!file.writing || file.fd < 0) {
-        setHostReasonText("write " + file.dosName + ": file not open for writing");
+        setHostReasonText("the file is not open for writing");
         RuntimeError(dosAccessDenied, "write", file.dosName, lastHostReason());
     }
     if (int error = takePlantedFailure(FileOperation::write, file.dosName))
@@ -573,7 +560,7 @@ TextFile readTextFile(std::string_view dosPath) {
     try {
         return readLines(dosPath);
     } catch (const std::bad_alloc&) {
-        RuntimeError(dosNoMemory, "read", dosPath, "read " + std::string(dosPath) + ": out of memory");
+        RuntimeError(dosNoMemory, "read", dosPath, "out of memory");
     }
 }
 

@@ -38,6 +38,17 @@ std::string lastComponent(std::string_view dosPath) {
     return std::string(cut == std::string_view::npos ? dosPath : dosPath.substr(cut + 1));
 }
 
+std::string displayName(std::string_view dosPath) {
+    if (hasDrive(dosPath)) return std::string(dosPath);
+    std::string name;
+    for (char c : dosPath) {
+        const char shown = c == '\\' ? '/' : c;
+        if (shown == '/' && !name.empty() && name.back() == '/') continue;
+        name += shown;
+    }
+    return name;
+}
+
 bool hasWildcard(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
 
 static std::string joinHost(const std::string& directory, std::string_view name) {
@@ -123,11 +134,15 @@ HostPath resolveDosPath(std::string_view dosPath, bool forCreate) {
         std::string found = matchEntry(current, parts[i]);
         if (found.empty()) {
             current = joinHost(current, parts[i]);
+            const std::string missingDirectory = current;
             for (std::size_t j = i + 1; j < parts.size(); ++j) current = joinHost(current, parts[j]);
             result.path = current;
             if (last && forCreate) return result;
             result.error = last ? dosFileNotFound : dosPathNotFound;
-            setHostReason("find", current, ENOENT);
+            if (last)
+                setHostReason("find", current, ENOENT);
+            else
+                setHostReasonText("there is no directory " + missingDirectory);
             return result;
         }
         current = joinHost(current, found);

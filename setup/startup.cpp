@@ -107,7 +107,7 @@ void runStartup(int argc, const char* const* argv) {
     }
     if (!missing.empty()) {
         WriteStandardOutput("\n");
-        WriteStandardOutput("File not found: " + dataDirectory + missing + "\n");
+        WriteStandardOutput("File not found: " + displayName(dataDirectory + missing) + "\n");
         WriteStandardOutput("Unable to load the Setup Utility...\n");
         EndProgram(0);
     }

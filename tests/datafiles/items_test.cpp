@@ -319,8 +319,9 @@ TEST_F(ItemFile, RunningOutOfMemoryForANodeIsRuntimeError203) {
     ASSERT_EQ(result.outcome, RunOutcome::ended) << "read went on without memory";
     EXPECT_EQ(result.exitCode, dosNoMemory);
     failAllocationAfter(-1);
-    EXPECT_EQ(headlessStandardOutput(), "Runtime error 203 at read " + library + "\n");
-    EXPECT_EQ(headlessStandardError(), "read " + library + ": out of memory for the list\n");
+    EXPECT_EQ(headlessStandardOutput(),
+              "Runtime error 203 at read " + library + ": out of memory for the list\n");
+    EXPECT_EQ(headlessStandardError(), "");
 }
 
 }  // namespace

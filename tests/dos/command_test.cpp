@@ -54,8 +54,8 @@ TEST_F(Command, WhatTheInterpreterSaysWhenACopyFails) {
     const Row rows[] = {
         {"COPY A:NONE.EXE C:\\WP50", "File not found - A:NONE.EXE\r\n" + noneCopied},
         {"COPY A:\\SUB\\VL.EXE C:\\WP50", "File not found - A:\\SUB\\VL.EXE\r\n" + noneCopied},
-        {"COPY Q:VL.EXE C:\\WP50", "Invalid drive specification\r\n" + noneCopied},
-        {"COPY A:VL.EXE Q:", "Invalid drive specification\r\n" + noneCopied},
+        {"COPY Q:VL.EXE C:\\WP50", "drive Q: is not mapped (VLDRIVE_Q is not set)\r\n" + noneCopied},
+        {"COPY A:VL.EXE Q:", "drive Q: is not mapped (VLDRIVE_Q is not set)\r\n" + noneCopied},
         {"COPY A:VL.EXE C:\\NONE\\SUB", "Invalid directory\r\n" + noneCopied},
         {"COPY A:VL.EXE C:\\NONE\\", "Invalid directory\r\n" + noneCopied},
         {"COPY A:VL.EXE A:", "File cannot be copied onto itself\r\n" + noneCopied},

@@ -45,7 +45,11 @@ TEST_F(Files, ReadingBeyondTheEndIsADiskReadError) {
     openRecordFile(file, settingsPath, 4);
     char record[4];
     EXPECT_EQ(exitCodeOf([&] { readRecord(file, 1, record); }), dosDiskRead);
-    EXPECT_EQ(headlessStandardOutput(), "Runtime error 100 at read C:\\WP50\\VL.SET\n");
+    EXPECT_EQ(headlessStandardOutput(),
+              "Runtime error 100 at read C:\\WP50\\VL.SET: record 1 is beyond the end of its "
+              "1 records (" +
+                  host("c/Wp50/vl.set") + ")\n");
+    EXPECT_EQ(headlessStandardError(), "");
 }
 
 TEST_F(Files, AFileShortenedWhileOpenIsADiskReadError) {
@@ -56,8 +60,9 @@ TEST_F(Files, AFileShortenedWhileOpenIsADiskReadError) {
     char record[4];
     readRecord(file, 0, record);
     EXPECT_EQ(exitCodeOf([&] { readRecord(file, 1, record); }), dosDiskRead);
-    EXPECT_EQ(headlessStandardOutput(), "Runtime error 100 at read C:\\WP50\\VL.SET\n");
-    EXPECT_EQ(headlessStandardError(), "read " + host("c/Wp50/vl.set") + ": the file is too short\n");
+    EXPECT_EQ(headlessStandardOutput(),
+              "Runtime error 100 at read C:\\WP50\\VL.SET: the file is too short (" + host("c/Wp50/vl.set") +
+                  ")\n");
 }
 
 TEST_F(Files, CreateWritesTheRecordsAndLeavesNoOtherFile) {
@@ -108,8 +113,9 @@ TEST_F(Files, UpdateOfAMissingFileFailsAndCreatesNothing) {
     EXPECT_EQ(tryOpenRecordFile(file, "C:\\NONE\\VL.SET", 4, OpenMode::update), dosPathNotFound);
     EXPECT_TRUE(entries("c/Wp50").empty());
     EXPECT_EQ(exitCodeOf([&] { openRecordFile(file, settingsPath, 4, OpenMode::update); }), dosFileNotFound);
-    EXPECT_EQ(headlessStandardOutput(), "Runtime error 2 at open C:\\WP50\\VL.SET\n");
-    EXPECT_EQ(headlessStandardError(), "find " + host("c/Wp50/VL.SET") + ": No such file or directory\n");
+    EXPECT_EQ(headlessStandardOutput(),
+              "Runtime error 2 at open C:\\WP50\\VL.SET: No such file or directory (" +
+                  host("c/Wp50/VL.SET") + ")\n");
     EXPECT_TRUE(entries("c/Wp50").empty());
 }
 
@@ -190,8 +196,10 @@ TEST_F(Files, EveryFailureEndsWithTheReportAndKeepsTheOldFile) {
         failNextFileOperation(row.operation, "vl.set", row.error);
         EXPECT_EQ(exitCodeOf(row.action), row.error);
         EXPECT_EQ(headlessStandardOutput(), "Runtime error " + std::to_string(row.error) + " at " +
-                                                row.reportedAs + " C:\\WP50\\VL.SET\n");
-        EXPECT_NE(headlessStandardError(), "");
+                                                row.reportedAs +
+                                                " C:\\WP50\\VL.SET: failure planted by a test (DOS error " +
+                                                std::to_string(row.error) + ")\n");
+        EXPECT_EQ(headlessStandardError(), "");
         EXPECT_EQ(get("c/Wp50/vl.set"), "old!");
         EXPECT_EQ(entries("c/Wp50"), (std::vector<std::string>{"vl.set"}));
     }
@@ -215,7 +223,9 @@ TEST_F(Files, APlantedFailureHitsOnlyItsFileAndOnlyOnce) {
 TEST_F(Files, ErasingWhatIsNotAFile) {
     std::filesystem::create_directories(host("c/Wp50/Sub"));
     EXPECT_EQ(exitCodeOf([] { eraseFile("C:\\WP50\\NONE.MNU"); }), dosFileNotFound);
-    EXPECT_EQ(headlessStandardOutput(), "Runtime error 2 at erase C:\\WP50\\NONE.MNU\n");
+    EXPECT_EQ(headlessStandardOutput(),
+              "Runtime error 2 at erase C:\\WP50\\NONE.MNU: No such file or directory (" +
+                  host("c/Wp50/NONE.MNU") + ")\n");
     EXPECT_EQ(exitCodeOf([] { eraseFile("C:\\WP50\\SUB"); }), dosAccessDenied);
     EXPECT_EQ(exitCodeOf([] { eraseFile("Q:\\X.MNU"); }), dosDriveNotReady);
     EXPECT_TRUE(std::filesystem::is_directory(host("c/Wp50/Sub")));

@@ -97,6 +97,44 @@ TEST_F(Paths, UnmappedDrivesHoldNothing) {
     EXPECT_EQ(resolveDosPath("Q:\\X", true).error, dosDriveNotReady);
 }
 
+TEST_F(Paths, MessagesShowHostPathsInTheHostsFormAndDosPathsAsTheyAre) {
+    const std::pair<const char*, const char*> rows[] = {
+        {"/home/ann/wp50\\VLSET.MNU", "/home/ann/wp50/VLSET.MNU"},
+        {"/home/ann/wp50/\\VL.SET", "/home/ann/wp50/VL.SET"},
+        {"wp50\\VL.SET", "wp50/VL.SET"},
+        {"VL.SET", "VL.SET"},
+        {"C:\\WP50\\VL.SET", "C:\\WP50\\VL.SET"},
+        {"a:VL.SET", "a:VL.SET"},
+        {"", ""},
+    };
+    for (const auto& [path, shown] : rows) EXPECT_EQ(displayName(path), shown) << path;
+}
+
+// The report names the file and says why, in one line.
+TEST_F(Paths, ARunTimeErrorIsOneStatementWithTheFileAndTheReason) {
+    struct Row {
+        std::string path;
+        int error;
+        std::string report;
+    };
+    const std::vector<Row> rows{
+        {"Q:\\WP50\\VL.SET", dosDriveNotReady,
+         "Runtime error 152 at create Q:\\WP50\\VL.SET: drive Q: is not mapped (VLDRIVE_Q is not set)\n"},
+        {"C:\\NONE\\VL.SET", dosPathNotFound,
+         "Runtime error 3 at create C:\\NONE\\VL.SET: there is no directory " + host("c/NONE") + "\n"},
+        {host("none") + "\\VL.SET", dosPathNotFound,
+         "Runtime error 3 at create " + host("none") + "/VL.SET: there is no directory " + host("none") +
+             "\n"},
+    };
+    for (const Row& row : rows) {
+        headlessReset();
+        RecordFile file;
+        EXPECT_EQ(exitCodeOf([&] { createRecordFile(file, row.path, 4); }), row.error) << row.path;
+        EXPECT_EQ(headlessStandardOutput(), row.report);
+        EXPECT_EQ(headlessStandardError(), "");
+    }
+}
+
 TEST_F(Paths, FileExistsFindsFilesAndDirectories) {
     put("c/Wp50/VLSET.MNU", "x");
     EXPECT_TRUE(FileExists("C:\\WP50\\vlset.mnu"));

@@ -397,6 +397,30 @@ TEST_F(Installation, OtherSettingsFileFailuresEndWithTheErrorReport) {
     run();
     EXPECT_TRUE(ended);
     EXPECT_EQ(exitCode, dosDriveNotReady);
+    EXPECT_EQ(headlessStandardOutput(),
+              "Runtime error 152 at create A:VL.SET: drive A: is not mapped (VLDRIVE_A is not set)\n");
+}
+
+// Every drive that is not ready says which variable maps it: the target
+// floppy in the list of files not copied, the drive of AUTOEXEC.BAT in the report.
+TEST_F(Installation, UnmappedDrivesAreNamedWithTheirVariable) {
+    makeCombinedDisk();
+    unsetenv("VLDRIVE_B");
+    headlessKeys("aab\r\r");  // floppy B:, source A:
+    run();
+    EXPECT_TRUE(ended) << whereItWaited;
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_EQ(headlessText(3, 2, 53), "VL.EXE: drive B: is not mapped (VLDRIVE_B is not set)");
+
+    headlessReset();
+    unsetenv("VLDRIVE_D");
+    headlessKeys("aaa\r\rd");  // AUTOEXEC.BAT on D:
+    run();
+    EXPECT_TRUE(ended) << whereItWaited;
+    EXPECT_EQ(exitCode, dosDriveNotReady);
+    EXPECT_EQ(
+        headlessStandardOutput(),
+        "Runtime error 152 at create D:\\AUTOEXEC.BAT: drive D: is not mapped (VLDRIVE_D is not set)\n");
 }
 
 // Esc ends the installation at every question; what was done stays done.

@@ -303,7 +303,8 @@ TEST_F(StartupTest, MissingOwnMenuFilesAreReportedOnStandardOutput) {
         EXPECT_FALSE(runStartupOnly());
         EXPECT_TRUE(ended);
         EXPECT_EQ(exitCode, 0);
-        EXPECT_EQ(headlessStandardOutput(), "\nFile not found: " + data.string() + "\\" + missing +
+        // The data directory is a host path here, so the host's form.
+        EXPECT_EQ(headlessStandardOutput(), "\nFile not found: " + data.string() + "/" + missing +
                                                 "\nUnable to load the Setup Utility...\n");
         EXPECT_FALSE(screen.drawn);
         EXPECT_TRUE(std::filesystem::exists(data / "VL.SET"));  // the bootstrap ran first
