@@ -265,11 +265,17 @@ std::string renderFrame(TerminalShadow& shadow, const ScreenModel& model, const 
     return out;
 }
 
-std::string renderTooSmall(int columns, int rows) {
-    const std::string paragraphs[] = {
-        "This program needs a window of at least 80 columns and 25 rows.",
-        "This one has " + std::to_string(columns) + " columns and " + std::to_string(rows) + " rows.",
-        "Please make it larger."};
+std::string renderTooSmall(int columns, int rows, bool utf8) {
+    const std::string by = utf8 ? " \u00D7 " : " x ";
+    const std::string paragraphs[] = {"Velmora needs " + std::to_string(screenColumns) + by +
+                                          std::to_string(screenRows) + "; this terminal is " +
+                                          std::to_string(columns) + by + std::to_string(rows) + ".",
+                                      "Please make the window larger."};
+    // Characters on the screen, not bytes.
+    const auto shown = [](const std::string& text) {
+        return static_cast<std::size_t>(std::count_if(
+            text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    };
     // Each paragraph wrapped at blanks to the width there is.
     const auto width = static_cast<std::size_t>(std::max(columns, 1));
     std::vector<std::string> lines;
@@ -281,12 +287,12 @@ std::string renderTooSmall(int columns, int rows) {
             if (end == std::string::npos) end = paragraph.size();
             std::string word = paragraph.substr(at, end - at);
             at = end + 1;
-            if (!line.empty() && line.size() + 1 + word.size() > width) {
+            if (!line.empty() && shown(line) + 1 + shown(word) > width) {
                 lines.push_back(line);
                 line.clear();
             }
             if (!line.empty()) line += ' ';
-            line += word.substr(0, width);
+            line += shown(word) > width ? word.substr(0, width) : word;
         }
         lines.push_back(line);
     }
@@ -295,7 +301,7 @@ std::string renderTooSmall(int columns, int rows) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const int row = first + static_cast<int>(i);
         if (row > rows) break;
-        const int column = std::max(1, (columns - static_cast<int>(lines[i].size())) / 2 + 1);
+        const int column = std::max(1, (columns - static_cast<int>(shown(lines[i]))) / 2 + 1);
         out += "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H" + lines[i];
     }
     return out;

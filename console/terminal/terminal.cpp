@@ -382,7 +382,7 @@ bool startScreen() {
 void refresh() {
     if (device.tooSmall) {
         device.shadow.valid = false;
-        if (!device.tooSmallShown) writeFrame(renderTooSmall(device.columns, device.rows));
+        if (!device.tooSmallShown) writeFrame(renderTooSmall(device.columns, device.rows, device.caps.utf8));
         device.tooSmallShown = true;
         return;
     }

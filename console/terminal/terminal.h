@@ -90,9 +90,10 @@ struct TerminalShadow {
 // terminal must have autowrap off; the screen is drawn at its top left.
 std::string renderFrame(TerminalShadow& shadow, const ScreenModel& model, const TerminalCapabilities& caps);
 
-// A cleared terminal of the given size with a centred request for at least
-// 80 columns and 25 rows.
-std::string renderTooSmall(int columns, int rows);
+// A cleared terminal of the given size with a centred notice of the size
+// needed and the size there is ("needs 80 x 25; this terminal is 80 x 24",
+// with a multiplication sign in UTF-8).
+std::string renderTooSmall(int columns, int rows, bool utf8 = true);
 
 // The text of the rows above the cursor, for the shell after the screen is
 // left: trailing blanks cut, lines ended by "\n"; empty when those rows are

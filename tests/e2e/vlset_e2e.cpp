@@ -184,13 +184,13 @@ TEST_F(VlsetEndToEnd, KeysTypedUnderTheTooSmallNoticeAreNotDone) {
                         directory.string());
     ASSERT_TRUE(session.waitFor("File: WP5ADV (3K)")) << session.capture();
     session.tmux({"resize-window", "-t", "test", "-x", "60", "-y", "20"});
-    ASSERT_TRUE(session.waitFor("at least 80 columns")) << session.capture();
+    ASSERT_TRUE(session.waitFor("this terminal is 60")) << session.capture();
     session.sendText("f");
     session.sendText("d");
     session.sendText("y");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     session.tmux({"resize-window", "-t", "test", "-x", "80", "-y", "25"});
-    ASSERT_TRUE(session.waitForGone("at least 80")) << session.capture();
+    ASSERT_TRUE(session.waitForGone("Velmora needs 80")) << session.capture();
     ASSERT_TRUE(session.waitFor("File: WP5ADV (3K)")) << session.capture();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(session.capture().find("Delete Menu Set"), std::string::npos) << session.capture();

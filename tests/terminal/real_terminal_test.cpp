@@ -173,12 +173,12 @@ TEST(RealTerminal, KeysTypedUnderTheTooSmallNoticeAreDropped) {
     DemoInTmux demo("");
     ASSERT_TRUE(demo.session.waitFor("Ready."));
     demo.session.tmux({"resize-window", "-t", "test", "-x", "60", "-y", "20"});
-    ASSERT_TRUE(demo.session.waitFor("at least 80 columns")) << demo.session.capture();
+    ASSERT_TRUE(demo.session.waitFor("this terminal is 60")) << demo.session.capture();
     demo.session.sendKeys({"Down"});
     demo.session.click(10, 5);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     demo.session.tmux({"resize-window", "-t", "test", "-x", "100", "-y", "30"});
-    ASSERT_TRUE(demo.session.waitForGone("at least 80")) << demo.session.capture();
+    ASSERT_TRUE(demo.session.waitForGone("Velmora needs 80")) << demo.session.capture();
     EXPECT_NE(demo.session.row(1).find("Velmora console layer demo"), std::string::npos) << "at the top left";
     // Neither the key nor the click was done unseen; the next key is.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));

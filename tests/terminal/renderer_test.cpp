@@ -337,9 +337,14 @@ TEST(TerminalRenderer, CursorShapeAndVisibility) {
     EXPECT_EQ(renderFrame(other, model, noShape).find(" q"), std::string::npos);
 }
 
-TEST(TerminalRenderer, TooSmallAsksForEightyByTwentyFive) {
-    for (auto [columns, rows] : {std::pair{79, 25}, std::pair{40, 10}, std::pair{120, 24}}) {
-        const std::string bytes = renderTooSmall(columns, rows);
+TEST(TerminalRenderer, TooSmallNamesTheSizeNeededAndTheSizeThere) {
+    struct Case {
+        int columns, rows;
+        bool utf8;
+    };
+    for (auto [columns, rows, utf8] : {Case{79, 25, true}, Case{40, 10, true}, Case{80, 24, true},
+                                       Case{80, 24, false}, Case{20, 5, true}}) {
+        const std::string bytes = renderTooSmall(columns, rows, utf8);
         EXPECT_TRUE(split(bytes).wellFormed);
         // The lines as they stand on the screen, joined.
         std::string words;
@@ -352,16 +357,22 @@ TEST(TerminalRenderer, TooSmallAsksForEightyByTwentyFive) {
                 const std::string line = bytes.substr(at + 1, end - at - 1);
                 EXPECT_LE(row, rows) << line;
                 EXPECT_GE(column, 1) << line;
-                EXPECT_LE(column - 1 + static_cast<int>(line.size()), columns) << line;
+                const auto characters = std::count_if(line.begin(), line.end(), [](char c) {
+                    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+                });
+                EXPECT_LE(column - 1 + static_cast<int>(characters), columns) << line;
                 words += (words.empty() ? "" : " ") + line;
             }
             ++at;
         }
-        EXPECT_NE(words.find("at least 80 columns and 25 rows."), std::string::npos) << words;
-        EXPECT_NE(words.find("has " + std::to_string(columns) + " columns and " + std::to_string(rows)),
+        const std::string by = utf8 ? " \u00D7 " : " x ";
+        EXPECT_NE(words.find("Velmora needs 80" + by + "25; this terminal is " + std::to_string(columns) +
+                             by + std::to_string(rows) + "."),
                   std::string::npos)
             << words;
     }
+    EXPECT_NE(renderTooSmall(80, 24).find("needs 80 \u00D7 25; this terminal is 80 \u00D7 24."),
+              std::string::npos);
 }
 
 TEST(TerminalRenderer, FinalScreenTextIsTheRowsAboveTheCursor) {
