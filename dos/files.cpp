@@ -329,7 +329,7 @@ int checkReplaceable(const std::string& hostPath) {
         return dosAccessDenied;
     }
     if (!S_ISREG(info.st_mode)) {
-        setHostReasonText("create " + hostPath + ": not a regular file");
+        setHostReasonText("not a regular file (" + hostPath + ")");
         return dosAccessDenied;
     }
     if (::access(hostPath.c_str(), W_OK) != 0) {
@@ -382,7 +382,7 @@ int tryOpenRecordFile(RecordFile& file, std::string_view dosPath, std::size_t re
     // open or the reads for ever, a socket cannot be opened at all.
     struct stat info {};
     if (::stat(where.path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-        setHostReasonText("open " + where.path + ": not a regular file");
+        setHostReasonText("not a regular file (" + where.path + ")");
         return dosAccessDenied;
     }
     // Not blocking, in case it has been swapped for a FIFO meanwhile.
@@ -393,7 +393,7 @@ int tryOpenRecordFile(RecordFile& file, std::string_view dosPath, std::size_t re
         return dosErrorFromErrno(error, false);
     }
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        setHostReasonText("open " + where.path + ": not a regular file");
+        setHostReasonText("not a regular file (" + where.path + ")");
         ::close(fd);
         return dosAccessDenied;
     }

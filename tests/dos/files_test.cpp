@@ -262,7 +262,13 @@ TEST_F(Files, WhatIsNotARegularFileIsRefusedAtOnce) {
         EXPECT_EQ(tryCreateRecordFile(file, name, 438), dosAccessDenied);
         headlessReset();
         EXPECT_EQ(exitCodeOf([&] { readTextLines(name); }), dosAccessDenied);
-        EXPECT_EQ(headlessStandardOutput(), "Runtime error 5 at open " + std::string(name) + "\n");
+        const std::string report = headlessStandardOutput();
+        EXPECT_EQ(
+            report.rfind(
+                "Runtime error 5 at open " + std::string(name) + ": not a regular file (" + host("c/"), 0),
+            0u)
+            << report;
+        EXPECT_TRUE(report.ends_with(")\n")) << report;
     }
     ::close(listener);
     EXPECT_FALSE(fifo.fired()) << "an open blocked";

@@ -220,7 +220,7 @@ TEST_F(VlsetEndToEnd, ControlBytesFromVlSetNeverReachStandardOutput) {
     const std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(out,
               "\nFile not found: \xE2\x86\x90]0;owned\xE2\x80\xA2\xE2\x86\x90[2J\xC2\xA2"
-              "2J\\VLSET.MNU\n"
+              "2J/VLSET.MNU\n"
               "Unable to load the Setup Utility...\n");
     for (unsigned char c : out) EXPECT_TRUE(c >= 0x20 || c == '\n') << static_cast<int>(c);
 }

@@ -299,7 +299,8 @@ TEST_F(Installation, AnAutoexecThatIsNoFileEndsWithTheReportAtOnce) {
     EXPECT_FALSE(fifo.fired()) << "the read blocked";
     EXPECT_TRUE(ended);
     EXPECT_EQ(exitCode, dosAccessDenied);
-    EXPECT_EQ(headlessStandardOutput(), "Runtime error 5 at open C:\\AUTOEXEC.BAT\n");
+    EXPECT_EQ(headlessStandardOutput(), "Runtime error 5 at open C:\\AUTOEXEC.BAT: not a regular file (" +
+                                            (hardDisk / "AUTOEXEC.BAT").string() + ")\n");
     EXPECT_EQ(fs::status(hardDisk / "AUTOEXEC.BAT").type(), fs::file_type::fifo);
 }
 

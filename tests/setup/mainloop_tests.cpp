@@ -228,7 +228,7 @@ TEST_F(MainLoopTest, AFifoForADataFileEndsWithTheReportAtOnce) {
         EXPECT_TRUE(ended);
         EXPECT_EQ(exitCode, dosAccessDenied);
         EXPECT_EQ(headlessStandardOutput(),
-                  "Runtime error 5 at open " + data.string() + "\\" + c.fifo + "\n");
+                  "Runtime error 5 at open " + data.string() + "/" + c.fifo + ": not a regular file\n");
         std::filesystem::remove(data / c.fifo);
     }
 }

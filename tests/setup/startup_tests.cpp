@@ -128,7 +128,7 @@ TEST_F(StartupTest, ControlBytesFromTheSettingsAreNotPrintedAsTheyAre) {
     EXPECT_EQ(exitCode, 0);
     const std::string escape = "\xE2\x86\x90", bell = "\xE2\x80\xA2";
     EXPECT_EQ(headlessStandardOutput(), "\nFile not found: " + escape + "]0;owned" + bell + escape +
-                                            "[2J\\VLSET.MNU\nUnable to load the Setup Utility...\n");
+                                            "[2J/VLSET.MNU\nUnable to load the Setup Utility...\n");
 }
 
 // ---- The settings bootstrap -----------------------------------------------------
