@@ -29,7 +29,7 @@ void headlessKey(std::uint8_t character, std::uint8_t scan);
 void headlessExtended(std::uint8_t scan);                               // character 0
 void headlessMouse(int column, int row, unsigned buttons);              // one state
 void headlessClick(int column, int row, unsigned button = buttonLeft);  // press, release
-void headlessWheel(int column, int row, int notch);                     // -1 up, 1 down
+void headlessWheel(int column, int row, int notch);                     // -1 up, 1 down; buttons kept
 // A scripted step, not an input: sets an environment variable once the
 // program has consumed every script event before it (a disk changed in a
 // drive between two key presses, say).

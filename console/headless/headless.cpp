@@ -18,6 +18,7 @@ struct HeadlessDevice {
     int bells = 0;
     int emptyWaits = 0;  // waits in a row that found the script empty
     std::size_t queued = 0, delivered = 0;
+    unsigned scriptedButtons = 0;  // held at the end of the script, as a wheel notch keeps them
     struct EnvironmentStep {
         std::size_t after;  // events of the script before this step
         std::string name, value;
@@ -63,6 +64,7 @@ std::string headlessScreen() {
 namespace {
 
 void queue(const InputEvent& event) {
+    if (event.isMouse) device.scriptedButtons = event.buttons;
     device.script.push_back(event);
     ++device.queued;
     device.emptyWaits = 0;
@@ -162,7 +164,7 @@ void headlessWheel(int column, int row, int notch) {
     event.isMouse = true;
     event.x = (column - 1) * 8;
     event.y = (row - 1) * 8;
-    event.buttons = 0;
+    event.buttons = device.scriptedButtons;
     event.wheel = notch;
     queue(event);
 }

@@ -1,5 +1,6 @@
 // The screen kit's list-window movement, apart from any screen.
 #include "setup/kit/kit.h"
+#include "support/script.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,32 @@ TEST(ListWindow, APageLongerThanTheWindow) {
     moveListWindow(list, ListMove::pageUp);
     EXPECT_EQ(list.top, 9);
     EXPECT_EQ(list.cursor, 9);
+}
+
+// The polling step hands a wheel notch to the screen as Up or Down, only with
+// no button down, and a notch is never a click.
+TEST(PollInput, AWheelNotchComesAsUpOrDownAndNeverAsAClick) {
+    resetProgramState();
+    MouseReset();
+    script("wheeldown:10,5 wheelup:10,5 press:10,5 wheeldown:10,5 move:10,5 x");
+    const struct {
+        PollKind kind;
+        std::uint8_t scan;
+        bool wheel;
+    } polls[] = {
+        {PollKind::key, scanDown, true}, {PollKind::key, scanUp, true}, {PollKind::left, 0, false},
+        {PollKind::left, 0, false},  // turned with the button held: the button counts
+        {PollKind::key, 0, false},   // released, then the key x
+    };
+    for (const auto& p : polls) {
+        const PollEvent event = pollInput();
+        EXPECT_EQ(event.kind, p.kind);
+        EXPECT_EQ(event.wheel, p.wheel);
+        if (p.kind == PollKind::key) {
+            EXPECT_EQ(extendedScan(event.key), p.scan);
+        }
+    }
+    EXPECT_EQ(headlessScriptLeft(), 0u);
 }
 
 }  // namespace
