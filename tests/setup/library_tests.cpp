@@ -232,6 +232,7 @@ const MoveCase moveCases[] = {
     {"ClickOnTheBottomBorderScrollsOn", 30, "click:59,13", 2, 8, 12},
     {"ClickOnTheBottomBorderWithTheLastShown", 30, "<End> <Up> click:59,13", 24, 29, 11},
     {"ClickOnTheFrameBesideDoesNothing", 30, "click:20,9 click:60,13", 1, 1, 6},
+    {"BothButtonsDoNothing", 30, "<Down> both:40,10 move:40,10 both:30,13 move:30,13", 1, 2, 7},
 };
 
 INSTANTIATE_TEST_SUITE_P(Library, LibraryMoves, ::testing::ValuesIn(moveCases),
@@ -540,8 +541,8 @@ const BoxCase boxCases[] = {
      {fullLine, line2("short"), line2("       Q"), blanks, line2("last")},
      11,
      18},
-    {"AClickOutsideDoesNothing",
-     "click:2,18 click:79,17 click:10,21 Q",
+    {"AClickOutsideAndTheRightButtonDoNothing",
+     "click:2,18 click:79,17 click:10,21 rclick:40,18 both:40,18 move:40,18 Q",
      {"Q" + fullLine.substr(0, 75), line2("short"), blanks, blanks, line2("last")},
      4,
      16},
