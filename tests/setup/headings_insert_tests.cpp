@@ -190,6 +190,23 @@ TEST_F(HeadingsInsert, DeletingTheOnlyHeadingEmptiesTheFile) {
     EXPECT_EQ(headingsEditor.currentHeading, 1);
 }
 
+// A deletion frees columns on a full bar: the next heading's field box is
+// drawn for the new room and nothing of the old one stays.
+TEST_F(HeadingsInsert, DeletingFromAFullBarWidensTheField) {
+    writeBar({"Alpha", "BBBBBBBBBBBBBBB", "CCCCCCCCCCCCCCC", "DDDDDDDDDDDDDDD", "EEEEEEEEEEEE", "FFF"}, 3);
+    EXPECT_EQ(run("<Right> <Right> <Right> <Right> <Right>").outcome, RunOutcome::waiting);
+    EXPECT_EQ(headlessText(12, 12, 8),
+              "\xDA" + std::string(5, '\xC4') + "\xBF" + ' ');  // FFF: 3 + 0 + 1 wide
+    EXPECT_EQ(run("<Del> <Left>").outcome, RunOutcome::waiting);
+    EXPECT_EQ(savedBar(),
+              "BBBBBBBBBBBBBBB@1/1 CCCCCCCCCCCCCCC@19/1 DDDDDDDDDDDDDDD@37/1 EEEEEEEEEEEE@55/1 FFF@70/1");
+    EXPECT_EQ(headingsEditor.fieldWidth, 12);  // 3 + 8 free columns + 1
+    EXPECT_EQ(headlessText(12, 12, 16), "\xDA" + std::string(13, '\xC4') + "\xBF" + ' ');
+    EXPECT_EQ(headlessText(12, 13, 16), "\xB3 FFF" + std::string(9, ' ') + "\xB3 ");
+    EXPECT_EQ(headlessText(12, 14, 16), "\xC0" + std::string(13, '\xC4') + "\xD9" + ' ');
+    EXPECT_EQ(headlessText(28, 12, 10), std::string(10, ' '));
+}
+
 TEST_F(HeadingsInsert, WithoutAMenuFileOnlyTheHeadingsAreWritten) {
     writeBar(threeHeadings, 3);
     EXPECT_EQ(run("<Ins> New <Enter> <Right> <Del>").outcome, RunOutcome::waiting);

@@ -160,6 +160,18 @@ INSTANTIATE_TEST_SUITE_P(
                       GapCase{"OneHeading", {"File"}, 3, "G 9", 9, {1}}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
+// While Gap waits for its digit the text cursor stands on it and the pointer
+// is hidden; the mouse is not read.
+TEST_F(HeadingsScreen, GapWaitsWithTheCursorOnTheDigit) {
+    writeBar({"File", "Edit"}, 3);
+    EXPECT_EQ(run("G click:1,10").outcome, RunOutcome::waiting);
+    EXPECT_TRUE(headlessCursorVisible());
+    EXPECT_EQ(headlessCursorColumn(), 71);
+    EXPECT_EQ(headlessCursorRow(), 13);
+    EXPECT_EQ(MouseHideCount(), 1);
+    EXPECT_EQ(headingsEditor.gap, 3);
+}
+
 TEST_F(HeadingsScreen, TwentyFiveOneLetterHeadingsEndAt49WithFullFields) {
     std::vector<std::string> texts;
     for (char c = 'A'; c <= 'Y'; ++c) texts.emplace_back(1, c);
