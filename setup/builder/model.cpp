@@ -5,7 +5,6 @@
 #include "dos/dos.h"
 #include "setup/state.h"
 
-#include <algorithm>
 #include <iterator>
 
 LibraryList libraryList;
@@ -106,9 +105,9 @@ void addItem() {
 
     ItemNode item;
     item.recordIndex = entry->recordIndex;
-    item.displayText.assign(displayWidth, ' ');
-    const std::string text = EditString(entry->displayText, editLeading);
-    item.displayText.replace(1, std::min(text.size(), displayWidth - 1), text, 0, displayWidth - 1);
+    // Not filled up again: an entry indented in its library shows a shorter
+    // line until the menu file is read back.
+    item.displayText = (" " + EditString(entry->displayText, editLeading)).substr(0, displayWidth);
     item.macro = entry->macro;
     item.referenceBox = entry->referenceBox;
     item.shortcut = 0;

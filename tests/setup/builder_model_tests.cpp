@@ -101,7 +101,10 @@ TEST_F(BuilderTest, AnAddedItemIsACopyOfTheEntryWithoutItsShortcut) {
     addItem();
     ASSERT_EQ(menuList.size(), 1u);
     const ItemNode& item = menuList.front();
-    EXPECT_EQ(item.displayText, " Spell Check" + std::string(27, ' '));
+    // The library's line less the two blanks of the indent: not filled up again.
+    EXPECT_EQ(item.displayText, " Spell Check" + std::string(25, ' '));
+    buildHeadingView('C');
+    EXPECT_EQ(headingView.entries.front().viewText, " Spell Check" + std::string(25, ' '));
     EXPECT_EQ(item.shortcut, 0);
     EXPECT_EQ(item.heading, 'C');
     EXPECT_EQ(item.macro, "|s");
