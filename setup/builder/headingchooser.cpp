@@ -99,10 +99,7 @@ void chooseHeading(char& letter, std::string& name) {
 
     bool accepted = false;
     for (bool finished = false; !finished;) {
-        PollEvent event;
-        do {
-            event = pollInput();
-        } while (event.kind == PollKind::idle);
+        const PollEvent event = waitForInput();
 
         switch (event.kind) {
         case PollKind::idle:

@@ -159,10 +159,7 @@ void markLibraryCursor(bool on) {
 BuilderExit runLibraryPane() {
     for (;;) {
         markLibraryCursor(true);
-        PollEvent event;
-        do {
-            event = pollInput();
-        } while (event.kind == PollKind::idle);
+        const PollEvent event = waitForInput();
 
         Action action = Action::nothing;
         switch (event.kind) {

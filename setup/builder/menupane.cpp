@@ -58,10 +58,7 @@ void runMenuPane() {
     bool focusBack = false;
     while (!focusBack) {
         markViewCursor(true);
-        PollEvent event;
-        do {
-            event = pollInput();
-        } while (event.kind == PollKind::idle);
+        const PollEvent event = waitForInput();
 
         switch (event.kind) {
         case PollKind::idle:

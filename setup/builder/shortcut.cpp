@@ -59,18 +59,9 @@ void chooseItemShortcut() {
     bool pressedDuringMessage = false;
     for (;;) {
         markViewCursor(true);
-        PollEvent event;
-        if (pressedDuringMessage) {
-            // The press that ended the conflict message is this pass's input.
-            event.kind = mouse.buttons == buttonLeft    ? PollKind::left
-                         : mouse.buttons == buttonRight ? PollKind::right
-                                                        : PollKind::otherButtons;
-            pressedDuringMessage = false;
-        } else {
-            do {
-                event = pollInput();
-            } while (event.kind == PollKind::idle);
-        }
+        // The press that ended the conflict message is this pass's input.
+        const PollEvent event = pressedDuringMessage ? pollInputKeepingPress() : waitForInput();
+        pressedDuringMessage = false;
 
         bool accept = false, cancel = false;
         switch (event.kind) {

@@ -61,6 +61,9 @@ struct PollEvent {
 // up) or the Down key (wheel down), with wheel set; it is never a click.
 PollEvent pollInput(PointerArea* area = nullptr, bool readKeyUnderOtherButtons = false);
 
+// pollInput until something happens (a button, a key or a wheel notch).
+PollEvent waitForInput(PointerArea* area = nullptr, bool readKeyUnderOtherButtons = false);
+
 // The extended key's scan code, or 0 for a character key.
 inline std::uint8_t extendedScan(const Key& key) { return key.character == 0 ? key.scan : 0; }
 // A character key in upper case, or 0 for an extended key.

@@ -45,4 +45,11 @@ PollEvent pollInput(PointerArea* area, bool readKeyUnderOtherButtons) {
     }
 }
 
+PollEvent waitForInput(PointerArea* area, bool readKeyUnderOtherButtons) {
+    for (;;) {
+        PollEvent event = pollInput(area, readKeyUnderOtherButtons);
+        if (event.kind != PollKind::idle) return event;
+    }
+}
+
 std::uint8_t upperCharacter(const Key& key) { return static_cast<std::uint8_t>(std::toupper(key.character)); }
