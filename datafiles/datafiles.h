@@ -68,6 +68,40 @@ struct SettingsRecord {
 };
 static_assert(sizeof(SettingsRecord) == 444);
 
+// The names the settings screens give the record's values. Components and
+// mouse combinations count from 1 (index 0 unused); display modes, fonts and
+// attribute bits from 0.
+constexpr std::array<std::string_view, 11> componentNames{"",
+                                                          "Headings",
+                                                          "Heading Shortcuts",
+                                                          "Heading Highlighter",
+                                                          "Heading Highlighter Shortcuts",
+                                                          "Heading Bar",
+                                                          "Window Interior",
+                                                          "Window Shortcuts",
+                                                          "Window Highlighter",
+                                                          "Window Highlighter Shortcuts",
+                                                          "Window Frame"};
+constexpr std::array<std::string_view, 8> mouseCombinationNames{
+    "", "Left", "Right", "Left-Right", "Center", "Left-Center", "Right-Center", "Left-Right-Center"};
+constexpr std::array<std::string_view, 10> displayModeNames{"no adapter recognised",
+                                                            "EGA/VGA Normal Mode",
+                                                            "EGA/VGA Font Mode",
+                                                            "Hercules Graphics Card Plus",
+                                                            "Hercules 6-Font Mode",
+                                                            "Hercules 12-Font Mode",
+                                                            "CGA/MCGA",
+                                                            "Standard Monochrome",
+                                                            "Standard Color",
+                                                            "LCD"};
+constexpr std::array<std::string_view, 6> sixFontNames{"Normal",    "Italics",       "Superscript",
+                                                       "Subscript", "Dbl Underline", "Small"};
+constexpr std::array<std::string_view, 12> twelveFontNames{
+    "Normal",      "Dbl Underline", "Italics", "Small Caps", "Outline",    "Subscript",
+    "Superscript", "Fine",          "Small",   "Large",      "Very Large", "Extra Large"};
+// Bits 1, 2, 4 and 8 of a font mode's background byte.
+constexpr std::array<std::string_view, 4> attributeNames{"Underline", "Strikeout", "Inverse", "Bold"};
+
 struct ColourTable {
     std::array<std::uint8_t, 10> foreground;
     std::array<std::uint8_t, 10> background;

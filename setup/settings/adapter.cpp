@@ -9,15 +9,10 @@
 namespace {
 
 constexpr int modeCount = 9;
-constexpr std::array<std::string_view, modeCount> modeLabels{
-    "EGA/VGA Normal Mode",  "EGA/VGA Font Mode",     "Hercules Graphics Card Plus",
-    "Hercules 6-Font Mode", "Hercules 12-Font Mode", "CGA/MCGA",
-    "Standard Monochrome",  "Standard Color",        "LCD"};
-
 void drawMode(int mode, bool highlighted) {
     const ScreenComponent colours = highlighted ? componentWindowHighlighter : componentWindowInterior;
     const int row = mode + 5;
-    writeInPair(48, row, colours, listLabel(modeLabels[static_cast<std::size_t>(mode - 1)], 29));
+    writeInPair(48, row, colours, listLabel(displayModeNames[static_cast<std::size_t>(mode)], 29));
     writeInPair(77, row, colours, mode == settings.displayMode ? std::string{' ', checkMark, ' '} : "   ");
 }
 

@@ -11,20 +11,9 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 10> componentLabels{"Headings",
-                                                           "Heading Shortcuts",
-                                                           "Heading Highlighter",
-                                                           "Heading Highlighter Shortcuts",
-                                                           "Heading Bar",
-                                                           "Window Interior",
-                                                           "Window Shortcuts",
-                                                           "Window Highlighter",
-                                                           "Window Highlighter Shortcuts",
-                                                           "Window Frame"};
-
 void drawComponent(int component, bool highlighted) {
     writeInPair(25, component + 7, highlighted ? componentWindowHighlighter : componentWindowInterior,
-                listLabel(componentLabels[static_cast<std::size_t>(component - 1)], 31));
+                listLabel(componentNames[static_cast<std::size_t>(component)], 31));
 }
 
 // ---- The sample screen ----------------------------------------------------------

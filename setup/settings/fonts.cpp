@@ -10,18 +10,12 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 6> sixFonts{"Normal",    "Italics",       "Superscript",
-                                                   "Subscript", "Dbl Underline", "Small"};
-constexpr std::array<std::string_view, 12> twelveFonts{
-    "Normal",      "Dbl Underline", "Italics", "Small Caps", "Outline",    "Subscript",
-    "Superscript", "Fine",          "Small",   "Large",      "Very Large", "Extra Large"};
 // Underline, Strikeout, Inverse and Bold on rows 7 to 10.
-constexpr std::array<std::string_view, 4> attributeNames{"Underline", "Strikeout", "Inverse", "Bold"};
 constexpr std::array<std::uint8_t, 4> attributeBits{1, 2, 4, 8};
 
 std::string_view fontName(int fonts, int font) {
     const std::size_t index = static_cast<std::size_t>(font - 1);
-    return fonts == 6 ? sixFonts[index] : twelveFonts[index];
+    return fonts == 6 ? sixFontNames[index] : twelveFontNames[index];
 }
 
 void drawFont(int fonts, int font, bool highlighted) {

@@ -13,12 +13,9 @@
 namespace {
 
 constexpr int combinationCount = 7;
-constexpr std::array<std::string_view, combinationCount> combinationLabels{
-    "Left", "Right", "Left-Right", "Center", "Left-Center", "Right-Center", "Left-Right-Center"};
-
 void drawCombination(int combination, bool highlighted) {
     writeInPair(48, combination + 4, highlighted ? componentWindowHighlighter : componentWindowInterior,
-                listLabel(combinationLabels[static_cast<std::size_t>(combination - 1)], 19));
+                listLabel(mouseCombinationNames[static_cast<std::size_t>(combination)], 19));
 }
 
 void drawCombinationWindow(int selection) {

@@ -11,38 +11,10 @@
 
 namespace {
 
-constexpr std::string_view componentLabels[10] = {"Headings",
-                                                  "Heading Shortcuts",
-                                                  "Heading Highlighter",
-                                                  "Heading Highlighter Shortcuts",
-                                                  "Heading Bar",
-                                                  "Window Interior",
-                                                  "Window Shortcuts",
-                                                  "Window Highlighter",
-                                                  "Window Highlighter Shortcuts",
-                                                  "Window Frame"};
-constexpr std::string_view mouseLabels[7] = {"Left",        "Right",        "Left-Right",       "Center",
-                                             "Left-Center", "Right-Center", "Left-Right-Center"};
-constexpr std::string_view modeLabels[10] = {"no adapter recognised",
-                                             "EGA/VGA Normal Mode",
-                                             "EGA/VGA Font Mode",
-                                             "Hercules Graphics Card Plus",
-                                             "Hercules 6-Font Mode",
-                                             "Hercules 12-Font Mode",
-                                             "CGA/MCGA",
-                                             "Standard Monochrome",
-                                             "Standard Color",
-                                             "LCD"};
 constexpr std::string_view colourNames[16] = {"Black",     "Blue",          "Green",       "Cyan",
                                               "Red",       "Magenta",       "Brown",       "Light Grey",
                                               "Dark Grey", "Light Blue",    "Light Green", "Light Cyan",
                                               "Light Red", "Light Magenta", "Yellow",      "White"};
-constexpr std::string_view twelveFonts[12] = {"Normal",  "Dbl Underline", "Italics",     "Small Caps",
-                                              "Outline", "Subscript",     "Superscript", "Fine",
-                                              "Small",   "Large",         "Very Large",  "Extra Large"};
-constexpr std::string_view sixFonts[6] = {"Normal",    "Italics",       "Superscript",
-                                          "Subscript", "Dbl Underline", "Small"};
-constexpr std::string_view attributeNames[4] = {"Underline", "Strikeout", "Inverse", "Bold"};
 
 std::string_view trimmed(std::string_view text) {
     const std::size_t first = text.find_first_not_of(" \t\r");
@@ -270,7 +242,7 @@ void readSettingsLine(Reader& r, std::string_view text) {
         return;
     }
     for (std::size_t k = 0; k < 10; ++k) {
-        if (label != componentLabels[k]) continue;
+        if (label != componentNames[k + 1]) continue;
         // "F on B", or "font F attributes B" in the font modes.
         std::string_view v = withoutGloss(value);
         if (v.substr(0, 5) == "font ") v.remove_prefix(5);
@@ -313,7 +285,7 @@ void readSettingsLine(Reader& r, std::string_view text) {
         return;
     }
     for (std::size_t k = 0; k < 7; ++k) {
-        const std::string name(mouseLabels[k]);
+        const std::string name(mouseCombinationNames[k + 1]);
         if (label == name + " command") {
             assignField(r, s.mouseCommand[k], value, "mouse command");
             return;
@@ -516,8 +488,8 @@ void appendMarked(std::string& out, std::string_view text, std::uint8_t shortcut
 std::string colourGloss(std::uint8_t displayMode, std::uint8_t foreground, std::uint8_t background) {
     if (displayMode == 4 || displayMode == 5) {
         std::string font;
-        if (displayMode == 5 && foreground < 12) font = twelveFonts[foreground];
-        if (displayMode == 4 && foreground < 12 && foreground % 2 == 0) font = sixFonts[foreground / 2];
+        if (displayMode == 5 && foreground < 12) font = twelveFontNames[foreground];
+        if (displayMode == 4 && foreground < 12 && foreground % 2 == 0) font = sixFontNames[foreground / 2];
         std::string attributes;
         if (background == 0) attributes = "no attributes";
         for (int bit = 0; bit < 4 && background < 16; ++bit) {
@@ -592,11 +564,11 @@ void appendSettingsText(std::string& out, const SettingsRecord& s) {
     appendFieldLine(out, "Default Menu Set", s.defaultMenuSet.view());
     appendFieldLine(out, "Location of Files", s.filesLocation.view());
     out += "Display Mode = " + std::to_string(s.displayMode);
-    if (s.displayMode < 10) out += " (" + std::string(modeLabels[s.displayMode]) + ")";
+    if (s.displayMode < 10) out += " (" + std::string(displayModeNames[s.displayMode]) + ")";
     out += '\n';
     const bool fonts = s.displayMode == 4 || s.displayMode == 5;
     for (std::size_t k = 0; k < 10; ++k) {
-        out += componentLabels[k];
+        out += componentNames[k + 1];
         out += fonts ? " = font " : " = ";
         out += std::to_string(s.foreground[k]);
         out += fonts ? " attributes " : " on ";
@@ -614,7 +586,9 @@ void appendSettingsText(std::string& out, const SettingsRecord& s) {
         out += '\n';
     }
     for (std::size_t k = 0; k < 7; ++k) {
-        appendFieldLine(out, std::string(mouseLabels[k]) + " command", s.mouseCommand[k].view());
-        appendFieldLine(out, std::string(mouseLabels[k]) + " description", s.mouseDescription[k].view());
+        appendFieldLine(out, std::string(mouseCombinationNames[k + 1]) + " command",
+                        s.mouseCommand[k].view());
+        appendFieldLine(out, std::string(mouseCombinationNames[k + 1]) + " description",
+                        s.mouseDescription[k].view());
     }
 }
