@@ -5,6 +5,7 @@
 //
 //   bench_builder_session [library entries] [menu items]
 #include "console/headless.h"
+#include "bench/support.h"
 #include "datafiles/datafiles.h"
 #include "dos/dos.h"
 #include "setup/builder/builder.h"
@@ -25,24 +26,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double peakMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
-
-double millisecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-std::string filled(std::size_t length, std::size_t seed) {
-    std::string text(length, ' ');
-    for (std::size_t i = 0; i < length; ++i) text[i] = char('a' + (seed * 7 + i * 3) % 26);
-    return text;
-}
-
 ItemRecord typicalRecord(std::size_t k, std::uint8_t heading) {
     ItemRecord record;
     record.text.assign("Entry " + std::to_string(k) + " " + filled(14, k));
@@ -57,31 +40,6 @@ void writeRecords(const std::string& path, const std::vector<ItemRecord>& record
     if (!out) std::exit(1);
     std::fwrite(records.data(), sizeof(ItemRecord), records.size(), out);
     std::fclose(out);
-}
-
-void copyByReadAndWrite(const std::string& from, const std::string& to, bool sync) {
-    int in = open(from.c_str(), O_RDONLY);
-    int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<char> buffer(1 << 20);
-    for (;;) {
-        ssize_t got = read(in, buffer.data(), buffer.size());
-        if (got <= 0) break;
-        if (write(out, buffer.data(), std::size_t(got)) != got) std::exit(1);
-    }
-    if (sync) fsync(out);
-    close(in);
-    close(out);
-}
-
-// As the safe rewrite makes a file durable: beside the old one, flushed,
-// moved over it, the directory flushed.
-void copyAsRewrite(const std::string& from, const std::string& to) {
-    const std::string temp = to + ".new";
-    copyByReadAndWrite(from, temp, true);
-    if (rename(temp.c_str(), to.c_str()) != 0) std::exit(1);
-    int directory = open(std::filesystem::path(to).parent_path().c_str(), O_RDONLY | O_DIRECTORY);
-    fsync(directory);
-    close(directory);
 }
 
 void freshState(const std::string& directory) {

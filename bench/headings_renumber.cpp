@@ -6,6 +6,7 @@
 //
 // The directory (default: the system's temporary one) decides whether the
 // flushes reach a disk.
+#include "bench/support.h"
 #include "datafiles/datafiles.h"
 #include "dos/dos.h"
 
@@ -22,10 +23,6 @@
 
 namespace {
 
-double secondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 // Items spread over eight headings, every field well filled.
 void makeMenu(const std::string& path, std::size_t items) {
     FILE* out = std::fopen(path.c_str(), "wb");
@@ -41,31 +38,6 @@ void makeMenu(const std::string& path, std::size_t items) {
         std::fwrite(&record, sizeof record, 1, out);
     }
     std::fclose(out);
-}
-
-void copyByReadAndWrite(const std::string& from, const std::string& to, bool sync) {
-    int in = open(from.c_str(), O_RDONLY);
-    int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<char> buffer(1 << 20);
-    for (;;) {
-        ssize_t got = read(in, buffer.data(), buffer.size());
-        if (got <= 0) break;
-        if (write(out, buffer.data(), std::size_t(got)) != got) std::exit(1);
-    }
-    if (sync) fsync(out);
-    close(in);
-    close(out);
-}
-
-// As the safe rewrite makes a file durable: a new file beside the old one,
-// flushed, moved over it, the directory flushed.
-void copyAsRewrite(const std::string& from, const std::string& to) {
-    const std::string temp = to + ".new";
-    copyByReadAndWrite(from, temp, true);
-    if (rename(temp.c_str(), to.c_str()) != 0) std::exit(1);
-    int directory = open(std::filesystem::path(to).parent_path().c_str(), O_RDONLY | O_DIRECTORY);
-    fsync(directory);
-    close(directory);
 }
 
 template <typename Step>

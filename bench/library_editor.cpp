@@ -7,6 +7,7 @@
 // full: every string field at its capacity (the most memory per entry);
 // typical: descriptions of 20 characters, reference lines of 40.
 #include "console/headless.h"
+#include "bench/support.h"
 #include "datafiles/datafiles.h"
 #include "dos/dos.h"
 #include "setup/library/library.h"
@@ -27,60 +28,6 @@
 #include <vector>
 
 namespace {
-
-double peakMegabytes() {  // MiB
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
-}
-
-using Clock = std::chrono::steady_clock;
-
-double millisecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-std::string filled(std::size_t length, std::size_t seed) {
-    std::string text(length, ' ');
-    for (std::size_t i = 0; i < length; ++i) text[i] = char('A' + (seed * 7 + i * 3) % 26);
-    return text;
-}
-
-void makeLibrary(const std::string& path, std::size_t entries, bool full) {
-    FILE* out = std::fopen(path.c_str(), "wb");
-    if (!out) std::exit(1);
-    for (std::size_t k = 0; k < entries; ++k) {
-        ItemRecord record;
-        record.text.assign(filled(full ? 35 : 20, k));
-        record.heading = '*';
-        record.macro.assign(k % 5 == 0 ? std::string("|k") : filled(full ? 14 : 8, k + 1));
-        for (std::size_t line = 0; line < 5; ++line)
-            record.referenceBox[line].assign(filled(full ? 76 : 40, k + line));
-        std::fwrite(&record, sizeof record, 1, out);
-    }
-    std::fclose(out);
-}
-
-// As a rewrite makes a file durable: a new file beside the old one, flushed,
-// moved over it, the directory flushed.
-void copyAsRewrite(const std::string& from, const std::string& to) {
-    const std::string temp = to + ".new";
-    int in = open(from.c_str(), O_RDONLY);
-    int out = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<char> buffer(1 << 20);
-    for (;;) {
-        ssize_t got = read(in, buffer.data(), buffer.size());
-        if (got <= 0) break;
-        if (write(out, buffer.data(), std::size_t(got)) != got) std::exit(1);
-    }
-    fsync(out);
-    close(in);
-    close(out);
-    if (rename(temp.c_str(), to.c_str()) != 0) std::exit(1);
-    int directory = open(std::filesystem::path(to).parent_path().c_str(), O_RDONLY | O_DIRECTORY);
-    fsync(directory);
-    close(directory);
-}
 
 // The editor opened as the main loop opens it, up to its first wait for input.
 void openEditor() {
@@ -106,7 +53,7 @@ int main(int argc, char** argv) {
     std::string pattern = (std::filesystem::temp_directory_path() / "vlbench-XXXXXX").string();
     const std::string dir = mkdtemp(pattern.data());
     const std::string library = dir + "/WP5.LIB";
-    makeLibrary(library, entries, full);
+    makeLibrary(library, entries, full, false);
     const double fileMegabytes = double(std::filesystem::file_size(library)) / (1024.0 * 1024.0);
     copyAsRewrite(library, dir + "/COPY.LIB");  // warm the page cache
     double copyMs = 1e9;
