@@ -43,17 +43,6 @@ void writeRecordsOnly(const std::string& path, std::size_t entries) {
     closeRecordFile(file);
 }
 
-template <typename Step>
-double best(int runs, Step step) {
-    double fastest = 1e9;
-    for (int run = 0; run < runs; ++run) {
-        auto start = std::chrono::steady_clock::now();
-        step();
-        fastest = std::min(fastest, secondsSince(start));
-    }
-    return fastest;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {

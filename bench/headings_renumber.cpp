@@ -40,17 +40,6 @@ void makeMenu(const std::string& path, std::size_t items) {
     std::fclose(out);
 }
 
-template <typename Step>
-double best(int runs, Step step) {
-    double fastest = 1e9;
-    for (int run = 0; run < runs; ++run) {
-        auto start = std::chrono::steady_clock::now();
-        step();
-        fastest = std::min(fastest, secondsSince(start));
-    }
-    return fastest;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -82,4 +83,16 @@ inline void copyAsRewrite(const std::string& from, const std::string& to) {
     int directory = open(std::filesystem::path(to).parent_path().c_str(), O_RDONLY | O_DIRECTORY);
     fsync(directory);
     close(directory);
+}
+
+// The fastest of a few runs of a step, in seconds.
+template <typename Step>
+double best(int runs, Step step) {
+    double fastest = 1e9;
+    for (int run = 0; run < runs; ++run) {
+        const auto start = Clock::now();
+        step();
+        fastest = std::min(fastest, secondsSince(start));
+    }
+    return fastest;
 }
