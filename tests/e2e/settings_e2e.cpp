@@ -1,6 +1,6 @@
 // The real vlset in a terminal (tmux): a hotkey and a colour changed on the
 // settings screens reach VL.SET, and the next start draws in the new colours.
-#include "support/tmux.h"
+#include "vlset_fixture.h"
 
 #include "datafiles/datafiles.h"
 
@@ -14,43 +14,16 @@
 
 namespace {
 
-struct SettingsEndToEnd : ::testing::Test {
-    std::filesystem::path directory;
-
+struct SettingsEndToEnd : VlsetEndToEnd {
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vlset12-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        directory = pattern;
-        std::filesystem::create_directories(directory / "run");
-        std::filesystem::permissions(directory / "run", std::filesystem::perms::owner_all);
-        const char* bin = std::getenv("VL_BIN");
-        ASSERT_NE(bin, nullptr);
-        const char* build = std::getenv("VL_BUILD");
-        const std::filesystem::path demo =
-            build ? std::filesystem::path(build) / "demo" : std::filesystem::path(bin).parent_path() / "demo";
-        for (const auto& entry : std::filesystem::directory_iterator(demo)) {
-            const std::string extension = entry.path().extension().string();
-            if (extension == ".HGS" || extension == ".MNU" || extension == ".LIB")
-                std::filesystem::copy_file(entry.path(), directory / entry.path().filename());
-        }
+        VlsetEndToEnd::SetUp();
         // The colour set: Headings light grey on black.
         SettingsRecord record = defaultSettings(AdapterFlags{.cga = true}, "WP5ADV");
         record.displayMode = 1;
         createSettingsFile((directory / "VL.SET").string(), record);
     }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(directory, ignored);
-    }
 
-    TmuxSession start() const {
-        const std::string vlset = std::string(std::getenv("VL_BIN")) + "/vlset";
-        return TmuxSession("exec " + shellQuote(vlset),
-                           {{"VLPATH", directory.string()},
-                            {"XDG_RUNTIME_DIR", (directory / "run").string()},
-                            {"TERM", "xterm-256color"}},
-                           directory.string());
-    }
+    TmuxSession startVlset() const { return start("exec " + shellQuote(vlsetProgram())); }
     std::string settingsBytes() const {
         std::ifstream in(directory / "VL.SET", std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -64,7 +37,7 @@ struct SettingsEndToEnd : ::testing::Test {
 
 TEST_F(SettingsEndToEnd, AHotkeyAndAColourReachTheNextStart) {
     {
-        TmuxSession session = start();
+        TmuxSession session = startVlset();
         ASSERT_TRUE(session.started());
         ASSERT_TRUE(session.waitFor("Setup Utility")) << session.capture();
         EXPECT_EQ(colouredBar(session).find("[44m"), std::string::npos) << "no blue background yet";
@@ -100,7 +73,7 @@ TEST_F(SettingsEndToEnd, AHotkeyAndAColourReachTheNextStart) {
     EXPECT_EQ(bytes[0], 7);
     EXPECT_EQ(bytes[10], 1);
 
-    TmuxSession again = start();
+    TmuxSession again = startVlset();
     ASSERT_TRUE(again.started());
     ASSERT_TRUE(again.waitFor("Setup Utility")) << again.capture();
     EXPECT_NE(colouredBar(again).find("[44m"), std::string::npos) << colouredBar(again);

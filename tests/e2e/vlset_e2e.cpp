@@ -3,8 +3,7 @@
 // builder; a new library entry.
 #include "console/console.h"
 #include "datafiles/datafiles.h"
-#include "support/script.h"
-#include "support/tmux.h"
+#include "vlset_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -19,39 +18,9 @@
 
 namespace {
 
-struct VlsetEndToEnd : ::testing::Test {
-    ScratchDirectory scratch;  // removed with everything in it after the test
-    std::filesystem::path directory = scratch.path;
-
-    void SetUp() override {
-        std::filesystem::create_directories(directory / "run");
-        std::filesystem::permissions(directory / "run", std::filesystem::perms::owner_all);
-        const char* bin = std::getenv("VL_BIN");
-        ASSERT_NE(bin, nullptr);
-        const char* build = std::getenv("VL_BUILD");
-        const std::filesystem::path demo =
-            build ? std::filesystem::path(build) / "demo" : std::filesystem::path(bin).parent_path() / "demo";
-        // The shipped files only: VL.SET is made by vlset itself.
-        for (const auto& entry : std::filesystem::directory_iterator(demo)) {
-            std::string extension = entry.path().extension().string();
-            if (extension == ".HGS" || extension == ".MNU" || extension == ".LIB")
-                std::filesystem::copy_file(entry.path(), directory / entry.path().filename());
-        }
-        ASSERT_TRUE(std::filesystem::exists(directory / "VLSET.HGS"));
-    }
-};
-
 TEST_F(VlsetEndToEnd, PullDownNewDeleteAndExit) {
-    const std::string vlset = std::string(std::getenv("VL_BIN")) + "/vlset";
     // The shell around it reports whether the terminal settings came back.
-    const std::string command = "before=$(stty -g); " + shellQuote(vlset) +
-                                "; status=$?; [ \"$(stty -g)\" = \"$before\" ] && echo tty-restored; "
-                                "echo exit-status-$status";
-    TmuxSession session(command,
-                        {{"VLPATH", directory.string()},
-                         {"XDG_RUNTIME_DIR", (directory / "run").string()},
-                         {"TERM", "xterm-256color"}},
-                        directory.string());
+    TmuxSession session = start(vlsetCheckingTheTerminal());
     ASSERT_TRUE(session.started());
     ASSERT_TRUE(session.waitFor("Setup Utility")) << session.capture();
     EXPECT_NE(session.row(1).find("Files   Build   Options   Quit"), std::string::npos);
@@ -107,15 +76,7 @@ TEST_F(VlsetEndToEnd, PullDownNewDeleteAndExit) {
 }
 
 TEST_F(VlsetEndToEnd, MenuBuilderAddsTwoEntriesAndSaves) {
-    const std::string vlset = std::string(std::getenv("VL_BIN")) + "/vlset";
-    const std::string command = "before=$(stty -g); " + shellQuote(vlset) +
-                                "; status=$?; [ \"$(stty -g)\" = \"$before\" ] && echo tty-restored; "
-                                "echo exit-status-$status";
-    TmuxSession session(command,
-                        {{"VLPATH", directory.string()},
-                         {"XDG_RUNTIME_DIR", (directory / "run").string()},
-                         {"TERM", "xterm-256color"}},
-                        directory.string());
+    TmuxSession session = start(vlsetCheckingTheTerminal());
     ASSERT_TRUE(session.started());
     ASSERT_TRUE(session.waitFor("Setup Utility")) << session.capture();
 
@@ -176,12 +137,8 @@ TEST_F(VlsetEndToEnd, MenuBuilderAddsTwoEntriesAndSaves) {
 // Keys typed while the window is too small are not done unseen when it
 // grows: F D Y would have deleted the current menu set.
 TEST_F(VlsetEndToEnd, KeysTypedUnderTheTooSmallNoticeAreNotDone) {
-    const std::string vlset = std::string(std::getenv("VL_BIN")) + "/vlset";
-    TmuxSession session("exec " + shellQuote(vlset),
-                        {{"VLPATH", directory.string()},
-                         {"XDG_RUNTIME_DIR", (directory / "run").string()},
-                         {"TERM", "xterm-256color"}},
-                        directory.string());
+    const std::string vlset = vlsetProgram();
+    TmuxSession session = start("exec " + shellQuote(vlset));
     ASSERT_TRUE(session.waitFor("File: WP5ADV (3K)")) << session.capture();
     session.tmux({"resize-window", "-t", "test", "-x", "60", "-y", "20"});
     ASSERT_TRUE(session.waitFor("this terminal is 60")) << session.capture();
@@ -212,7 +169,7 @@ TEST_F(VlsetEndToEnd, ControlBytesFromVlSetNeverReachStandardOutput) {
     record.replace(31, location.size(), location);
     std::ofstream(directory / "cwd" / "VL.SET", std::ios::binary) << record;
 
-    const std::string vlset = std::string(std::getenv("VL_BIN")) + "/vlset";
+    const std::string vlset = vlsetProgram();
     const std::string command = "cd " + shellQuote((directory / "cwd").string()) + " && env -u VLPATH " +
                                 shellQuote(vlset) + " > out 2> err < /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
@@ -229,13 +186,9 @@ TEST_F(VlsetEndToEnd, ControlBytesFromVlSetNeverReachStandardOutput) {
 // reference box line, saved by Done, listed by the builder and there again
 // when the editor reopens.
 TEST_F(VlsetEndToEnd, LibraryEditorAddsAnEntry) {
-    const std::string vlset = std::string(std::getenv("VL_BIN")) + "/vlset";
+    const std::string vlset = vlsetProgram();
     const auto sizeBefore = std::filesystem::file_size(directory / "WP5.LIB");
-    TmuxSession session("exec " + shellQuote(vlset),
-                        {{"VLPATH", directory.string()},
-                         {"XDG_RUNTIME_DIR", (directory / "run").string()},
-                         {"TERM", "xterm-256color"}},
-                        directory.string());
+    TmuxSession session = start("exec " + shellQuote(vlset));
     ASSERT_TRUE(session.started());
     ASSERT_TRUE(session.waitFor("Setup Utility")) << session.capture();
     session.sendText("b");
@@ -304,12 +257,8 @@ TEST_F(VlsetEndToEnd, LibraryEditorAddsAnEntry) {
 // The headings editor adds a heading after Edit; the builder's heading
 // chooser then offers it, and its items go under the new letter.
 TEST_F(VlsetEndToEnd, HeadingsEditorInsertsAHeadingThatTheBuilderShows) {
-    const std::string vlset = std::string(std::getenv("VL_BIN")) + "/vlset";
-    TmuxSession session(shellQuote(vlset) + "; echo exit-status-$?",
-                        {{"VLPATH", directory.string()},
-                         {"XDG_RUNTIME_DIR", (directory / "run").string()},
-                         {"TERM", "xterm-256color"}},
-                        directory.string());
+    const std::string vlset = vlsetProgram();
+    TmuxSession session = start(shellQuote(vlset) + "; echo exit-status-$?");
     ASSERT_TRUE(session.started());
     ASSERT_TRUE(session.waitFor("Setup Utility")) << session.capture();
     const ItemList before = readItemFile((directory / "WP5ADV.MNU").string());
@@ -422,7 +371,7 @@ std::vector<std::string> attributesOfRow(const std::string& capture, int row) {
 // different from the letters beside them: with the monochrome colours a
 // first start makes, and with colours made earlier on a colour terminal.
 TEST_F(VlsetEndToEnd, WithoutColourShortcutLettersStayMarked) {
-    const std::string vlset = std::string(std::getenv("VL_BIN")) + "/vlset";
+    const std::string vlset = vlsetProgram();
     struct Case {
         const char* name;
         const char* adapters;  // for the VL.SET the first start makes
@@ -430,13 +379,7 @@ TEST_F(VlsetEndToEnd, WithoutColourShortcutLettersStayMarked) {
     for (const Case& c : {Case{"monochrome VL.SET", ""}, Case{"VGA VL.SET", "VGA"}}) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(directory / "VL.SET");
-        TmuxSession session(shellQuote(vlset),
-                            {{"VLPATH", directory.string()},
-                             {"XDG_RUNTIME_DIR", (directory / "run").string()},
-                             {"TERM", "xterm-256color"},
-                             {"NO_COLOR", "1"},
-                             {"VLADAPTER", c.adapters}},
-                            directory.string());
+        TmuxSession session = start(shellQuote(vlset), {{"NO_COLOR", "1"}, {"VLADAPTER", c.adapters}});
         ASSERT_TRUE(session.started());
         ASSERT_TRUE(session.waitFor("Setup Utility")) << session.capture();
         session.sendText("f");
