@@ -152,7 +152,18 @@ std::vector<HeadingRecord> readHeadings(std::string_view path);
 void createEmptyHeadings(std::string_view path);
 void writeHeadings(std::string_view path, const std::vector<HeadingRecord>& headings);
 std::vector<HeadingEntry> readHeadingEntries(std::string_view path);  // blanks removed
-int headingGap(const std::vector<HeadingRecord>& headings);           // 3 below two headings
+
+constexpr int maxHeadings = 25;  // letters 'A' to 'Y'
+
+// Headings numbered 1 to 25 (index 0 unused), as the headings editor and the
+// builder's heading chooser hold them; entry i carries the letter 64 + i.
+using HeadingEntryTable = std::array<HeadingEntry, maxHeadings + 1>;
+
+// Empties the table and reads up to 25 headings of the heading file into
+// entries 1 to n, every blank and tab removed; a missing file is created
+// empty. Returns n.
+int loadHeadingEntries(std::string_view path, HeadingEntryTable& table);
+int headingGap(const std::vector<HeadingRecord>& headings);  // 3 below two headings
 
 // ---- .MNU and .LIB -------------------------------------------------------------
 

@@ -1,6 +1,8 @@
 // .HGS: 18-byte HeadingRecords in bar order.
 #include "datafiles.h"
 
+#include <algorithm>
+
 #include "../dos/dos.h"
 
 namespace {
@@ -52,4 +54,17 @@ std::vector<HeadingEntry> readHeadingEntries(std::string_view path) {
 int headingGap(const std::vector<HeadingRecord>& headings) {
     if (headings.size() < 2) return 3;
     return int(headings[1].column) - int(headings[0].text.str().size()) - 1;
+}
+
+int loadHeadingEntries(std::string_view path, HeadingEntryTable& table) {
+    table.fill(HeadingEntry{});
+    if (!FileExists(path)) {
+        createEmptyHeadings(path);
+        return 0;
+    }
+    const std::vector<HeadingEntry> entries = readHeadingEntries(path);
+    const int count = std::min(static_cast<int>(entries.size()), maxHeadings);
+    for (int i = 1; i <= count; ++i)
+        table[static_cast<std::size_t>(i)] = entries[static_cast<std::size_t>(i - 1)];
+    return count;
 }

@@ -20,7 +20,6 @@
 constexpr int builderRows = 14;      // rows of each pane
 constexpr int builderTopRow = 6;     // first row of both panes
 constexpr int itemsPerHeading = 20;  // a heading with this many takes no more
-constexpr int builderHeadings = 25;  // 'A' to 'Y'
 
 // The entries of the current library, in file order. Entries are found by
 // their place in `entries`, never by their recordIndex, which is 16 bits.

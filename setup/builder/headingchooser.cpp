@@ -12,21 +12,13 @@ namespace {
 constexpr int barRow = 4;
 
 struct HeadingChooser {
-    std::array<HeadingEntry, builderHeadings + 1> entries;  // 1..25 used
+    HeadingEntryTable entries;
     int count = 0;
     int current = 1;
 };
 
 void readChooser(HeadingChooser& chooser) {
-    const std::string path = dataDirectory + currentMenuSet + ".HGS";
-    if (!FileExists(path)) {
-        createEmptyHeadings(path);
-        return;
-    }
-    const std::vector<HeadingEntry> read = readHeadingEntries(path);
-    chooser.count = static_cast<int>(std::min<std::size_t>(read.size(), builderHeadings));
-    for (int i = 1; i <= chooser.count; ++i)
-        chooser.entries[static_cast<std::size_t>(i)] = read[static_cast<std::size_t>(i - 1)];
+    chooser.count = loadHeadingEntries(dataDirectory + currentMenuSet + ".HGS", chooser.entries);
 }
 
 void drawHeading(const HeadingEntry& heading, ScreenComponent text, ScreenComponent shortcut) {
@@ -42,13 +34,13 @@ void drawBar(const HeadingChooser& chooser) {
         return;
     }
     writeInPair(1, barRow, componentHeadings, std::string(screenColumns, ' '));
-    for (int i = 1; i <= builderHeadings && !chooser.entries[static_cast<std::size_t>(i)].text.empty(); ++i)
+    for (int i = 1; i <= maxHeadings && !chooser.entries[static_cast<std::size_t>(i)].text.empty(); ++i)
         drawHeading(chooser.entries[static_cast<std::size_t>(i)], componentHeadings,
                     componentHeadingShortcuts);
 }
 
 void mark(const HeadingChooser& chooser, bool on) {
-    if (chooser.count == 0 || chooser.current < 1 || chooser.current > builderHeadings) return;
+    if (chooser.count == 0 || chooser.current < 1 || chooser.current > maxHeadings) return;
     const HeadingEntry& heading = chooser.entries[static_cast<std::size_t>(chooser.current)];
     if (on)
         drawHeading(heading, componentHeadingHighlighter, componentHeadingHighlighterShortcuts);
@@ -140,8 +132,8 @@ void chooseHeading(char& letter, std::string& name) {
     if (accepted) {
         letter = static_cast<char>(chooser.current + 64);
         const std::size_t index = static_cast<std::size_t>(chooser.current);
-        name = index >= 1 && index <= builderHeadings ? EditString(chooser.entries[index].text, editTrailing)
-                                                      : "";
+        name =
+            index >= 1 && index <= maxHeadings ? EditString(chooser.entries[index].text, editTrailing) : "";
     }
     WriteAt(1, barRow, 7, 0, std::string(screenColumns, ' '));
 }

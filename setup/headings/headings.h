@@ -13,17 +13,6 @@
 #include <string>
 #include <string_view>
 
-constexpr int maxHeadings = 25;
-
-// Headings numbered 1 to 25 (index 0 unused), as the headings editor and the
-// builder's heading chooser hold them; entry i carries the letter 64 + i.
-using HeadingEntryTable = std::array<HeadingEntry, maxHeadings + 1>;
-
-// Empties the table and reads up to 25 headings of the heading file into
-// entries 1 to n, every blank and tab removed; a missing file is created
-// empty. Returns n.
-int loadHeadingEntries(std::string_view path, HeadingEntryTable& table);
-
 struct HeadingsEditor {
     HeadingEntryTable headings;
     int headingCount = 0;

@@ -9,19 +9,6 @@
 
 HeadingsEditor headingsEditor;
 
-int loadHeadingEntries(std::string_view path, HeadingEntryTable& table) {
-    table.fill(HeadingEntry{});
-    if (!FileExists(path)) {
-        createEmptyHeadings(path);
-        return 0;
-    }
-    const std::vector<HeadingEntry> entries = readHeadingEntries(path);
-    const int count = std::min(static_cast<int>(entries.size()), maxHeadings);
-    for (int i = 1; i <= count; ++i)
-        table[static_cast<std::size_t>(i)] = entries[static_cast<std::size_t>(i - 1)];
-    return count;
-}
-
 std::string headingFilePath() { return dataDirectory + currentMenuSet + ".HGS"; }
 std::string menuFilePath() { return dataDirectory + currentMenuSet + ".MNU"; }
 
