@@ -1,8 +1,8 @@
 // Shared state of the console core's own files (not for screens).
 #pragma once
 
-#include "console.h"
-#include "device.h"
+#include "console/console.h"
+#include "console/device.h"
 
 #include <deque>
 

@@ -3,7 +3,7 @@
 // (tests). The console core calls these; a device never calls the core.
 #pragma once
 
-#include "console.h"
+#include "console/console.h"
 
 #include <string_view>
 #include <vector>

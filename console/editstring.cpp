@@ -1,5 +1,5 @@
 // String clean-up with the flags of the console library.
-#include "console.h"
+#include "console/console.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "field.h"
+#include "console/field.h"
 
 #include <algorithm>
 

@@ -10,7 +10,7 @@
 //     }
 #pragma once
 
-#include "console.h"
+#include "console/console.h"
 
 #include <string>
 #include <string_view>

@@ -5,7 +5,7 @@
 // throws ScriptExhausted, so a test fails with a message instead of hanging.
 #pragma once
 
-#include "console.h"
+#include "console/console.h"
 
 #include <stdexcept>
 #include <string>

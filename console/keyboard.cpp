@@ -1,6 +1,6 @@
 // The keyboard: the BIOS buffer is the run of keys at the front of the one
 // input queue, which also carries the mouse states in arrival order.
-#include "core.h"
+#include "console/core.h"
 
 #include <algorithm>
 #include <array>

@@ -1,5 +1,5 @@
 // The mouse driver and the text painter over it.
-#include "core.h"
+#include "console/core.h"
 
 #include <algorithm>
 

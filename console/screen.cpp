@@ -1,5 +1,5 @@
 // The screen model and the drawing operations on it.
-#include "core.h"
+#include "console/core.h"
 
 #include "console/codepage.h"
 

@@ -2,7 +2,7 @@
 // beneath and taken away again. Shown windows form a stack in showing order;
 // taking away one that is not on top lifts the ones above it off first and
 // puts them back, so every window keeps what was beneath it.
-#include "core.h"
+#include "console/core.h"
 
 #include <algorithm>
 #include <map>

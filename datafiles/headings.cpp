@@ -1,9 +1,9 @@
 // .HGS: 18-byte HeadingRecords in bar order.
-#include "datafiles.h"
+#include "datafiles/datafiles.h"
 
 #include <algorithm>
 
-#include "../dos/dos.h"
+#include "dos/dos.h"
 
 namespace {
 

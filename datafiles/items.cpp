@@ -1,7 +1,7 @@
 // .MNU and .LIB: 438-byte ItemRecords in file order.
-#include "datafiles.h"
+#include "datafiles/datafiles.h"
 
-#include "../dos/dos.h"
+#include "dos/dos.h"
 
 #include <new>
 

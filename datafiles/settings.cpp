@@ -1,7 +1,7 @@
 // VL.SET: one 444-byte SettingsRecord.
-#include "datafiles.h"
+#include "datafiles/datafiles.h"
 
-#include "../dos/dos.h"
+#include "dos/dos.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Any bytes as a heading file: read, write back, read again.
 #include "datafiles/datafiles.h"
-#include "harness.h"
+#include "fuzz/harness.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     headlessReset();

@@ -1,7 +1,7 @@
 // Any bytes as a menu or library file: read, write as a menu and as a
 // library, read again, renumber the heading letters.
 #include "datafiles/datafiles.h"
-#include "harness.h"
+#include "fuzz/harness.h"
 
 #include <cstring>
 

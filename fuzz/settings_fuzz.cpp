@@ -1,6 +1,6 @@
 // Any bytes as VL.SET: load, save, load again.
 #include "datafiles/datafiles.h"
-#include "harness.h"
+#include "fuzz/harness.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 // Any bytes as a vltext text: reading never fails other than by a message,
 // and what it read, written as text again, reads back to the same records.
-#include "harness.h"
+#include "fuzz/harness.h"
 #include "tools/vltext/vltext.h"
 
 #include <cstring>

@@ -1,13 +1,13 @@
-#include "menuengine.h"
-#include "state.h"
-#include "kit/kit.h"
-#include "settings/settings.h"
-#include "builder/builder.h"
-#include "headings/headings.h"
-#include "library/library.h"
+#include "setup/menuengine.h"
+#include "setup/state.h"
+#include "setup/kit/kit.h"
+#include "setup/settings/settings.h"
+#include "setup/builder/builder.h"
+#include "setup/headings/headings.h"
+#include "setup/library/library.h"
 
-#include "../datafiles/datafiles.h"
-#include "../dos/dos.h"
+#include "datafiles/datafiles.h"
+#include "dos/dos.h"
 
 #include <array>
 #include <cctype>
@@ -175,7 +175,8 @@ void openHeadingAt(int column) {
     int heading = headingTable.current;
     for (int h = 1; h <= headingTable.count; ++h) {
         const HeadingTableEntry& entry = headingTable.entries[static_cast<std::size_t>(h)];
-        if (column >= entry.barColumn && column <= entry.barColumn + static_cast<int>(entry.text.size()) - 1) {
+        if (column >= entry.barColumn &&
+            column <= entry.barColumn + static_cast<int>(entry.text.size()) - 1) {
             heading = h;
             break;
         }

@@ -1,9 +1,9 @@
-#include "menuengine.h"
+#include "setup/menuengine.h"
 
-#include "../datafiles/datafiles.h"
-#include "../dos/dos.h"
-#include "state.h"
-#include "kit/kit.h"
+#include "datafiles/datafiles.h"
+#include "dos/dos.h"
+#include "setup/state.h"
+#include "setup/kit/kit.h"
 
 #include <algorithm>
 #include <cctype>
@@ -30,9 +30,11 @@ std::uint8_t itemLetter(const MenuItem& item) {
 
 void writeItemLine(const HeadingTableEntry& entry, const MenuItem& item, int k, bool highlighted) {
     int row = k + 2;
-    writeInPair(entry.pullDownLeft, row, highlighted ? componentWindowHighlighter : componentWindowInterior, item.displayText);
+    writeInPair(entry.pullDownLeft, row, highlighted ? componentWindowHighlighter : componentWindowInterior,
+                item.displayText);
     if (std::uint8_t letter = itemLetter(item); letter != 0) {
-        writeInPair(entry.pullDownLeft + item.shortcut, row, highlighted ? componentWindowHighlighterShortcuts : componentWindowShortcuts,
+        writeInPair(entry.pullDownLeft + item.shortcut, row,
+                    highlighted ? componentWindowHighlighterShortcuts : componentWindowShortcuts,
                     std::string(1, static_cast<char>(letter)));
     }
 }
@@ -113,7 +115,8 @@ void loadMenu(std::string_view prefix) {
 void drawBar() {
     MouseHide();
     for (int h = 1; h <= headingTable.count; ++h) {
-        writeHeading(headingTable.entries[static_cast<std::size_t>(h)], componentHeadings, componentHeadingShortcuts);
+        writeHeading(headingTable.entries[static_cast<std::size_t>(h)], componentHeadings,
+                     componentHeadingShortcuts);
     }
     MouseShow();
 }
@@ -196,7 +199,8 @@ std::string pullDownSelection(std::string_view initialCommand, bool keepOpen) {
     showPullDown();
     drawItem(list.cursor + 1, true);
     constexpr int top = 3;
-    PointerArea area{.left = entry.pullDownLeft, .top = top, .right = entry.pullDownRight, .bottom = count + 2};
+    PointerArea area{
+        .left = entry.pullDownLeft, .top = top, .right = entry.pullDownRight, .bottom = count + 2};
 
     for (;;) {
         const PollEvent event = pollInput(&area, true);

@@ -3,7 +3,7 @@
 // pull-down.
 #pragma once
 
-#include "../console/console.h"
+#include "console/console.h"
 
 #include <array>
 #include <cstdint>

@@ -10,7 +10,7 @@
 //     std::string chosen = runPicker(48);   // "" when the user backed out
 #pragma once
 
-#include "../datafiles/datafiles.h"
+#include "datafiles/datafiles.h"
 
 #include <list>
 #include <string>

@@ -1,6 +1,6 @@
-#include "state.h"
+#include "setup/state.h"
 
-#include "../dos/dos.h"
+#include "dos/dos.h"
 
 #include <cctype>
 #include <cstring>

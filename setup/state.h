@@ -2,8 +2,8 @@
 // screen.
 #pragma once
 
-#include "../console/console.h"
-#include "../datafiles/datafiles.h"
+#include "console/console.h"
+#include "datafiles/datafiles.h"
 
 #include <array>
 #include <cstdint>
@@ -14,9 +14,9 @@ struct ColourPair {
     std::uint8_t background = 0;
 };
 
-extern std::string settingsFile;  // the VL.SET read at start-up, which the settings screens rewrite
-extern std::string dataDirectory;              // "" or ends in one "\"
-extern std::string currentMenuSet;             // capacity 8
+extern std::string settingsFile;    // the VL.SET read at start-up, which the settings screens rewrite
+extern std::string dataDirectory;   // "" or ends in one "\"
+extern std::string currentMenuSet;  // capacity 8
 extern std::array<ColourPair, 11> colourPair;  // 1..10 used
 extern bool residentRemoved;
 extern SettingsRecord settings;

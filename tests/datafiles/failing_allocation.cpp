@@ -1,6 +1,6 @@
 // Replaces the global operator new of the test program with one that can be
 // told to fail once.
-#include "failing_allocation.h"
+#include "tests/datafiles/failing_allocation.h"
 
 #include <atomic>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #include "datafiles/datafiles.h"
 #include "dos/dos.h"
 #include "console/headless.h"
-#include "scratch.h"
+#include "tests/datafiles/scratch.h"
 
 #include <gtest/gtest.h>
 

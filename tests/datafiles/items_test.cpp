@@ -1,8 +1,8 @@
 #include "datafiles/datafiles.h"
 #include "dos/dos.h"
 #include "console/headless.h"
-#include "failing_allocation.h"
-#include "scratch.h"
+#include "tests/datafiles/failing_allocation.h"
+#include "tests/datafiles/scratch.h"
 
 #include <gtest/gtest.h>
 

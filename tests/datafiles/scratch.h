@@ -2,7 +2,7 @@
 // tests.
 #pragma once
 
-#include "support/script.h"
+#include "tests/support/script.h"
 
 #include <cstdint>
 #include <filesystem>

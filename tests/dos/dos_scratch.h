@@ -4,7 +4,7 @@
 
 #include "console/headless.h"
 #include "dos/dos.h"
-#include "support/script.h"
+#include "tests/support/script.h"
 
 #include <gtest/gtest.h>
 

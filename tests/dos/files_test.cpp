@@ -1,5 +1,5 @@
-#include "dos_scratch.h"
-#include "support/fifo_watchdog.h"
+#include "tests/dos/dos_scratch.h"
+#include "tests/support/fifo_watchdog.h"
 
 #include <csignal>
 #include <cstring>

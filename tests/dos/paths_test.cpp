@@ -1,4 +1,4 @@
-#include "dos_scratch.h"
+#include "tests/dos/dos_scratch.h"
 
 #include <sys/stat.h>
 

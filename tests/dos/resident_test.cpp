@@ -1,5 +1,5 @@
-#include "dos_scratch.h"
-#include "standin_resident.h"
+#include "tests/dos/dos_scratch.h"
+#include "tests/dos/standin_resident.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>

@@ -1,6 +1,6 @@
 // The real vlset in a terminal (tmux): a hotkey and a colour changed on the
 // settings screens reach VL.SET, and the next start draws in the new colours.
-#include "vlset_fixture.h"
+#include "tests/e2e/vlset_fixture.h"
 
 #include "datafiles/datafiles.h"
 

@@ -1,7 +1,7 @@
 // The real vlinst in a terminal (tmux): a whole hard-disk installation from
 // two disk directories, drive A a symbolic link re-pointed at each prompt.
-#include "support/script.h"
-#include "support/tmux.h"
+#include "tests/support/script.h"
+#include "tests/support/tmux.h"
 
 #include <gtest/gtest.h>
 

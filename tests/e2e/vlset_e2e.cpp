@@ -3,7 +3,7 @@
 // builder; a new library entry.
 #include "console/console.h"
 #include "datafiles/datafiles.h"
-#include "vlset_fixture.h"
+#include "tests/e2e/vlset_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // files; VL.SET is made by vlset itself unless a test writes one.
 #pragma once
 
-#include "support/script.h"
-#include "support/tmux.h"
+#include "tests/support/script.h"
+#include "tests/support/tmux.h"
 
 #include <gtest/gtest.h>
 

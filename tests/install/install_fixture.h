@@ -7,7 +7,7 @@
 #include "datafiles/datafiles.h"
 #include "dos/dos.h"
 #include "install/installer.h"
-#include "support/script.h"
+#include "tests/support/script.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Whole installations: VL.SET on the source disk, the files copied with
 // their disk prompts, AUTOEXEC.BAT, and every way the run can end.
-#include "install_fixture.h"
-#include "support/fifo_watchdog.h"
+#include "tests/install/install_fixture.h"
+#include "tests/support/fifo_watchdog.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The installer's screen: title, palettes, every question's window, texts
 // and keys, the directory field, and the two endings.
-#include "install_fixture.h"
+#include "tests/install/install_fixture.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The builder's lists: adding and removing items, the view of one heading,
 // and the menu file they are saved to.
-#include "builder_fixture.h"
+#include "tests/setup/builder_fixture.h"
 
 #include <cstring>
 

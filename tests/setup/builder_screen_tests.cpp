@@ -1,7 +1,7 @@
 // The builder's screen on the headless device: the frame and the two panes,
 // moving, adding and removing, shortcut letters, the heading chooser, and
 // what reaches the menu file.
-#include "builder_fixture.h"
+#include "tests/setup/builder_fixture.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "console/headless.h"
 #include "dos/dos.h"
 #include "setup/state.h"
-#include "support/script.h"
+#include "tests/support/script.h"
 
 #include <gtest/gtest.h>
 

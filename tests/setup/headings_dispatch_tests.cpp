@@ -1,9 +1,9 @@
 // "B_HEAD" from the Setup Utility's own menu: the editor runs with the
 // pull-down closed and works on the current menu set.
-#include "mainloop_fixture.h"
+#include "tests/setup/mainloop_fixture.h"
 
 #include "setup/headings/headings.h"
-#include "support/script.h"
+#include "tests/support/script.h"
 
 namespace {
 

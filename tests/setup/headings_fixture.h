@@ -7,7 +7,7 @@
 #include "dos/dos.h"
 #include "setup/headings/headings.h"
 #include "setup/state.h"
-#include "support/script.h"
+#include "tests/support/script.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Inserting and deleting headings, with the menu file's heading letters
 // kept in step.
-#include "headings_fixture.h"
+#include "tests/setup/headings_fixture.h"
 
 #include <sys/stat.h>
 

@@ -1,6 +1,6 @@
 // The headings editor's screen: opening, the bar preview and the field, the
 // moves between headings, the Gap command, Done and Esc.
-#include "headings_fixture.h"
+#include "tests/setup/headings_fixture.h"
 
 #include "setup/headings/headings.h"
 

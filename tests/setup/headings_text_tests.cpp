@@ -1,5 +1,5 @@
 // The heading field and the shortcut choice of the headings editor.
-#include "headings_fixture.h"
+#include "tests/setup/headings_fixture.h"
 
 namespace {
 

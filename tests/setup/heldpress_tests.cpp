@@ -1,6 +1,6 @@
 // The kit's poll that keeps the press which ended a message wait.
 #include "setup/kit/kit.h"
-#include "support/script.h"
+#include "tests/support/script.h"
 
 #include <gtest/gtest.h>
 

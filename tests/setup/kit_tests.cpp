@@ -1,6 +1,6 @@
 // The screen kit's list-window movement, apart from any screen.
 #include "setup/kit/kit.h"
-#include "support/script.h"
+#include "tests/support/script.h"
 
 #include <gtest/gtest.h>
 

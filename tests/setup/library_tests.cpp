@@ -1,11 +1,11 @@
 // The library editor on the headless device over a scratch data directory:
 // a script of keys and clicks in, screen cells and library bytes out.
-#include "mainloop_fixture.h"
+#include "tests/setup/mainloop_fixture.h"
 
 #include "dos/dos.h"
 #include "setup/library/library.h"
 #include "setup/state.h"
-#include "support/script.h"
+#include "tests/support/script.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "dos/dos.h"
 #include "setup/menuengine.h"
 #include "setup/state.h"
-#include "support/script.h"
+#include "tests/support/script.h"
 
 #include <gtest/gtest.h>
 

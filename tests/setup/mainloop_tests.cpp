@@ -3,10 +3,10 @@
 //
 // The bar as the build writes it: Files (column 1), Build (9), Options (17)
 // and Quit (27), which has no items.
-#include "mainloop_fixture.h"
+#include "tests/setup/mainloop_fixture.h"
 
-#include "../dos/standin_resident.h"
-#include "support/fifo_watchdog.h"
+#include "tests/dos/standin_resident.h"
+#include "tests/support/fifo_watchdog.h"
 
 namespace {
 

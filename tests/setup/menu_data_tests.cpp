@@ -1,6 +1,6 @@
 // The data files the build writes into demo/: VLSET's own menu set, the
 // libraries and the menu sets, read back through the record readers.
-#include "mainloop_fixture.h"
+#include "tests/setup/mainloop_fixture.h"
 
 #include <cctype>
 #include <map>

@@ -1,6 +1,6 @@
 // The menu engine on hand-made menu sets: layout, drawing and the selection
 // loop inside a pull-down.
-#include "mainloop_fixture.h"
+#include "tests/setup/mainloop_fixture.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "dos/dos.h"
 #include "setup/picker.h"
 #include "setup/state.h"
-#include "support/script.h"
+#include "tests/support/script.h"
 
 #include <gtest/gtest.h>
 

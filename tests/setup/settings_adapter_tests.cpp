@@ -1,6 +1,6 @@
 // The adapter and display mode screen: the mode stored with the default
 // colour table that suits it.
-#include "settings_fixture.h"
+#include "tests/setup/settings_fixture.h"
 
 #include <sstream>
 

@@ -1,6 +1,6 @@
 // The colour command: the component list, and the colour grid with its live
 // sample screen.
-#include "settings_fixture.h"
+#include "tests/setup/settings_fixture.h"
 
 #include <sstream>
 

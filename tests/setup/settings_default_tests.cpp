@@ -1,6 +1,6 @@
 // The default menu set screen: the heading files listed, the chosen base
 // name stored in VL.SET.
-#include "settings_fixture.h"
+#include "tests/setup/settings_fixture.h"
 
 namespace {
 

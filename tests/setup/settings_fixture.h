@@ -6,7 +6,7 @@
 #include "dos/dos.h"
 #include "setup/settings/settings.h"
 #include "setup/state.h"
-#include "support/script.h"
+#include "tests/support/script.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The fonts and attributes screen of the two Hercules font modes: the font
 // number in the foreground byte, the attribute bits in the background byte.
-#include "settings_fixture.h"
+#include "tests/setup/settings_fixture.h"
 
 #include <sstream>
 

@@ -1,6 +1,6 @@
 // The hotkeys screen: the letters of the menu hotkey and the repeat key,
 // each stored with its key's scan code.
-#include "settings_fixture.h"
+#include "tests/setup/settings_fixture.h"
 
 #include <sstream>
 

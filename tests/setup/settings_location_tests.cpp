@@ -1,7 +1,7 @@
 // The location of files screen: a 45-character field stored in VL.SET with
 // its trailing blanks, read back without blanks at the next start.
-#include "mainloop_fixture.h"
-#include "settings_fixture.h"
+#include "tests/setup/mainloop_fixture.h"
+#include "tests/setup/settings_fixture.h"
 
 #include <sstream>
 

@@ -1,6 +1,6 @@
 // The mouse buttons screen: a combination chosen from the list, then an
 // entry from a library headed by three built-in ones.
-#include "settings_fixture.h"
+#include "tests/setup/settings_fixture.h"
 
 #include <sstream>
 #include <utility>

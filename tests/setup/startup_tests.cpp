@@ -1,8 +1,8 @@
 // Start-up of the Setup Utility: the data directory, the settings bootstrap,
 // colours, the own menu files and the resident check.
-#include "mainloop_fixture.h"
+#include "tests/setup/mainloop_fixture.h"
 
-#include "../dos/standin_resident.h"
+#include "tests/dos/standin_resident.h"
 
 #include <csignal>
 

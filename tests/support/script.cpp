@@ -1,4 +1,4 @@
-#include "support/script.h"
+#include "tests/support/script.h"
 
 #include "dos/dos.h"
 #include "install/installer.h"

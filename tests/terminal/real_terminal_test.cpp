@@ -1,7 +1,7 @@
 // The terminal device in real terminals: the layer demo under tmux, and
 // under a pseudo-terminal of our own where every byte it writes is seen.
-#include "support/tmux.h"
-#include "terminal_scratch.h"
+#include "tests/support/tmux.h"
+#include "tests/terminal/terminal_scratch.h"
 
 #include <gtest/gtest.h>
 

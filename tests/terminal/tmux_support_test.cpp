@@ -1,6 +1,6 @@
 // The tmux helper that the end-to-end tests stand on.
-#include "support/tmux.h"
-#include "terminal_scratch.h"
+#include "tests/support/tmux.h"
+#include "tests/terminal/terminal_scratch.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Texts with errors write nothing; check finds each problem of a directory.
-#include "vltext_support.h"
+#include "tests/vltext/vltext_support.h"
 
 #include <gtest/gtest.h>
 

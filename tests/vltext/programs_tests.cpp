@@ -1,5 +1,5 @@
 // The real programs: git diff through vltext, --help and --version.
-#include "vltext_support.h"
+#include "tests/vltext/vltext_support.h"
 
 #include <gtest/gtest.h>
 

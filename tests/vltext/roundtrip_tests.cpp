@@ -1,6 +1,6 @@
 // Dump then build gives the same bytes: the demo data, and random records
 // within the capacities, every byte value in every text field.
-#include "vltext_support.h"
+#include "tests/vltext/vltext_support.h"
 
 #include <gtest/gtest.h>
 

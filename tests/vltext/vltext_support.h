@@ -1,7 +1,7 @@
 // Running the text tool's commands in a test: files in, text and messages out.
 #pragma once
 
-#include "support/script.h"
+#include "tests/support/script.h"
 #include "tools/vltext/vltext.h"
 
 #include <cstdio>
