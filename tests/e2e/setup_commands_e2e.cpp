@@ -81,7 +81,7 @@ struct PackageStep : ::testing::Test {
     std::string log() const { return readText(directory / "log"); }
 };
 
-const std::string packages = "cmake g++ libgtest-dev libvterm-dev tmux";
+const std::string packages = "cmake g++ libgtest-dev libvterm-dev tmux clang-format";
 
 TEST_F(PackageStep, RootWithoutSudoRunsAptGetItself) {
     EXPECT_EQ(run("0", false), 0) << readText(directory / "err");
