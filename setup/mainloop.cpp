@@ -124,9 +124,9 @@ void makeCurrent(int heading) {
     drawCurrentHeading(true);
 }
 
-int nextHeading() { return headingTable.current >= headingTable.count ? 1 : headingTable.current + 1; }
+int nextHeading() { return nextInCycle(headingTable.current, headingTable.count); }
 
-int previousHeading() { return headingTable.current <= 1 ? headingTable.count : headingTable.current - 1; }
+int previousHeading() { return previousInCycle(headingTable.current, headingTable.count); }
 
 // Opens the current heading's pull-down and handles what it returns, moving
 // to neighbouring pull-downs and running commands, until the bar is back.

@@ -98,12 +98,10 @@ bool keyCommand(const Key& key) {
         deleteHeading(true);
         return false;
     case scanRight:
-        if (count > 0)
-            moveCurrent(headingsEditor.currentHeading >= count ? 1 : headingsEditor.currentHeading + 1);
+        if (count > 0) moveCurrent(nextInCycle(headingsEditor.currentHeading, count));
         return false;
     case scanLeft:
-        if (count > 0)
-            moveCurrent(headingsEditor.currentHeading <= 1 ? count : headingsEditor.currentHeading - 1);
+        if (count > 0) moveCurrent(previousInCycle(headingsEditor.currentHeading, count));
         return false;
     default:
         return false;

@@ -113,6 +113,66 @@ ListChange moveListWindow(ListWindow& list, ListMove move, int row = 0);
 // pages, PgUp and PgDn); false for any other key.
 bool listMoveForKey(const Key& key, bool withPages, ListMove& move);
 
+// ---- Row choices ----------------------------------------------------------------
+
+// A rectangle of the screen, columns and rows inclusive.
+struct ScreenRect {
+    int left = 1, top = 1, right = screenColumns, bottom = screenRows;
+};
+
+// The pointer area over a rectangle.
+inline PointerArea pointerAreaOver(const ScreenRect& rect) {
+    return PointerArea{.left = rect.left, .top = rect.top, .right = rect.right, .bottom = rect.bottom};
+}
+
+// Wrapping steps through positions 1..count: after the last the first,
+// before the first the last.
+inline int nextInCycle(int position, int count) { return position >= count ? 1 : position + 1; }
+inline int previousInCycle(int position, int count) { return position <= 1 ? count : position - 1; }
+
+// A choice of `count` rows, 1-based, shown on the screen rows `firstRow`
+// onwards between columns `left` and `right`: the highlight moves and wraps
+// at the ends, Enter or a left click accepts, Esc or a right click cancels.
+// The screen keeps its own rows and draws them; the kit only moves
+// `selection` and says what happened.
+struct RowChoice {
+    int count = 1;
+    int firstRow = 1;
+    int left = 1, right = screenColumns;
+    int selection = 1;
+    bool followPointer = true;  // the pointer moving over a row selects it
+    bool clickAccepts = true;   // off: a click selects the row it is let go on
+    bool enterAccepts = true;   // off: Enter is the screen's key
+    PointerArea area;           // kept by pollRowChoice
+};
+
+enum class RowOutcome {
+    none,       // nothing for the screen beyond drawing a move
+    accepted,   // Enter, or the left button let go
+    cancelled,  // Esc, or the right button let go
+    click,      // clickAccepts off: the left button let go off the rows (at mouse.column, mouse.row)
+    key,        // a key the choice does not use: the event's key is the screen's
+};
+
+struct RowStep {
+    RowOutcome outcome = RowOutcome::none;
+    bool selected = false;  // a row was taken, perhaps the one already selected
+    bool moved = false;     // draw previousSelection plain, then selection highlighted
+    int previousSelection = 0;
+};
+
+enum class RowMove { next, previous, row };
+
+// One row per screen row of rect, selection on the given row (1 when it has none).
+RowChoice rowChoiceOver(const ScreenRect& rect, int selection);
+// pollInput over the rows when the choice follows the pointer.
+PollEvent pollRowChoice(RowChoice& choice);
+// What one polled event does: the pointer over a row, then the button or the
+// key. A left or right button is let go (MouseWaitRelease) before it counts.
+RowStep stepRowChoice(RowChoice& choice, const PollEvent& event);
+// A move the screen asks for itself; row is 1-based and kept inside the rows.
+RowStep moveRowChoice(RowChoice& choice, RowMove move, int row = 0);
+
 // ---- Colours and windows ---------------------------------------------------------
 
 // WriteAt in the colours of one screen component (pair k for component k).
@@ -123,6 +183,11 @@ void writeInPair(int column, int row, ScreenComponent component, std::string_vie
 // shown: see showHidden.
 WindowHandle createComponentWindow(int left, int top, int right, int bottom,
                                    ScreenComponent text = componentWindowInterior);
+// The same over a rectangle: its interior.
+inline WindowHandle createComponentWindow(const ScreenRect& interior,
+                                          ScreenComponent text = componentWindowInterior) {
+    return createComponentWindow(interior.left, interior.top, interior.right, interior.bottom, text);
+}
 
 // Windows are shown and destroyed while the mouse pointer is hidden.
 void showHidden(WindowHandle window);

@@ -121,44 +121,24 @@ void editColorsCommand() {
 }
 
 int chooseScreenComponent(int& selection) {
-    WindowHandle window = createComponentWindow(25, 8, 55, 17);
+    const ScreenRect rows{.left = 25, .top = 8, .right = 55, .bottom = 17};
+    WindowHandle window = createComponentWindow(rows);
     showHidden(window);
     writeInPair(32, 7, componentWindowShortcuts, "Screen Components");
     for (int component = 1; component <= 10; ++component) drawComponent(component, false);
-    drawComponent(selection, true);
+    RowChoice choice = rowChoiceOver(rows, selection);
+    drawComponent(choice.selection, true);
 
-    PointerArea area{.left = 25, .top = 8, .right = 55, .bottom = 17};
     for (;;) {
-        const PollEvent event = pollInput(&area);
-        if (event.pointed) {
-            drawComponent(selection, false);
-            selection = event.row - 7;
-            drawComponent(selection, true);
+        const RowStep step = stepRowChoice(choice, pollRowChoice(choice));
+        if (step.moved) {
+            drawComponent(step.previousSelection, false);
+            drawComponent(choice.selection, true);
         }
-        int chosen = -1;
-        switch (event.kind) {
-        case PollKind::idle:
-        case PollKind::otherButtons:
-            break;
-        case PollKind::left:
-        case PollKind::right:
-            MouseWaitRelease();
-            chosen = event.kind == PollKind::left ? selection : 0;
-            break;
-        case PollKind::key:
-            if (event.key.character == keyEnter) chosen = selection;
-            if (event.key.character == keyEsc) chosen = 0;
-            if (extendedScan(event.key) == scanDown || extendedScan(event.key) == scanUp) {
-                drawComponent(selection, false);
-                selection =
-                    extendedScan(event.key) == scanDown ? nextRow(selection, 10) : previousRow(selection, 10);
-                drawComponent(selection, true);
-            }
-            break;
-        }
-        if (chosen >= 0) {
+        selection = choice.selection;
+        if (step.outcome == RowOutcome::accepted || step.outcome == RowOutcome::cancelled) {
             destroyHidden(window);
-            return chosen;
+            return step.outcome == RowOutcome::accepted ? selection : 0;
         }
     }
 }
@@ -227,16 +207,16 @@ void editScreenColors(int component, bool fontMode) {
                 moveBox = true;
                 switch (extendedScan(event.key)) {
                 case scanRight:
-                    newColumn = nextRow(column, 8);
+                    newColumn = nextInCycle(column, 8);
                     break;
                 case scanLeft:
-                    newColumn = previousRow(column, 8);
+                    newColumn = previousInCycle(column, 8);
                     break;
                 case scanDown:
-                    newRow = nextRow(row, rows);
+                    newRow = nextInCycle(row, rows);
                     break;
                 case scanUp:
-                    newRow = previousRow(row, rows);
+                    newRow = previousInCycle(row, rows);
                     break;
                 default:
                     moveBox = false;

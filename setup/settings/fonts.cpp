@@ -65,42 +65,35 @@ void editFontAttributes(int fonts, int component) {
     const std::size_t index = static_cast<std::size_t>(component - 1);
     const int storedFont = fontFromNumber(fonts, settings.foreground[index]);
     bool fontChosen = storedFont != 0;
-    int font = fontChosen ? storedFont : 1;
+    const int startFont = fontChosen ? storedFont : 1;
     bool flagsChanged = settings.background[index] <= 15;
     std::uint8_t bits = flagsChanged ? settings.background[index] : 0;
 
     for (int f = 1; f <= fonts; ++f) drawFont(fonts, f, false);
     drawFlags(bits);
-    drawFont(fonts, font, true);
+    drawFont(fonts, startFont, true);
 
-    bool accepted = false;
-    for (bool done = false; !done;) {
-        const PollEvent event = pollInput();
-        int newFont = 0;  // the font to select
-        int flag = -1;    // 0..3: the attribute to switch
-        switch (event.kind) {
-        case PollKind::idle:
-        case PollKind::otherButtons:
-            break;
-        case PollKind::left: {
-            MouseWaitRelease();
+    // The pointer alone does nothing here, Enter is no key of this screen,
+    // and a click on a font only selects it.
+    RowChoice choice =
+        rowChoiceOver(ScreenRect{.left = 26, .top = 7, .right = 40, .bottom = fonts + 6}, startFont);
+    choice.followPointer = choice.clickAccepts = choice.enterAccepts = false;
+    RowOutcome outcome = RowOutcome::none;
+    while (outcome != RowOutcome::accepted && outcome != RowOutcome::cancelled) {
+        const PollEvent event = pollRowChoice(choice);
+        const RowStep step = stepRowChoice(choice, event);
+        outcome = step.outcome;
+        int flag = -1;  // 0..3: the attribute to switch
+        if (outcome == RowOutcome::click) {
             const int column = static_cast<int>(mouse.column), row = static_cast<int>(mouse.row);
-            if (column >= 26 && column <= 40 && row >= 7 && row <= fonts + 6)
-                newFont = row - 6;
-            else if (column >= 42 && column <= 55 && row >= 7 && row <= 10)
+            if (column >= 42 && column <= 55 && row >= 7 && row <= 10)
                 flag = row - 7;
             else if (column >= 44 && column <= 47 && row == doneRow)
-                done = accepted = true;
-            break;
-        }
-        case PollKind::right:
-            MouseWaitRelease();
-            done = true;
-            break;
-        case PollKind::key:
+                outcome = RowOutcome::accepted;
+        } else if (outcome == RowOutcome::key) {
             switch (upperCharacter(event.key)) {
             case 'D':
-                done = accepted = true;
+                outcome = RowOutcome::accepted;
                 break;
             case 'U':
                 flag = 0;
@@ -114,28 +107,23 @@ void editFontAttributes(int fonts, int component) {
             case 'B':
                 flag = 3;
                 break;
-            case keyEsc:
-                done = true;
-                break;
             default:
-                if (extendedScan(event.key) == scanDown) newFont = nextRow(font, fonts);
-                if (extendedScan(event.key) == scanUp) newFont = previousRow(font, fonts);
                 break;
             }
-            break;
         }
         if (flag >= 0) {
             bits ^= attributeBits[static_cast<std::size_t>(flag)];
             flagsChanged = true;
             drawFlags(bits);
         }
-        if (newFont != 0) {
-            drawFont(fonts, font, false);
-            font = newFont;
-            fontChosen = true;
-            drawFont(fonts, font, true);
+        if (step.selected) fontChosen = true;
+        if (step.moved) {
+            drawFont(fonts, step.previousSelection, false);
+            drawFont(fonts, choice.selection, true);
         }
     }
+    const int font = choice.selection;
+    const bool accepted = outcome == RowOutcome::accepted;
     if (accepted) {
         if (fontChosen) settings.foreground[index] = fontNumber(fonts, font);
         if (flagsChanged) settings.background[index] = bits;

@@ -24,6 +24,14 @@ void drawHotkey(int row, bool highlighted) {
     writeInPair(75, row + 5, colours, std::string(1, letter));
 }
 
+// The cursor follows the highlight.
+void showMove(const RowChoice& choice, const RowStep& step) {
+    if (!step.moved) return;
+    drawHotkey(step.previousSelection, false);
+    drawHotkey(choice.selection, true);
+    MoveCursor(75, choice.selection + 5);
+}
+
 }  // namespace
 
 std::uint8_t letterScanCode(std::uint8_t letter) {
@@ -34,61 +42,38 @@ std::uint8_t letterScanCode(std::uint8_t letter) {
 
 std::uint8_t editHotkeys() {
     const SettingsRecord saved = settings;
-    WindowHandle window = createComponentWindow(48, 6, 76, 7);
+    const ScreenRect rows{.left = 48, .top = 6, .right = 76, .bottom = 7};
+    WindowHandle window = createComponentWindow(rows);
     showHidden(window);
     writeInPair(58, 5, componentWindowShortcuts, " Hotkeys ");
     drawHotkey(1, false);
     drawHotkey(2, false);
-    int selection = 1;
-    drawHotkey(selection, true);
+    RowChoice choice = rowChoiceOver(rows, 1);
+    drawHotkey(choice.selection, true);
     SetCursorVisible(7);
 
-    PointerArea area{.left = 48, .top = 6, .right = 76, .bottom = 7};
-    bool accepted = false;
-    for (bool done = false; !done;) {
-        MoveCursor(75, selection + 5);
-        const PollEvent event = pollInput(&area);
-        if (event.pointed && event.row - 5 != selection) {
-            drawHotkey(selection, false);
-            selection = event.row - 5;
-            drawHotkey(selection, true);
-            MoveCursor(75, selection + 5);
+    RowOutcome outcome = RowOutcome::none;
+    while (outcome != RowOutcome::accepted && outcome != RowOutcome::cancelled) {
+        MoveCursor(75, choice.selection + 5);
+        const PollEvent event = pollRowChoice(choice);
+        const RowStep step = stepRowChoice(choice, event);
+        showMove(choice, step);
+        outcome = step.outcome;
+        const std::uint8_t scan = outcome == RowOutcome::key ? letterScanCode(event.key.character) : 0;
+        if (scan == 0) continue;
+        const std::uint8_t letter = upperCharacter(event.key);
+        if (choice.selection == 1) {
+            settings.menuHotkeyLetter = letter;
+            settings.menuHotkeyScan = scan;
+        } else {
+            settings.repeatHotkeyLetter = letter;
+            settings.repeatHotkeyScan = scan;
         }
-        switch (event.kind) {
-        case PollKind::idle:
-        case PollKind::otherButtons:
-            break;
-        case PollKind::left:
-        case PollKind::right:
-            MouseWaitRelease();
-            accepted = event.kind == PollKind::left;
-            done = true;
-            break;
-        case PollKind::key: {
-            const std::uint8_t scan = letterScanCode(event.key.character);
-            if (scan != 0) {
-                const std::uint8_t letter = upperCharacter(event.key);
-                if (selection == 1) {
-                    settings.menuHotkeyLetter = letter;
-                    settings.menuHotkeyScan = scan;
-                } else {
-                    settings.repeatHotkeyLetter = letter;
-                    settings.repeatHotkeyScan = scan;
-                }
-                drawHotkey(selection, true);
-            }
-            if (scan != 0 || extendedScan(event.key) == scanDown || extendedScan(event.key) == scanUp) {
-                drawHotkey(selection, false);
-                selection = nextRow(selection, 2);
-                drawHotkey(selection, true);
-            } else if (event.key.character == keyEnter || event.key.character == keyEsc) {
-                accepted = event.key.character == keyEnter;
-                done = true;
-            }
-            break;
-        }
-        }
+        drawHotkey(choice.selection, true);
+        // Then on to the other row, as Down does.
+        showMove(choice, moveRowChoice(choice, RowMove::next));
     }
+    const bool accepted = outcome == RowOutcome::accepted;
     SetCursorVisible(6);
     if (accepted) {
         saveSettingsFile();

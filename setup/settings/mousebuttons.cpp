@@ -182,53 +182,29 @@ void assignMouseCommand(int combination) {
 }
 
 std::uint8_t editMouseButtons() {
-    WindowHandle window = createComponentWindow(48, 5, 66, 11);
+    const ScreenRect rows{.left = 48, .top = 5, .right = 66, .bottom = 11};
+    WindowHandle window = createComponentWindow(rows);
     showHidden(window);
-    int selection = 1;
-    drawCombinationWindow(selection);
+    RowChoice choice = rowChoiceOver(rows, 1);
+    drawCombinationWindow(choice.selection);
 
-    PointerArea area{.left = 48, .top = 5, .right = 66, .bottom = 11};
     for (;;) {
-        const PollEvent event = pollInput(&area);
-        if (event.pointed) {
-            drawCombination(selection, false);
-            selection = event.row - 4;
-            drawCombination(selection, true);
+        const RowStep step = stepRowChoice(choice, pollRowChoice(choice));
+        if (step.moved) {
+            drawCombination(step.previousSelection, false);
+            drawCombination(choice.selection, true);
         }
-        bool assign = false;
-        switch (event.kind) {
-        case PollKind::idle:
-        case PollKind::otherButtons:
-            break;
-        case PollKind::left:
-            MouseWaitRelease();
-            assign = true;
-            break;
-        case PollKind::right:
-            MouseWaitRelease();
+        if (step.outcome == RowOutcome::cancelled) {
             destroyHidden(window);
             return 1;
-        case PollKind::key:
-            if (event.key.character == keyEsc) {
-                destroyHidden(window);
-                return 1;
-            }
-            assign = event.key.character == keyEnter;
-            if (extendedScan(event.key) == scanDown || extendedScan(event.key) == scanUp) {
-                drawCombination(selection, false);
-                selection = extendedScan(event.key) == scanDown ? nextRow(selection, combinationCount)
-                                                                : previousRow(selection, combinationCount);
-                drawCombination(selection, true);
-            }
-            break;
         }
-        if (assign) {
+        if (step.outcome == RowOutcome::accepted) {
             MouseHide();
             HideCurrentWindow();
             MouseShow();
-            assignMouseCommand(selection);
+            assignMouseCommand(choice.selection);
             showHidden(window);
-            drawCombinationWindow(selection);
+            drawCombinationWindow(choice.selection);
         }
     }
 }

@@ -34,8 +34,5 @@ constexpr char checkMark = '\xFB';
 void saveSettingsFile();
 // A blank, the text, blanks to width characters.
 std::string listLabel(std::string_view text, std::size_t width);
-// Wrapping steps through rows 1..count.
-inline int nextRow(int row, int count) { return row >= count ? 1 : row + 1; }
-inline int previousRow(int row, int count) { return row <= 1 ? count : row - 1; }
 // The scan code of a letter's key (either case), 0 for anything else.
 std::uint8_t letterScanCode(std::uint8_t letter);

@@ -116,3 +116,128 @@ TEST(PollInput, AWheelNotchComesAsUpOrDownAndNeverAsAClick) {
 }
 
 }  // namespace
+
+namespace {
+
+// A choice of four rows, screen rows 6 to 9 between columns 10 and 30.
+constexpr ScreenRect choiceRows{.left = 10, .top = 6, .right = 30, .bottom = 9};
+
+struct RowCase {
+    const char* name;
+    int selection;
+    bool listLike;  // off: no pointer following, a click only selects, Enter is the screen's
+    const char* steps;
+    int newSelection;
+    RowOutcome outcome;
+    bool selected, moved;
+};
+
+void PrintTo(const RowCase& c, std::ostream* out) { *out << c.name; }
+
+class RowChoiceSteps : public ::testing::TestWithParam<RowCase> {};
+
+TEST_P(RowChoiceSteps, MovesTheSelectionAndSaysWhatHappened) {
+    const RowCase& c = GetParam();
+    resetProgramState();
+    MouseReset();
+    RowChoice choice = rowChoiceOver(choiceRows, c.selection);
+    if (!c.listLike) choice.followPointer = choice.clickAccepts = choice.enterAccepts = false;
+    script(c.steps);
+    const RowStep step = stepRowChoice(choice, pollRowChoice(choice));
+    EXPECT_EQ(headlessScriptLeft(), 0u);
+    EXPECT_EQ(choice.selection, c.newSelection);
+    EXPECT_EQ(step.outcome, c.outcome);
+    EXPECT_EQ(step.selected, c.selected);
+    EXPECT_EQ(step.moved, c.moved);
+    EXPECT_EQ(step.previousSelection, c.selection);
+}
+
+const RowCase rowCases[] = {
+    {"DownMovesOn", 1, true, "<Down>", 2, RowOutcome::none, true, true},
+    {"DownOnTheLastWrapsToTheFirst", 4, true, "<Down>", 1, RowOutcome::none, true, true},
+    {"UpOnTheFirstWrapsToTheLast", 1, true, "<Up>", 4, RowOutcome::none, true, true},
+    {"AWheelNotchMovesAsDownDoes", 2, true, "wheeldown:50,20", 3, RowOutcome::none, true, true},
+    {"EnterAccepts", 2, true, "<Enter>", 2, RowOutcome::accepted, false, false},
+    {"EscCancels", 2, true, "<Esc>", 2, RowOutcome::cancelled, false, false},
+    {"AnotherKeyIsTheScreens", 2, true, "x", 2, RowOutcome::key, false, false},
+    {"AClickAnywhereAccepts", 1, true, "click:50,20", 1, RowOutcome::accepted, false, false},
+    {"AClickOnARowSelectsAndAccepts", 1, true, "click:12,7", 2, RowOutcome::accepted, true, true},
+    {"ARightClickCancels", 3, true, "rclick:12,7", 2, RowOutcome::cancelled, true, true},
+    {"BothButtonsOnlyFollowThePointer", 1, true, "both:12,9", 4, RowOutcome::none, true, true},
+    {"AClickSelectsTheRowLetGoOn", 1, false, "click:15,8", 3, RowOutcome::none, true, true},
+    {"AClickOnTheSelectedRowTakesIt", 3, false, "click:15,8", 3, RowOutcome::none, true, false},
+    {"AClickIsLetGoOffTheRows", 1, false, "press:15,8 move:40,8", 1, RowOutcome::click, false, false},
+    {"AClickBesideTheRowsIsTheScreens", 1, false, "click:9,8", 1, RowOutcome::click, false, false},
+    {"EnterIsTheScreens", 1, false, "<Enter>", 1, RowOutcome::key, false, false},
+    {"EscStillCancels", 1, false, "<Esc>", 1, RowOutcome::cancelled, false, false},
+    {"ArrowsStillWrap", 1, false, "<Up>", 4, RowOutcome::none, true, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Kit, RowChoiceSteps, ::testing::ValuesIn(rowCases),
+                         [](const ::testing::TestParamInfo<RowCase>& param) { return param.param.name; });
+
+// The pointer moving with no button and no key: the poll says where it went.
+TEST(RowChoice, ThePointerOverARowSelectsItWhenTheChoiceFollowsIt) {
+    const struct {
+        const char* name;
+        bool follow;
+        int column, row;
+        int newSelection;
+    } moves[] = {
+        {"over row 3", true, 15, 8, 3},      {"beside the rows", true, 31, 8, 1},
+        {"below the rows", true, 15, 10, 1}, {"on the first column", true, 10, 9, 4},
+        {"not followed", false, 15, 8, 1},
+    };
+    for (const auto& m : moves) {
+        RowChoice choice = rowChoiceOver(choiceRows, 1);
+        choice.followPointer = m.follow;
+        const PollEvent event{.column = m.column, .row = m.row, .pointed = true};
+        const RowStep step = stepRowChoice(choice, event);
+        EXPECT_EQ(choice.selection, m.newSelection) << m.name;
+        EXPECT_EQ(step.moved, m.newSelection != 1) << m.name;
+        EXPECT_EQ(step.outcome, RowOutcome::none) << m.name;
+    }
+}
+
+// The poll records the pointer only over the rows of a choice that follows it.
+TEST(RowChoice, ThePollFollowsThePointerOnlyOverTheRows) {
+    resetProgramState();
+    MouseReset();
+    RowChoice choice = rowChoiceOver(choiceRows, 1);
+    script("move:15,8 x move:40,8 x");
+    EXPECT_TRUE(pollRowChoice(choice).pointed);
+    EXPECT_FALSE(pollRowChoice(choice).pointed);
+    choice.followPointer = false;
+    script("move:16,8 x");
+    EXPECT_FALSE(pollRowChoice(choice).pointed);
+}
+
+TEST(RowChoice, AStoredSelectionWithoutARowStartsOnTheFirst) {
+    for (const int stored : {0, 5, -1}) EXPECT_EQ(rowChoiceOver(choiceRows, stored).selection, 1) << stored;
+    EXPECT_EQ(rowChoiceOver(choiceRows, 4).selection, 4);
+}
+
+TEST(RowChoice, AMoveOfTheScreensOwnWrapsAndKeepsInsideTheRows) {
+    RowChoice choice = rowChoiceOver(choiceRows, 4);
+    RowStep step = moveRowChoice(choice, RowMove::next);
+    EXPECT_EQ(choice.selection, 1);
+    EXPECT_TRUE(step.moved);
+    EXPECT_EQ(step.previousSelection, 4);
+    moveRowChoice(choice, RowMove::row, 9);
+    EXPECT_EQ(choice.selection, 4);
+    step = moveRowChoice(choice, RowMove::row, 4);
+    EXPECT_TRUE(step.selected);
+    EXPECT_FALSE(step.moved);
+}
+
+TEST(RowChoice, WrappingStepsThroughACycle) {
+    const struct {
+        int position, count, next, previous;
+    } cycles[] = {{1, 1, 1, 1}, {1, 2, 2, 2}, {2, 2, 1, 1}, {1, 25, 2, 25}, {25, 25, 1, 24}, {7, 9, 8, 6}};
+    for (const auto& c : cycles) {
+        EXPECT_EQ(nextInCycle(c.position, c.count), c.next) << c.position << " of " << c.count;
+        EXPECT_EQ(previousInCycle(c.position, c.count), c.previous) << c.position << " of " << c.count;
+    }
+}
+
+}  // namespace
