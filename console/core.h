@@ -26,6 +26,10 @@ extern DriverState driver;
 extern int peeksSinceMouseStatus;
 extern int statusesSinceKeyboard;
 
+// The last MouseStatus took a new state from the queue, which its caller has
+// yet to act on: the next PeekKey must not wait for further input first.
+extern bool mouseStateUnanswered;
+
 // Shows the model, then appends what the device delivers within timeoutMs.
 void pumpInput(int timeoutMs);
 // Applies the mouse state at that place of the queue (with any directly

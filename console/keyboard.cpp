@@ -8,6 +8,7 @@
 std::deque<InputEvent> inputQueue;
 int peeksSinceMouseStatus = 0;
 int statusesSinceKeyboard = 0;
+bool mouseStateUnanswered = false;
 
 namespace {
 
@@ -69,10 +70,13 @@ bool PeekKey(Key& key) {
     const bool keyboardLoop = ++peeksSinceMouseStatus >= peeksOfAKeyboardLoop;
     if (keyboardLoop)
         while (!inputQueue.empty() && inputQueue.front().isMouse) takeMouseEvent();
+    // Nothing can change without input, so with no button held the poll
+    // waits for it; but not before its caller has drawn a mouse state that
+    // the last MouseStatus took, or a movement would show only at the next.
+    const bool wait = driver.buttons == 0 && !mouseStateUnanswered;
+    mouseStateUnanswered = false;
     if (inputQueue.empty()) {
-        // Nothing can change without input, so with no button held the
-        // poll waits for it.
-        pumpInput(driver.buttons == 0 ? -1 : 0);
+        pumpInput(wait ? -1 : 0);
         if (keyboardLoop)
             while (!inputQueue.empty() && inputQueue.front().isMouse) takeMouseEvent();
     }

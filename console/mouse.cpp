@@ -78,6 +78,7 @@ void MouseStatus(unsigned& column, unsigned& row, unsigned& buttons) {
         buttons = 0;
         mouse.buttons = 0;
         mouse.wheel = 0;
+        mouseStateUnanswered = false;
         return;
     }
     // Normally only a mouse state at the front answers, so that keys and
@@ -101,6 +102,7 @@ void MouseStatus(unsigned& column, unsigned& row, unsigned& buttons) {
         pumpInput(wait);
         index = nextMouseEvent(onlyMouse);
     }
+    mouseStateUnanswered = index != noEvent;
     if (index != noEvent) takeMouseEvent(index);
     const unsigned c = columnOf(driver.x), r = rowOf(driver.y), b = driver.buttons;
     mouse.column = c;

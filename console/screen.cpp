@@ -286,4 +286,5 @@ void ResetConsole() {
     mouse = MouseState{};
     peeksSinceMouseStatus = 0;
     statusesSinceKeyboard = 0;
+    mouseStateUnanswered = false;
 }

@@ -310,9 +310,9 @@ TEST_F(VlsetEndToEnd, HeadingsEditorInsertsAHeadingThatTheBuilderShows) {
 }
 
 // The text attributes of each cell of one captured row (tmux capture-pane
-// -e): bold, faint, underline, reverse as a word such as "b..r"; colours
-// are not looked at.
-std::vector<std::string> attributesOfRow(const std::string& capture, int row) {
+// -e): bold, faint, underline, reverse as a word such as "b..r"; with
+// colours, the foreground and background codes follow ("b..r 37/44").
+std::vector<std::string> attributesOfRow(const std::string& capture, int row, bool colours = false) {
     std::size_t at = 0;
     for (int r = 1; r < row && at != std::string::npos; ++r) {
         at = capture.find('\n', at);
@@ -321,6 +321,7 @@ std::vector<std::string> attributesOfRow(const std::string& capture, int row) {
     std::vector<std::string> cells;
     if (at == std::string::npos) return cells;
     bool bold = false, faint = false, underline = false, reverse = false;
+    std::string foreground, background;
     while (at < capture.size() && capture[at] != '\n') {
         if (capture[at] == '\x1b' && at + 1 < capture.size() && capture[at + 1] == '[') {
             const std::size_t end = capture.find_first_of("m", at);
@@ -336,11 +337,22 @@ std::vector<std::string> attributesOfRow(const std::string& capture, int row) {
             }
             for (std::size_t i = 0; i < parameters.size(); ++i) {
                 const int p = parameters[i];
-                if (p == 38 || p == 48)
-                    i += parameters[i + 1] == 5 ? 2 : 4;  // a colour
-                else if (p == 0)
+                if (p == 38 || p == 48) {
+                    const std::size_t length = parameters[i + 1] == 5 ? 2 : 4;
+                    std::string code = std::to_string(p);
+                    for (std::size_t k = 1; k <= length && i + k < parameters.size(); ++k)
+                        code += ":" + std::to_string(parameters[i + k]);
+                    (p == 38 ? foreground : background) = code;
+                    i += length;
+                } else if ((p >= 30 && p <= 37) || (p >= 90 && p <= 97) || p == 39)
+                    foreground = std::to_string(p);
+                else if ((p >= 40 && p <= 47) || (p >= 100 && p <= 107) || p == 49)
+                    background = std::to_string(p);
+                else if (p == 0) {
                     bold = faint = underline = reverse = false;
-                else if (p == 1)
+                    foreground.clear();
+                    background.clear();
+                } else if (p == 1)
                     bold = true;
                 else if (p == 2)
                     faint = true;
@@ -362,7 +374,7 @@ std::vector<std::string> attributesOfRow(const std::string& capture, int row) {
         ++at;
         while (at < capture.size() && (static_cast<unsigned char>(capture[at]) & 0xC0) == 0x80) ++at;
         cells.push_back(std::string(bold ? "b" : ".") + (faint ? "f" : ".") + (underline ? "u" : ".") +
-                        (reverse ? "r" : "."));
+                        (reverse ? "r" : ".") + (colours ? " " + foreground + "/" + background : ""));
     }
     return cells;
 }
@@ -400,6 +412,39 @@ TEST_F(VlsetEndToEnd, WithoutColourShortcutLettersStayMarked) {
         session.sendText("q");
         EXPECT_TRUE(session.waitForExit().has_value()) << session.capture();
     }
+}
+
+// One movement report with no button down and nothing after it: the row
+// under the pointer is highlighted at once, and Enter accepts that row.
+TEST_F(VlsetEndToEnd, OneMovementHighlightsTheRowUnderThePointer) {
+    SettingsRecord record = defaultSettings(AdapterFlags{.cga = true}, "WP5ADV");
+    record.displayMode = 0;
+    createSettingsFile((directory / "VL.SET").string(), record);
+    TmuxSession session = start("exec " + shellQuote(vlsetProgram()));
+    ASSERT_TRUE(session.started());
+    ASSERT_TRUE(session.waitFor("Setup Utility")) << session.capture();
+    session.sendText("o");
+    ASSERT_TRUE(session.waitFor("Mouse Buttons")) << session.capture();
+    session.sendText("a");
+    ASSERT_TRUE(session.waitFor("EGA/VGA Normal Mode")) << session.capture();
+    // Rows 6 to 14 list the modes 1 to 9; the highlight starts on row 6.
+    const auto lookOfRow = [&](int row) { return attributesOfRow(session.capture(true), row, true).at(50); };
+    ASSERT_NE(lookOfRow(6), lookOfRow(7)) << session.capture(true);
+    const std::string highlighted = lookOfRow(6);
+    session.sendBytes("\x1b[<35;55;14M");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (lookOfRow(14) != highlighted && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(lookOfRow(14), highlighted) << session.capture(true);
+    EXPECT_NE(lookOfRow(6), highlighted) << session.capture(true);
+    session.sendKeys({"Enter"});
+    ASSERT_TRUE(session.waitForGone("EGA/VGA Normal Mode")) << session.capture();
+    session.sendText("q");
+    ASSERT_TRUE(session.waitForExit().has_value()) << session.capture();
+    std::ifstream in(directory / "VL.SET", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(bytes.size(), 444u);
+    EXPECT_EQ(bytes[20], 9) << "LCD, the row shown";
 }
 
 }  // namespace

@@ -115,6 +115,42 @@ TEST(PollInput, AWheelNotchComesAsUpOrDownAndNeverAsAClick) {
     EXPECT_EQ(headlessScriptLeft(), 0u);
 }
 
+// A movement with no button down reaches the screen in the poll that takes
+// it, before any further input: a poll that waited for the next report or key
+// first would leave the screen one report behind.
+TEST(PollInput, AMovementComesBeforeAnyFurtherInput) {
+    resetProgramState();
+    MouseReset();
+    const struct {
+        const char* steps;
+        int column, row;
+    } cases[] = {
+        {"move:20,7", 20, 7},
+        {"move:20,7 move:30,9", 30, 9},  // states that queued up meanwhile: the last
+        {"click:5,5 move:20,7", 20, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.steps);
+        resetProgramState();
+        MouseReset();
+        script(c.steps);
+        PointerArea area;
+        PollEvent pointed;
+        const RunResult outcome = runScripted([&] {
+            for (;;) {
+                const PollEvent event = pollInput(&area);
+                if (event.pointed && event.column == c.column && event.row == c.row) {
+                    pointed = event;
+                    return;
+                }
+            }
+        });
+        EXPECT_EQ(outcome.outcome, RunOutcome::finished) << outcome.waitedAt;
+        EXPECT_TRUE(pointed.pointed);
+        EXPECT_EQ(pointed.kind, PollKind::idle);
+    }
+}
+
 }  // namespace
 
 namespace {

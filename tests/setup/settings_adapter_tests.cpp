@@ -132,4 +132,14 @@ TEST_F(AdapterTest, AStoredModeWithoutARowStartsOnTheFirstMode) {
     for (int m = 1; m <= 9; ++m) EXPECT_EQ(headlessText(77, m + 5, 3), "   ") << m;
 }
 
+// One movement report and nothing after it: the screen shows the row under
+// the pointer, the one that Enter would accept.
+TEST_F(AdapterTest, OneMovementShowsTheRowUnderThePointerAtOnce) {
+    useMode(0);
+    script("move:55,14");
+    runUntilWaiting(chooseDisplayMode);
+    EXPECT_TRUE(inPair(48, 14, componentWindowHighlighter));
+    EXPECT_TRUE(inPair(48, 6, componentWindowInterior));
+}
+
 }  // namespace
