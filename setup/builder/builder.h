@@ -12,6 +12,7 @@
 #include "datafiles/datafiles.h"
 #include "setup/kit/kit.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -84,6 +85,25 @@ void drawLibraryTitle();
 void drawHeadingTitle();
 enum class LegendFocus { library, menu };
 void drawLegend(LegendFocus focus);
+
+// The legends under the panes: what each part says and what a click on it does.
+enum class LibraryPaneCommand { none, insert, remove, window, library, heading, done };
+enum class MenuPaneCommand { none, remove, window, shortcut };
+inline constexpr LegendStyle builderLegend{
+    .row = 21, .text = componentHeadings, .shortcut = componentHeadingShortcuts, .fillRow = true};
+inline constexpr std::array libraryPaneLegend{
+    LegendPart<LibraryPaneCommand>{9, "Ins-Insert", 3, LibraryPaneCommand::insert},
+    LegendPart<LibraryPaneCommand>{22, "Del-Delete", 3, LibraryPaneCommand::remove},
+    LegendPart<LibraryPaneCommand>{35, "Tab-Window", 3, LibraryPaneCommand::window},
+    LegendPart<LibraryPaneCommand>{48, "Library", 1, LibraryPaneCommand::library},
+    LegendPart<LibraryPaneCommand>{58, "Heading", 1, LibraryPaneCommand::heading},
+    LegendPart<LibraryPaneCommand>{68, "Done", 1, LibraryPaneCommand::done},
+};
+inline constexpr std::array menuPaneLegend{
+    LegendPart<MenuPaneCommand>{24, "Del-Delete", 3, MenuPaneCommand::remove},
+    LegendPart<MenuPaneCommand>{37, "Tab-Window", 3, MenuPaneCommand::window},
+    LegendPart<MenuPaneCommand>{50, "Shortcut", 1, MenuPaneCommand::shortcut},
+};
 enum class BuilderExit { done, leave };
 // The library-pane loop until Done or leave without saving.
 BuilderExit runLibraryPane();

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int paneLeft = 2, paneRight = 40, menuLeft = 42, menuRight = 79, legendRow = 21;
+constexpr int paneLeft = 2, paneRight = 40, menuLeft = 42, menuRight = 79;
 constexpr int bottomRow = builderTopRow + builderRows - 1;
 
 bool inRows(int row) { return row >= builderTopRow && row <= bottomRow; }
@@ -77,19 +77,31 @@ Action leftButton(int column, int row) {
     } else if (within(column, menuLeft, menuRight) && inRows(row)) {
         MouseWaitRelease();
         tabToMenu();
-    } else if (row == legendRow && within(column, 9, 18)) {
-        addItem();  // while the button is held: refused as a duplicate
-    } else if (row == legendRow && within(column, 22, 31)) {
-        removeItemByLibraryEntry();
-    } else if (row == legendRow && within(column, 35, 44)) {
-        MouseWaitRelease();
-        tabToMenu();
-    } else if (row == legendRow && within(column, 48, 54)) {
-        pickOtherLibrary();
-    } else if (row == legendRow && within(column, 58, 64)) {
-        pickOtherHeading();
-    } else if (row == legendRow && within(column, 68, 71)) {
-        return Action::done;
+    } else if (const LibraryPaneCommand command =
+                   legendCommandAt(builderLegend, libraryPaneLegend, column, row);
+               command != LibraryPaneCommand::none) {
+        switch (command) {
+        case LibraryPaneCommand::none:
+            break;
+        case LibraryPaneCommand::insert:
+            addItem();  // while the button is held: refused as a duplicate
+            break;
+        case LibraryPaneCommand::remove:
+            removeItemByLibraryEntry();
+            break;
+        case LibraryPaneCommand::window:
+            MouseWaitRelease();
+            tabToMenu();
+            break;
+        case LibraryPaneCommand::library:
+            pickOtherLibrary();
+            break;
+        case LibraryPaneCommand::heading:
+            pickOtherHeading();
+            break;
+        case LibraryPaneCommand::done:
+            return Action::done;
+        }
     } else if (row == 5 && within(column, 1, 40)) {
         moveLibrary(ListMove::borderAbove);  // repeats while the button is held
     } else if (row == 20 && within(column, 1, 40)) {

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int paneLeft = 42, paneRight = 79, legendRow = 21;
+constexpr int paneLeft = 42, paneRight = 79;
 constexpr int bottomRow = builderTopRow + builderRows - 1;
 
 bool inRows(int row) { return row >= builderTopRow && row <= bottomRow; }
@@ -68,13 +68,14 @@ void runMenuPane() {
             // Acts where the button is let go.
             MouseWaitRelease();
             const int column = static_cast<int>(mouse.column), row = static_cast<int>(mouse.row);
+            const MenuPaneCommand command = legendCommandAt(builderLegend, menuPaneLegend, column, row);
             if (within(column, 2, 41) && inRows(row))
                 focusBack = true;
-            else if (row == legendRow && within(column, 24, 33))
+            else if (command == MenuPaneCommand::remove)
                 deleteEntry(focusBack);
-            else if (row == legendRow && within(column, 37, 46))
+            else if (command == MenuPaneCommand::window)
                 focusBack = true;
-            else if (row == legendRow && within(column, 50, 57))
+            else if (command == MenuPaneCommand::shortcut)
                 chooseItemShortcut();
             else if (within(column, paneLeft, paneRight) && inRows(row))
                 moveView(ListMove::row, row - builderTopRow);

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int frameTop = 5, frameBottom = 20, separatorColumn = 41, legendRow = 21;
+constexpr int frameTop = 5, frameBottom = 20, separatorColumn = 41;
 
 void showNoHeadings() {
     WindowHandle window = createComponentWindow(14, 13, 67, 13);
@@ -43,7 +43,7 @@ void leaveBuilder(WindowHandle& mainWindow) {
     releaseBuilderLists();
     MouseHide();
     DestroyWindow(mainWindow);
-    WriteAt(1, legendRow, 7, 0, std::string(screenColumns, ' '));
+    WriteAt(1, builderLegend.row, 7, 0, std::string(screenColumns, ' '));
     MouseShow();
     drawStatusLine();
 }
@@ -61,23 +61,10 @@ void drawHeadingTitle() {
 }
 
 void drawLegend(LegendFocus focus) {
-    WriteAt(1, legendRow, 7, 0, std::string(screenColumns, ' '));
-    if (focus == LegendFocus::library) {
-        writeInPair(1, legendRow, componentHeadings,
-                    "        Ins-Insert   Del-Delete   Tab-Window   Library   Heading   Done         ");
-        writeInPair(9, legendRow, componentHeadingShortcuts, "Ins");
-        writeInPair(22, legendRow, componentHeadingShortcuts, "Del");
-        writeInPair(35, legendRow, componentHeadingShortcuts, "Tab");
-        writeInPair(48, legendRow, componentHeadingShortcuts, "L");
-        writeInPair(58, legendRow, componentHeadingShortcuts, "H");
-        writeInPair(68, legendRow, componentHeadingShortcuts, "D");
-        return;
-    }
-    writeInPair(1, legendRow, componentHeadings,
-                "                       Del-Delete   Tab-Window   Shortcut                       ");
-    writeInPair(24, legendRow, componentHeadingShortcuts, "Del");
-    writeInPair(37, legendRow, componentHeadingShortcuts, "Tab");
-    writeInPair(50, legendRow, componentHeadingShortcuts, "S");
+    if (focus == LegendFocus::library)
+        drawLegend(builderLegend, libraryPaneLegend);
+    else
+        drawLegend(builderLegend, menuPaneLegend);
 }
 
 void runMenuBuilder() {

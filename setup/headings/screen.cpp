@@ -14,20 +14,21 @@ constexpr int barRow = 10, legendRow = 13;
 constexpr int fieldColumn = 14;  // the heading field's first character
 constexpr int gapColumn = 71;
 
-struct LegendPart {
-    int column;
-    ScreenComponent component;
-    std::string_view text;
-};
-
+enum class LegendCommand { none, insert, remove, shortcut, gap, done };
+constexpr LegendStyle legendStyle{.row = legendRow,
+                                  .text = componentWindowInterior,
+                                  .shortcut = componentWindowShortcuts,
+                                  .fillRow = false};
+// A click just past "Shortcut" still counts, and Gap's area takes in its digit.
 constexpr std::array legend{
-    LegendPart{3, componentWindowShortcuts, "Heading:"}, LegendPart{33, componentWindowShortcuts, "Ins"},
-    LegendPart{36, componentWindowInterior, "-Insert"},  LegendPart{45, componentWindowShortcuts, "Del"},
-    LegendPart{48, componentWindowInterior, "-Delete"},  LegendPart{57, componentWindowShortcuts, "S"},
-    LegendPart{58, componentWindowInterior, "hortcut"},  LegendPart{67, componentWindowShortcuts, "G"},
-    LegendPart{68, componentWindowInterior, "ap\xF9"},   LegendPart{74, componentWindowShortcuts, "D"},
-    LegendPart{75, componentWindowInterior, "one"},
+    LegendPart<LegendCommand>{3, "Heading:", 8, LegendCommand::none},
+    LegendPart<LegendCommand>{33, "Ins-Insert", 3, LegendCommand::insert},
+    LegendPart<LegendCommand>{45, "Del-Delete", 3, LegendCommand::remove},
+    LegendPart<LegendCommand>{57, "Shortcut", 1, LegendCommand::shortcut, 1},
+    LegendPart<LegendCommand>{67, "Gap\xF9", 1, LegendCommand::gap, 1},
+    LegendPart<LegendCommand>{74, "Done", 1, LegendCommand::done},
 };
+static_assert(legend[4].column + legend[4].text.size() == gapColumn);
 
 HeadingEntry& currentEntry() {
     return headingsEditor.headings[static_cast<std::size_t>(headingsEditor.currentHeading)];
@@ -66,18 +67,25 @@ void selectHeadingAt(int column) {
 bool clickCommand(int column, int row) {
     if (row == barRow) {
         selectHeadingAt(column);
-    } else if (row == legendRow) {
-        if (column >= 13 && column <= headingsEditor.fieldWidth + 13) {
-            editHeadingText();
-        } else if (column >= 33 && column <= 42) {
+    } else if (row == legendRow && column >= 13 && column <= headingsEditor.fieldWidth + 13) {
+        editHeadingText();
+    } else {
+        switch (legendCommandAt(legendStyle, legend, column, row)) {
+        case LegendCommand::none:
+            break;
+        case LegendCommand::insert:
             insertHeading();
-        } else if (column >= 45 && column <= 54) {
+            break;
+        case LegendCommand::remove:
             deleteHeading(true);
-        } else if (column >= 57 && column <= 65) {
+            break;
+        case LegendCommand::shortcut:
             chooseShortcut();
-        } else if (column >= 67 && column <= 71) {
+            break;
+        case LegendCommand::gap:
             setGap();
-        } else if (column >= 74 && column <= 77) {
+            break;
+        case LegendCommand::done:
             saveHeadings();
             return true;
         }
@@ -223,7 +231,7 @@ void runHeadingsEditor() {
     HeadingsEditor& editor = headingsEditor;
     WindowHandle window = createComponentWindow(2, 12, 79, 14);
     showHidden(window);
-    for (const LegendPart& part : legend) writeInPair(part.column, legendRow, part.component, part.text);
+    drawLegend(legendStyle, legend);
 
     editor.headingCount = loadHeadingEntries(headingFilePath(), editor.headings);
     if (editor.headingCount >= 2) {

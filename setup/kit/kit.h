@@ -22,6 +22,8 @@
 #include "console/console.h"
 #include "datafiles/datafiles.h"
 
+#include <array>
+#include <cstddef>
 #include <string_view>
 
 // ---- Polling ----------------------------------------------------------------
@@ -192,6 +194,52 @@ inline WindowHandle createComponentWindow(const ScreenRect& interior,
 // Windows are shown and destroyed while the mouse pointer is hidden.
 void showHidden(WindowHandle window);
 void destroyHidden(WindowHandle& window);
+
+// ---- Legends -----------------------------------------------------------------------
+
+// One part of a command legend: its text at a column of the legend's row, the
+// first shortcutLength characters (the key) in the shortcut colours, and the
+// command a click on it gives. Drawing and clicks come from the same entry,
+// so a part that moves takes its click area along.
+template <typename Command>
+struct LegendPart {
+    int column;
+    std::string_view text;
+    int shortcutLength;
+    Command command;     // Command::none: a part that is only shown
+    int clickExtra = 0;  // columns after the text that count as the part
+};
+
+struct LegendStyle {
+    int row;
+    ScreenComponent text, shortcut;
+    bool fillRow;  // the whole row blank in the text colours first
+};
+
+// For legends that are only shown.
+enum class NoCommand { none };
+
+void fillLegendRow(const LegendStyle& style);
+void drawLegendPart(const LegendStyle& style, int column, std::string_view text, int shortcutLength);
+
+template <typename Command, std::size_t count>
+void drawLegend(const LegendStyle& style, const std::array<LegendPart<Command>, count>& parts) {
+    if (style.fillRow) fillLegendRow(style);
+    for (const LegendPart<Command>& part : parts)
+        drawLegendPart(style, part.column, part.text, part.shortcutLength);
+}
+
+// The command of the part at (column, row), Command::none off the parts.
+template <typename Command, std::size_t count>
+Command legendCommandAt(const LegendStyle& style, const std::array<LegendPart<Command>, count>& parts,
+                        int column, int row) {
+    if (row != style.row) return Command::none;
+    for (const LegendPart<Command>& part : parts) {
+        const int end = part.column + static_cast<int>(part.text.size()) + part.clickExtra;
+        if (column >= part.column && column < end) return part.command;
+    }
+    return Command::none;
+}
 
 // ---- Messages and prompts -----------------------------------------------------------
 

@@ -1,6 +1,8 @@
 #include "setup/kit/kit.h"
 #include "setup/state.h"
 
+#include <string>
+
 void writeInPair(int column, int row, ScreenComponent component, std::string_view text) {
     const ColourPair& colours = colourPair[component];
     WriteAt(column, row, colours.foreground, colours.background, text);
@@ -24,4 +26,13 @@ void destroyHidden(WindowHandle& window) {
     MouseHide();
     DestroyWindow(window);
     MouseShow();
+}
+
+void fillLegendRow(const LegendStyle& style) {
+    writeInPair(1, style.row, style.text, std::string(screenColumns, ' '));
+}
+
+void drawLegendPart(const LegendStyle& style, int column, std::string_view text, int shortcutLength) {
+    writeInPair(column, style.row, style.text, text);
+    writeInPair(column, style.row, style.shortcut, text.substr(0, static_cast<std::size_t>(shortcutLength)));
 }

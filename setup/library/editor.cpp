@@ -4,6 +4,7 @@
 #include "setup/picker.h"
 #include "setup/state.h"
 
+#include <array>
 #include <string>
 
 LibraryEditor libraryEditor;
@@ -13,6 +14,20 @@ namespace {
 constexpr int titleRow = 5;
 
 enum class Leaving { stay, save, discard };
+
+enum class LegendCommand { none, insert, remove, library, referenceBox, macro, done };
+constexpr LegendStyle legendStyle{.row = libraryLegendRow,
+                                  .text = componentHeadings,
+                                  .shortcut = componentHeadingShortcuts,
+                                  .fillRow = true};
+constexpr std::array legend{
+    LegendPart<LegendCommand>{9, "Ins-Insert", 3, LegendCommand::insert},
+    LegendPart<LegendCommand>{22, "Del-Delete", 3, LegendCommand::remove},
+    LegendPart<LegendCommand>{35, "Library", 1, LegendCommand::library},
+    LegendPart<LegendCommand>{45, "Reference Box", 1, LegendCommand::referenceBox},
+    LegendPart<LegendCommand>{61, "Macro", 1, LegendCommand::macro},
+    LegendPart<LegendCommand>{69, "Done", 1, LegendCommand::done},
+};
 
 std::string libraryPath() { return dataDirectory + libraryEditor.currentLibraryName + ".LIB"; }
 
@@ -54,19 +69,26 @@ Leaving leftClick(int column, int row) {
         moveEditorCursor(ListMove::borderBelow);
         return Leaving::stay;
     }
-    if (row != libraryLegendRow) return Leaving::stay;
-    if (column >= 9 && column <= 18) {
+    switch (legendCommandAt(legendStyle, legend, column, row)) {
+    case LegendCommand::none:
+        break;
+    case LegendCommand::insert:
         insertEntry();
-    } else if (column >= 22 && column <= 31) {
+        break;
+    case LegendCommand::remove:
         MouseWaitRelease();
         deleteEntry();
-    } else if (column >= 35 && column <= 41) {
+        break;
+    case LegendCommand::library:
         chooseLibrary();
-    } else if (column >= 45 && column <= 57) {
+        break;
+    case LegendCommand::referenceBox:
         editReferenceBox();
-    } else if (column >= 61 && column <= 65) {
+        break;
+    case LegendCommand::macro:
         editMacroName();
-    } else if (column >= 69 && column <= 72) {
+        break;
+    case LegendCommand::done:
         return Leaving::save;
     }
     return Leaving::stay;
@@ -121,16 +143,7 @@ void saveAndRelease() {
 
 }  // namespace
 
-void drawEditorLegend() {
-    writeInPair(1, libraryLegendRow, componentHeadings,
-                "        Ins-Insert   Del-Delete   Library   Reference Box   Macro   Done        ");
-    writeInPair(9, libraryLegendRow, componentHeadingShortcuts, "Ins");
-    writeInPair(22, libraryLegendRow, componentHeadingShortcuts, "Del");
-    writeInPair(35, libraryLegendRow, componentHeadingShortcuts, "L");
-    writeInPair(45, libraryLegendRow, componentHeadingShortcuts, "R");
-    writeInPair(61, libraryLegendRow, componentHeadingShortcuts, "M");
-    writeInPair(69, libraryLegendRow, componentHeadingShortcuts, "D");
-}
+void drawEditorLegend() { drawLegend(legendStyle, legend); }
 
 void drawEditorList() {
     const LibraryEditorList& list = libraryEditor.list;

@@ -8,15 +8,17 @@ namespace {
 
 using ReferenceLines = std::array<std::string, 5>;
 
-void drawReferenceLegend() {
-    // 80 of its 81 characters: the last blank would fall beyond the row.
-    writeInPair(1, libraryLegendRow, componentHeadings,
-                "   Ins-Insert Off   Alt-D-Delete All   Alt-P-Copy Previous   Alt-N-Copy Next    ");
-    writeInPair(4, libraryLegendRow, componentHeadingShortcuts, "Ins");
-    writeInPair(21, libraryLegendRow, componentHeadingShortcuts, "Alt-D");
-    writeInPair(40, libraryLegendRow, componentHeadingShortcuts, "Alt-P");
-    writeInPair(62, libraryLegendRow, componentHeadingShortcuts, "Alt-N");
-}
+constexpr LegendStyle legendStyle{.row = libraryLegendRow,
+                                  .text = componentHeadings,
+                                  .shortcut = componentHeadingShortcuts,
+                                  .fillRow = true};
+constexpr std::array legend{
+    LegendPart<NoCommand>{4, "Ins-Insert Off", 3, NoCommand::none},
+    LegendPart<NoCommand>{21, "Alt-D-Delete All", 5, NoCommand::none},
+    LegendPart<NoCommand>{40, "Alt-P-Copy Previous", 5, NoCommand::none},
+    LegendPart<NoCommand>{62, "Alt-N-Copy Next", 5, NoCommand::none},
+};
+constexpr int insertStateColumn = 15;  // "Off" or "On " after "Ins-Insert "
 
 // Lines read from a file may be shorter than the box; what is typed past
 // their end must land in them.
@@ -36,7 +38,7 @@ void editReferenceBox() {
     LibraryEditorList& list = libraryEditor.list;
     if (list.entries.empty()) return;
     ReferenceLines& lines = list.cursor->referenceBox;
-    drawReferenceLegend();
+    drawLegend(legendStyle, legend);
     bool insertMode = true;
     const ReferenceLines copy = lines;
     fillLines(lines);
@@ -104,7 +106,7 @@ void editReferenceBox() {
                 break;
             case scanIns:
                 insertMode = !insertMode;
-                writeInPair(15, libraryLegendRow, componentHeadings, insertMode ? "Off" : "On ");
+                writeInPair(insertStateColumn, legendStyle.row, legendStyle.text, insertMode ? "Off" : "On ");
                 break;
             case scanDel:
                 line.erase(at, 1);

@@ -1,5 +1,6 @@
 // The screen kit's list-window movement, apart from any screen.
 #include "setup/kit/kit.h"
+#include "setup/state.h"
 #include "tests/support/script.h"
 
 #include <gtest/gtest.h>
@@ -274,6 +275,68 @@ TEST(RowChoice, WrappingStepsThroughACycle) {
         EXPECT_EQ(nextInCycle(c.position, c.count), c.next) << c.position << " of " << c.count;
         EXPECT_EQ(previousInCycle(c.position, c.count), c.previous) << c.position << " of " << c.count;
     }
+}
+
+}  // namespace
+
+namespace {
+
+enum class SampleCommand { none, insert, gap, done };
+
+// On row 21 in the pairs of components 1 (text) and 2 (keys), set apart by
+// the test that looks at colours.
+constexpr LegendStyle sampleStyle{
+    .row = 21, .text = componentHeadings, .shortcut = componentHeadingShortcuts, .fillRow = true};
+constexpr std::array sampleLegend{
+    LegendPart<SampleCommand>{3, "Heading:", 8, SampleCommand::none},
+    LegendPart<SampleCommand>{9 + 4, "Ins-Insert", 3, SampleCommand::insert},
+    LegendPart<SampleCommand>{30, "Gap", 1, SampleCommand::gap, 1},
+    LegendPart<SampleCommand>{40, "Done", 1, SampleCommand::done},
+};
+
+TEST(Legend, AClickFindsThePartWhoseTextOrExtraColumnsItFallsIn) {
+    const struct {
+        int column, row;
+        SampleCommand command;
+    } clicks[] = {
+        {13, 21, SampleCommand::insert}, {22, 21, SampleCommand::insert}, {12, 21, SampleCommand::none},
+        {23, 21, SampleCommand::none},   {30, 21, SampleCommand::gap},    {33, 21, SampleCommand::gap},
+        {34, 21, SampleCommand::none},   {43, 21, SampleCommand::done},   {44, 21, SampleCommand::none},
+        {5, 21, SampleCommand::none},    {15, 20, SampleCommand::none},   {40, 22, SampleCommand::none},
+    };
+    for (const auto& click : clicks)
+        EXPECT_EQ(legendCommandAt(sampleStyle, sampleLegend, click.column, click.row), click.command)
+            << click.column << "," << click.row;
+}
+
+TEST(Legend, IsDrawnWhereItsClicksAreWithTheKeysInTheShortcutColours) {
+    resetProgramState();
+    colourPair[componentHeadings] = ColourPair{.foreground = 1, .background = 3};
+    colourPair[componentHeadingShortcuts] = ColourPair{.foreground = 4, .background = 3};
+    WriteAt(1, 21, 7, 0, std::string(screenColumns, 'x'));
+    drawLegend(sampleStyle, sampleLegend);
+    EXPECT_EQ(headlessText(1, 21, 43), "  Heading:  Ins-Insert       Gap       Done");
+    EXPECT_EQ(headlessText(44, 21, 37), std::string(37, ' '));  // the whole row filled
+    for (int column = 1; column <= screenColumns; ++column) {
+        const SampleCommand command = legendCommandAt(sampleStyle, sampleLegend, column, 21);
+        const bool key =
+            (column >= 3 && column <= 10) || (column >= 13 && column <= 15) || column == 30 || column == 40;
+        EXPECT_EQ(headlessForeground(column, 21), key ? 4 : 1) << column;
+        EXPECT_EQ(headlessBackground(column, 21), 3) << column;
+        // Every column of a clickable part's text is drawn.
+        if (command != SampleCommand::none && column != 33) {
+            EXPECT_NE(headlessChar(column, 21), ' ') << column;
+        }
+    }
+}
+
+TEST(Legend, WithoutFillingTheRowLeavesWhatIsBetweenTheParts) {
+    resetProgramState();
+    WriteAt(1, 21, 7, 0, std::string(screenColumns, 'x'));
+    LegendStyle style = sampleStyle;
+    style.fillRow = false;
+    drawLegend(style, sampleLegend);
+    EXPECT_EQ(headlessText(1, 21, 14), "xxHeading:xxIn");
 }
 
 }  // namespace
