@@ -121,10 +121,11 @@ DisplayMode displayModeFor(const AdapterFlags& adapters);
 SettingsRecord defaultSettings(const AdapterFlags& adapters, std::string_view defaultMenuSet);
 
 // path is a DOS path (data directory + "VL.SET").
-// Writers store every string with zeros after its length (see
-// CountedString::normalise), so a record loaded with other bytes there is not
-// saved back byte for byte. Save writes record 0 only: bytes beyond it in a
-// longer file stay as they were.
+// Create stores every string with zeros after its length (see
+// CountedString::normalise). Save writes the record exactly as held, so a
+// record loaded and saved is rewritten byte for byte whatever lies after its
+// strings; it writes record 0 only: bytes beyond it in a longer file stay as
+// they were.
 int tryCreateSettingsFile(std::string_view path, const SettingsRecord& record);  // DOS error
 void createSettingsFile(std::string_view path, const SettingsRecord& record);
 void loadSettings(std::string_view path, SettingsRecord& record);

@@ -96,7 +96,8 @@ void loadSettings(std::string_view path, SettingsRecord& record) {
 void saveSettings(std::string_view path, const SettingsRecord& record) {
     RecordFile file;
     openRecordFile(file, path, settingsSize, OpenMode::update);
-    SettingsRecord out = normalised(record);
-    writeRecord(file, 0, &out);
+    // As held: the bytes after a string that no screen changed stay as the
+    // program that wrote the file left them.
+    writeRecord(file, 0, &record);
     closeRecordFile(file);
 }

@@ -1,4 +1,4 @@
-// Any bytes as VL.SET: load, save, load again.
+// Any bytes as VL.SET: load, save as read, create, load and save again.
 #include "datafiles/datafiles.h"
 #include "fuzz/harness.h"
 
@@ -23,7 +23,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Bytes saved = readBytes(path);
     FUZZ_CHECK(saved.size() == size);  // record 0 only is written
     FUZZ_CHECK(std::memcmp(saved.data() + sizeof record, data + sizeof record, size - sizeof record) == 0);
-    const std::uint8_t* out = saved.data();
+    FUZZ_CHECK(std::memcmp(saved.data(), data, sizeof record) == 0);  // saved as read
+
+    createSettingsFile(path, record);
+    const Bytes created = readBytes(path);
+    FUZZ_CHECK(created.size() == sizeof record);
+    const std::uint8_t* out = created.data();
     FUZZ_CHECK(std::memcmp(out, data, 21) == 0);           // colours and mode
     FUZZ_CHECK(std::memcmp(out + 76, data + 76, 4) == 0);  // hotkeys
     FUZZ_CHECK(paddedWithZeros<8>(out + 21));
@@ -42,6 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(again.mouseDescription[k].str() == record.mouseDescription[k].str());
     }
     saveSettings(path, again);
-    FUZZ_CHECK(readBytes(path) == saved);  // a second save changes nothing
+    FUZZ_CHECK(readBytes(path) == created);  // a save of what create wrote changes nothing
     return 0;
 }

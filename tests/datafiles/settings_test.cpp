@@ -157,7 +157,9 @@ TEST_F(SettingsFile, SavingAnUnchangedRecordRewritesTheFileByteForByte) {
     EXPECT_EQ(readBytes(path), created);
 }
 
-TEST_F(SettingsFile, SaveWritesZerosAfterLengthsAndCutsLengthsToCapacity) {
+// Another program leaves whatever was in its memory after the strings, and
+// lengths above the capacity: save keeps all of it, create writes zeros.
+TEST_F(SettingsFile, SaveKeepsTheBytesAsReadCreateWritesZerosAfterTheStrings) {
     Bytes junk = handBuiltRecord();
     fillJunk(junk, 21 + 1 + 5, 30);  // after "MYSET"
     junk[30] = 60;                   // filesLocation length above 45
@@ -171,8 +173,17 @@ TEST_F(SettingsFile, SaveWritesZerosAfterLengthsAndCutsLengthsToCapacity) {
     EXPECT_EQ(record.filesLocation.str().size(), 45u);
     EXPECT_EQ(record.mouseDescription[6].str(), std::string(35, 'q'));
     saveSettings(path, record);
+    EXPECT_EQ(readBytes(path), junk);
 
+    record.menuHotkeyLetter = 'W';
+    saveSettings(path, record);
+    Bytes changed = junk;
+    changed[78] = 'W';
+    EXPECT_EQ(readBytes(path), changed) << "one field changed, one byte";
+
+    createSettingsFile(path, record);
     Bytes expected = handBuiltRecord();
+    expected[78] = 'W';
     expected[30] = 45;
     putString(expected, 192 + 36 * 6, std::string(35, 'q'));
     EXPECT_EQ(readBytes(path), expected);

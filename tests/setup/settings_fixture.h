@@ -38,6 +38,25 @@ struct SettingsScreenTest : ::testing::Test {
         createSettingsFile(dataDirectory + "VL.SET", record);
         before = fileBytes();
     }
+    // A VL.SET as another program writes it, loaded as start-up loads it:
+    // the record's bytes after every string's last character filled with junk.
+    void useSettingsWithJunkAfterTheStrings(const SettingsRecord& record) {
+        createSettingsFile(dataDirectory + "VL.SET", record);
+        std::string bytes = fileBytes();
+        const struct { std::size_t offset, capacity; } strings[] = {{21, 8}, {30, 45}};
+        auto fill = [&](std::size_t offset, std::size_t capacity) {
+            const auto length = static_cast<std::size_t>(static_cast<unsigned char>(bytes[offset]));
+            for (std::size_t i = offset + 1 + length; i <= offset + capacity; ++i) bytes[i] = '\xAA';
+        };
+        for (const auto& string : strings) fill(string.offset, string.capacity);
+        for (std::size_t k = 0; k < 7; ++k) {
+            fill(80 + 16 * k, 15);
+            fill(192 + 36 * k, 35);
+        }
+        std::ofstream(directory.path / "VL.SET", std::ios::binary) << bytes;
+        loadSettings(dataDirectory + "VL.SET", settings);
+        before = fileBytes();
+    }
     std::string fileBytes() const { return readFile("VL.SET"); }
     std::string readFile(const std::string& name) const {
         std::ifstream in(directory.path / name, std::ios::binary);

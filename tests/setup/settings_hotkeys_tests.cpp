@@ -87,4 +87,12 @@ TEST_F(HotkeysTest, EveryLetterGetsItsKeysScanCode) {
     }
 }
 
+// A VL.SET written by another program keeps everything but the hotkey bytes.
+TEST_F(HotkeysTest, AChangedHotkeyChangesOnlyItsOwnBytes) {
+    useSettingsWithJunkAfterTheStrings(defaultSettings(AdapterFlags{.cga = true}, "WP5ADV"));
+    script("w <Enter>");
+    EXPECT_EQ(run(editHotkeys), 0);
+    EXPECT_EQ(changedOffsets(), "76 78 ");
+}
+
 }  // namespace
