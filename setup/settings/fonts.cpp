@@ -61,13 +61,11 @@ void editFontAttributes(int fonts, int component) {
     writeInPair(44, doneRow, componentWindowShortcuts, "D");
 
     // Bytes that stand for no font or no set of attributes show as the first
-    // font and no flags, and are written back as they were unless changed.
+    // font and no flags; Done stores what the screen shows.
     const std::size_t index = static_cast<std::size_t>(component - 1);
     const int storedFont = fontFromNumber(fonts, settings.foreground[index]);
-    bool fontChosen = storedFont != 0;
-    const int startFont = fontChosen ? storedFont : 1;
-    bool flagsChanged = settings.background[index] <= 15;
-    std::uint8_t bits = flagsChanged ? settings.background[index] : 0;
+    const int startFont = storedFont != 0 ? storedFont : 1;
+    std::uint8_t bits = settings.background[index] <= 15 ? settings.background[index] : 0;
 
     for (int f = 1; f <= fonts; ++f) drawFont(fonts, f, false);
     drawFlags(bits);
@@ -113,10 +111,8 @@ void editFontAttributes(int fonts, int component) {
         }
         if (flag >= 0) {
             bits ^= attributeBits[static_cast<std::size_t>(flag)];
-            flagsChanged = true;
             drawFlags(bits);
         }
-        if (step.selected) fontChosen = true;
         if (step.moved) {
             drawFont(fonts, step.previousSelection, false);
             drawFont(fonts, choice.selection, true);
@@ -125,8 +121,8 @@ void editFontAttributes(int fonts, int component) {
     const int font = choice.selection;
     const bool accepted = outcome == RowOutcome::accepted;
     if (accepted) {
-        if (fontChosen) settings.foreground[index] = fontNumber(fonts, font);
-        if (flagsChanged) settings.background[index] = bits;
+        settings.foreground[index] = fontNumber(fonts, font);
+        settings.background[index] = bits;
         saveSettingsFile();
     }
     destroyHidden(window);

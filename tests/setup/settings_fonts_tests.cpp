@@ -106,7 +106,9 @@ TEST_F(FontsTest, EncodingsAndAttributeBits) {
     }
 }
 
-TEST_F(FontsTest, BytesThatStandForNothingAreKeptUntilChanged) {
+// Bytes that stand for no font or no set of attributes show as the first font
+// and no flags, and Done stores what the screen showed.
+TEST_F(FontsTest, BytesThatStandForNothingAreStoredAsShown) {
     struct Case {
         int fonts;
         std::uint8_t font, attributes;
@@ -114,10 +116,12 @@ TEST_F(FontsTest, BytesThatStandForNothingAreKeptUntilChanged) {
         int foreground, background;
     };
     const Case cases[] = {
-        {12, 20, 200, "d", 20, 200},  // shown as "Normal" without flags
-        {12, 20, 200, "u d", 20, 1},
-        {12, 20, 200, "<Down> d", 1, 200},
-        {6, 3, 16, "d", 3, 16},  // an odd number is no font of the six
+        {12, 20, 200, "d", 0, 0},  // shown as "Normal" without flags
+        {12, 20, 200, "u d", 0, 1},
+        {12, 20, 200, "<Down> d", 1, 0},
+        {6, 3, 16, "d", 0, 0},  // an odd number is no font of the six
+        {6, 3, 5, "d", 0, 5},
+        {6, 11, 0, "click:45,12", 0, 0},
         {6, 3, 16, "<Up> <Down> i d", 0, 4},
     };
     for (const Case& c : cases) {
@@ -128,6 +132,9 @@ TEST_F(FontsTest, BytesThatStandForNothingAreKeptUntilChanged) {
         EXPECT_EQ(saved().foreground[0], c.foreground);
         EXPECT_EQ(saved().background[0], c.background);
     }
+    useComponent(4, 1, 3, 16);
+    runUntilWaiting([] { editFontAttributes(6, 1); });
+    EXPECT_TRUE(inPair(26, 7, componentWindowHighlighter));
     useComponent(5, 1, 20, 200);
     runUntilWaiting([] { editFontAttributes(12, 1); });
     EXPECT_TRUE(inPair(26, 7, componentWindowHighlighter));
