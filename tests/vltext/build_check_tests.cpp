@@ -57,9 +57,10 @@ TEST(TextBuild, MenuSetTakesBoxesFromItsLibraryAndLaysOutTheBar) {
     EXPECT_EQ(headings[18 + 16], 7);  // 1 + "File" + 2 blanks
     const Bytes menu = readFile(scratch.path / "M.MNU");
     ASSERT_EQ(menu.size(), 438u);
-    EXPECT_EQ(menu[36], 2);                                                  // shortcut "u"
-    EXPECT_EQ(menu[37], 'B');                                                // under Edit
-    EXPECT_EQ(menu.substr(53, 7), std::string(1, '\x05') + "Cuts." + '\0');  // length, text, zeros
+    EXPECT_EQ(menu[36], 2);    // shortcut "u"
+    EXPECT_EQ(menu[37], 'B');  // under Edit
+    // Length, text, blanks to the line's 76 characters as vlset keeps it.
+    EXPECT_EQ(menu.substr(53, 77), std::string(1, '\x4c') + "Cuts." + std::string(71, ' '));
 
     const std::string missing =
         textFile(scratch.path, "m.txt", "menuset N\nuses L\nheading ~A\nitem ~X = NONE\n");

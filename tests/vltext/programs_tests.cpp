@@ -57,6 +57,18 @@ TEST(TextPrograms, GitDiffShowsTheChangedItemLine) {
     EXPECT_EQ(diff.out.find("Binary files"), std::string::npos);
 }
 
+// In a redirect a file that cannot be read leaves no partial text; the
+// message gives the system's reason.
+TEST(TextPrograms, DumpOfAMissingFileWritesNothingOnStandardOutput) {
+    ScratchDirectory scratch;
+    const std::string dump = "cd '" + scratch.path.string() + "' && " + bin("vltext") + " dump nosuch.MNU";
+    const Ran out = runShell("{ " + dump + " 2>/dev/null; }");
+    EXPECT_EQ(out.status, 1);
+    EXPECT_EQ(out.out, "");
+    EXPECT_EQ(runShell("{ " + dump + " 2>&1 >/dev/null; }").out,
+              "nosuch.MNU: cannot read: No such file or directory\n");
+}
+
 TEST(TextPrograms, HelpAndVersion) {
     for (const char* program : {"vltext", "vlset", "vlinst"}) {
         SCOPED_TRACE(program);

@@ -53,7 +53,9 @@ TEST(TextRoundTrip, MenuSetTextShowsEveryField) {
     items[0].shortcut = 1;
     items[0].heading = 'B';
     items[0].macro.assign("|k");
-    items[0].referenceBox[0].assign("  two blanks, a tab\t, C:\\WP50\\ ");
+    items[0].referenceBox[0].assign("  two blanks, a tab\t, C:\\WP50\\ ");  // not filled up
+    items[0].referenceBox[1].assign("Filled up" + std::string(67, ' '));
+    items[0].referenceBox[2].assign(std::string(76, ' '));
     items[1].text.assign("Z\x01");
     items[1].heading = 'Z';
     items[1].macro.assign(std::string("\0\xff", 2));
@@ -71,7 +73,7 @@ TEST(TextRoundTrip, MenuSetTextShowsEveryField) {
               "column 20\n"
               "\n"
               "item ~Café \\= Bar = |k\n"
-              "> \\s two blanks, a tab○, C:\\WP50\\\\\\s\n>\n>\n>\n>\n\n"
+              ">| \\s two blanks, a tab○, C:\\WP50\\\\\\s\n> Filled up\n> \\s\n>\n>\n\n"
               "under \\x5a\n"
               "item Z☺ = \\x00\\xff\n>\n>\n>\n>\n>\n\n"
               "under A\n"
@@ -79,6 +81,85 @@ TEST(TextRoundTrip, MenuSetTextShowsEveryField) {
     ASSERT_EQ(build({textFile(scratch.path, "xy.txt", text.out)}, scratch.path / "out").status, 0);
     EXPECT_EQ(readFile(scratch.path / "out/XY.HGS"), readFile(scratch.path / "XY.HGS"));
     EXPECT_EQ(readFile(scratch.path / "out/XY.MNU"), readFile(scratch.path / "XY.MNU"));
+}
+
+// vlset fills reference box lines to 76 characters and the location of files
+// to 45: the text shows them without the blanks; a value not filled up is
+// marked with "|". Every form builds back to the same bytes.
+TEST(TextRoundTrip, FilledFieldsShowWithoutTheirBlanks) {
+    ScratchDirectory scratch;
+    struct BoxCase {
+        std::string bytes;
+        std::string line;
+    };
+    const BoxCase boxes[] = {
+        {"Cuts the block." + std::string(61, ' '), "> Cuts the block."},
+        {std::string(76, ' '), "> \\s"},
+        {"", ">"},
+        {" x" + std::string(74, ' '), "> \\sx"},
+        {std::string(76, 'w'), "> " + std::string(76, 'w')},
+        {"Cuts.", ">| Cuts."},
+        {"a  ", ">| a \\s"},
+        {" ", ">| \\s"},
+    };
+    for (const BoxCase& c : boxes) {
+        SCOPED_TRACE(c.line);
+        ItemRecord item;
+        item.text.assign("Cut");
+        item.heading = '*';
+        item.macro.assign("CUT");
+        item.referenceBox[1].assign(c.bytes);
+        const Bytes bytes(reinterpret_cast<const char*>(&item), sizeof item);
+        writeFile(scratch.path / "L.LIB", bytes);
+        const Printed text = dump({(scratch.path / "L.LIB").string()});
+        ASSERT_EQ(text.status, 0) << text.err;
+        EXPECT_EQ(text.out, "library L\n\nentry Cut = CUT\n>\n" + c.line + "\n>\n>\n>\n\n");
+        ASSERT_EQ(build({textFile(scratch.path, "l.txt", text.out)}, scratch.path / "out").status, 0);
+        EXPECT_EQ(readFile(scratch.path / "out/L.LIB"), bytes);
+    }
+    struct LocationCase {
+        std::string bytes;
+        std::string line;
+    };
+    const LocationCase locations[] = {
+        {"C:\\WP50" + std::string(38, ' '), "Location of Files = C:\\WP50\n"},
+        {std::string(45, ' '), "Location of Files = \\s\n"},
+        {"", "Location of Files =\n"},
+        {"C:\\WP50", "Location of Files =| C:\\WP50\n"},
+    };
+    for (const LocationCase& c : locations) {
+        SCOPED_TRACE(c.line);
+        SettingsRecord settings = defaultSettings(AdapterFlags{}, "WP5ADV");
+        settings.filesLocation.assign(c.bytes);
+        const Bytes bytes(reinterpret_cast<const char*>(&settings), sizeof settings);
+        writeFile(scratch.path / "VL.SET", bytes);
+        const Printed text = dump({(scratch.path / "VL.SET").string()});
+        ASSERT_EQ(text.status, 0) << text.err;
+        EXPECT_NE(text.out.find("\n" + c.line), std::string::npos) << text.out;
+        ASSERT_EQ(build({textFile(scratch.path, "s.txt", text.out)}, scratch.path / "out").status, 0);
+        EXPECT_EQ(readFile(scratch.path / "out/VL.SET"), bytes);
+    }
+    // "|" marks the location only: elsewhere it is a mistake, not a value.
+    const std::string wrong = textFile(scratch.path, "w.txt", "settings\nDefault Menu Set =| WP5ADV\n");
+    const Printed printed = build({wrong}, scratch.path / "wrong");
+    EXPECT_EQ(printed.status, 1);
+    EXPECT_EQ(printed.err, wrong + ":2: \"=|\" belongs to the location of files only\n");
+}
+
+// A file that cannot be read gives no text at all, and the system's reason.
+TEST(TextRoundTrip, AnUnreadableFileWritesNoText) {
+    ScratchDirectory scratch;
+    const std::string missing = (scratch.path / "NOSUCH.MNU").string();
+    const std::string directory = (scratch.path / "DIR.LIB").string();
+    fs::create_directories(directory);
+    writeFile(scratch.path / "VL.SET", "short");
+    const std::string shortSettings = (scratch.path / "VL.SET").string();
+    const Printed printed = dump({(demoDirectory() / "WP5.LIB").string(), missing, directory, shortSettings});
+    EXPECT_EQ(printed.status, 1);
+    EXPECT_EQ(printed.out, "");
+    EXPECT_EQ(printed.err, missing + ": cannot read: No such file or directory\n" + directory +
+                               ": cannot read: Is a directory\n" + shortSettings +
+                               ": 5 bytes, too short for the settings record of 444\n");
 }
 
 // git hands textconv a copy named XXXXXX_NAME.EXT: the text still says NAME.
@@ -121,7 +202,14 @@ TEST(TextRoundTrip, RandomRecordsWithinTheCapacities) {
             for (ItemRecord& item : *items) {
                 randomString(random, item.text);
                 randomString(random, item.macro);
-                for (auto& line : item.referenceBox) randomString(random, line);
+                for (auto& line : item.referenceBox) {
+                    randomString(random, line);
+                    // Filled up with blanks, as vlset keeps them, a third of the time.
+                    if (random() % 3 == 0) {
+                        for (std::size_t i = line.length; i < line.chars.size(); ++i) line.chars[i] = ' ';
+                        line.length = std::uint8_t(line.chars.size());
+                    }
+                }
                 item.shortcut = std::uint8_t(random() % 40);
                 item.heading = std::uint8_t(random() % 3 == 0 ? random() % 256 : 'A' + random() % 25);
             }

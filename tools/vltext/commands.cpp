@@ -11,6 +11,10 @@
 #include <map>
 #include <set>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr std::size_t headingSize = sizeof(HeadingRecord);
@@ -88,12 +92,28 @@ struct DumpSection {
     std::string headingPath, itemPath, settingsPath;
 };
 
+// Why a file cannot be dumped (the system's reason when it cannot be read);
+// empty when it can.
+std::string undumpableReason(const std::string& path, FileKind kind) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error) return "cannot read: " + error.message();
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::string("cannot read: ") + std::strerror(errno);
+    close(fd);
+    if (kind == FileKind::settings && size < settingsSize)
+        return std::to_string(size) + " bytes, too short for the settings record of " +
+               std::to_string(settingsSize);
+    return {};
+}
+
 bool openForDump(const std::string& path, std::ifstream& in, std::uintmax_t& size, std::FILE* err) {
     std::error_code error;
     size = std::filesystem::file_size(path, error);
     if (!error) in.open(path, std::ios::binary);
     if (error || !in) {
-        std::fprintf(err, "%s: cannot read\n", path.c_str());
+        std::fprintf(err, "%s: cannot read: %s\n", path.c_str(),
+                     error ? error.message().c_str() : std::strerror(errno));
         return false;
     }
     return true;
@@ -142,11 +162,6 @@ bool dumpSettings(const std::string& path, Output& out, std::FILE* err) {
     std::ifstream in;
     std::uintmax_t size = 0;
     if (!openForDump(path, in, size, err)) return false;
-    if (size < settingsSize) {
-        std::fprintf(err, "%s: %ju bytes, too short for the settings record of %zu\n", path.c_str(), size,
-                     settingsSize);
-        return false;
-    }
     SettingsRecord settings;
     in.read(reinterpret_cast<char*>(&settings), std::streamsize(settingsSize));
     Oddities odd;
@@ -159,13 +174,25 @@ bool dumpSettings(const std::string& path, Output& out, std::FILE* err) {
 }  // namespace
 
 int dumpFiles(const std::vector<std::string>& paths, std::FILE* outFile, std::FILE* err) {
-    std::vector<DumpSection> sections;
+    // Every file is looked at before any text is written: one that cannot be
+    // read leaves no partial text behind in a redirect.
+    bool unreadable = false;
     for (const std::string& path : paths) {
         const FileKind kind = kindOfName(path);
         if (kind == FileKind::unknown) {
             std::fprintf(err, "%s: not a data file (.HGS, .MNU, .LIB or VL.SET)\n", path.c_str());
             return 1;
         }
+        const std::string reason = undumpableReason(path, kind);
+        if (!reason.empty()) {
+            std::fprintf(err, "%s: %s\n", path.c_str(), reason.c_str());
+            unreadable = true;
+        }
+    }
+    if (unreadable) return 1;
+    std::vector<DumpSection> sections;
+    for (const std::string& path : paths) {
+        const FileKind kind = kindOfName(path);
         const std::string name = baseNameOf(path);
         // A heading file and a menu file of one set make one section.
         bool joined = false;

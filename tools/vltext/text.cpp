@@ -141,6 +141,20 @@ bool assignField(Reader& r, CountedString<N>& field, std::string_view raw, std::
     return true;
 }
 
+// A field that the programs fill with blanks to its capacity (reference box
+// lines, the location of files): a text is filled up again, an empty text
+// stays empty, and exact (the "|" forms) takes the text as it is.
+template <std::size_t N>
+bool assignPaddedField(Reader& r, CountedString<N>& field, std::string_view raw, bool exact,
+                       std::string_view what) {
+    if (!assignField(r, field, raw, what)) return false;
+    if (!exact && field.length != 0) {
+        for (std::size_t i = field.length; i < N; ++i) field.chars[i] = ' ';
+        field.length = std::uint8_t(N);
+    }
+    return true;
+}
+
 bool readLetter(Reader& r, std::string_view raw) {
     // A letter A to Y, "*", or any byte written as \xNN.
     if (raw.size() == 4 && escapeLength(raw, 0) == 4) {
@@ -206,9 +220,12 @@ void readBoxLine(Reader& r, std::string_view text) {
         return;
     }
     std::string_view raw = text.substr(1);
+    const bool exact = !raw.empty() && raw[0] == '|';
+    if (exact) raw.remove_prefix(1);
     if (!raw.empty() && raw[0] == ' ') raw.remove_prefix(1);
     DescribedFile& file = r.book.files[std::size_t(r.itemFile)];
-    if (!assignField(r, file.items.back().referenceBox[std::size_t(r.boxLines)], raw, "reference box line"))
+    if (!assignPaddedField(r, file.items.back().referenceBox[std::size_t(r.boxLines)], raw, exact,
+                           "reference box line"))
         return;
     ++r.boxLines;
     if (r.boxLines == 1 && !file.itemsWithoutBox.empty() &&
@@ -218,8 +235,15 @@ void readBoxLine(Reader& r, std::string_view text) {
 
 void readSettingsLine(Reader& r, std::string_view text) {
     std::string_view label, value;
-    const std::size_t at = text.find(" = ");
-    if (at != std::string_view::npos) {
+    bool exact = false;  // "Label =| value": the value as it is, not filled up
+    std::size_t at = text.find(" = ");
+    const std::size_t exactAt = text.find(" =|");
+    if (exactAt != std::string_view::npos && exactAt < at &&
+        (exactAt + 3 == text.size() || text[exactAt + 3] == ' ')) {
+        exact = true;
+        label = trimmed(text.substr(0, exactAt));
+        value = trimmed(text.substr(exactAt + 3));
+    } else if (at != std::string_view::npos) {
         label = trimmed(text.substr(0, at));
         value = trimmed(text.substr(at + 3));
     } else if (text.size() >= 2 && text.substr(text.size() - 2) == " =") {
@@ -229,12 +253,16 @@ void readSettingsLine(Reader& r, std::string_view text) {
         return;
     }
     SettingsRecord& s = r.book.files[std::size_t(r.settingsFile)].settings;
-    if (label == "Default Menu Set") {
-        assignField(r, s.defaultMenuSet, value, "default menu set");
+    if (label == "Location of Files") {
+        assignPaddedField(r, s.filesLocation, value, exact, "location of files");
         return;
     }
-    if (label == "Location of Files") {
-        assignField(r, s.filesLocation, value, "location of files");
+    if (exact) {
+        complain(r, "\"=|\" belongs to the location of files only");
+        return;
+    }
+    if (label == "Default Menu Set") {
+        assignField(r, s.defaultMenuSet, value, "default menu set");
         return;
     }
     if (label == "Display Mode") {
@@ -511,6 +539,21 @@ void appendFieldLine(std::string& out, std::string_view label, std::string_view 
     out += '\n';
 }
 
+// A field the programs fill with blanks to its capacity: filled, it is shown
+// without the blanks (all blanks as one); otherwise lead + "|" marks it exact.
+void appendPadded(std::string& out, std::string_view lead, std::string_view bytes, std::size_t capacity) {
+    out += lead;
+    if (bytes.empty()) return;
+    if (bytes.size() == capacity) {
+        const std::size_t last = bytes.find_last_not_of(' ');
+        out += ' ';
+        appendField(out, last == std::string_view::npos ? bytes.substr(0, 1) : bytes.substr(0, last + 1));
+        return;
+    }
+    out += "| ";
+    appendField(out, bytes);
+}
+
 }  // namespace
 
 void appendHeadingsText(std::string& out, const std::vector<HeadingRecord>& headings) {
@@ -552,9 +595,7 @@ void appendItemText(std::string& out, const ItemRecord& item, bool library, int&
     out += '\n';
     if (item.shortcut > text.size()) appendNumberLine(out, "shortcut", item.shortcut);
     for (const auto& line : item.referenceBox) {
-        const std::string_view box = bytesOf(line);
-        out += box.empty() ? ">" : "> ";
-        appendField(out, box);
+        appendPadded(out, ">", bytesOf(line), line.chars.size());
         out += '\n';
     }
     out += '\n';
@@ -562,7 +603,8 @@ void appendItemText(std::string& out, const ItemRecord& item, bool library, int&
 
 void appendSettingsText(std::string& out, const SettingsRecord& s) {
     appendFieldLine(out, "Default Menu Set", s.defaultMenuSet.view());
-    appendFieldLine(out, "Location of Files", s.filesLocation.view());
+    appendPadded(out, "Location of Files =", s.filesLocation.view(), s.filesLocation.chars.size());
+    out += '\n';
     out += "Display Mode = " + std::to_string(s.displayMode);
     if (s.displayMode < 10) out += " (" + std::string(displayModeNames[s.displayMode]) + ")";
     out += '\n';
