@@ -67,9 +67,10 @@ void insertLibraryEntry(LibraryEditorList& list) {
         list.window.cursor = list.window.top = 0;
         return;
     }
-    // Keep the new entry in the window: with the cursor on the last row
-    // shown, the window moves on by one.
-    if (list.cursor == libraryBottom(list) && std::next(list.top) != list.entries.end()) {
+    // Keep the new entry in the window: with the cursor on the last row of a
+    // full window, the window moves on by one. A short list has room below.
+    const bool full = listBottom(list.window) - list.window.top == list.window.height - 1;
+    if (full && list.cursor == libraryBottom(list) && std::next(list.top) != list.entries.end()) {
         ++list.top;
         ++list.window.top;
     }

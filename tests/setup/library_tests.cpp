@@ -315,6 +315,17 @@ TEST_F(LibraryEditorTest, InsertOnTheLastRowOfAFullWindowScrollsByOne) {
     EXPECT_EQ(std::next(libraryEditor.list.entries.begin(), 8)->displayText, padded(" Entry 08", 39));
 }
 
+// A window with room left does not scroll: entries inserted one after another
+// into a new library all stay in view.
+TEST_F(LibraryEditorTest, InsertIntoAShortListKeepsTheWindowAtTheHead) {
+    ASSERT_EQ(run("<Ins> A <Enter> <Ins> B <Enter> <Ins> C <Enter> <Ins> D <Enter>").outcome,
+              RunOutcome::waiting);
+    const char* const rows[] = {" A", " B", " C", " D", "", "", ""};
+    for (int row = 6; row <= 12; ++row) EXPECT_EQ(listRow(row), padded(rows[row - 6], 39)) << row;
+    EXPECT_EQ(highlightedRow(), 9);
+    EXPECT_EQ(libraryEditor.list.window.top, 0);
+}
+
 TEST_F(LibraryEditorTest, InsertInTheMiddleOfTheWindow) {
     writeLibrary("WP5", numberedEntries(3));
     ASSERT_EQ(run("<Ins> <Enter>").outcome, RunOutcome::waiting);
