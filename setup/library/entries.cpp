@@ -13,6 +13,14 @@ constexpr int descriptionWidth = 37;
 
 constexpr int macroColumn = 19, macroRow = 2;
 
+// A name that begins with "|" is a built-in code, which this prompt cannot
+// edit, and DOS file names hold neither "|" nor control codes anywhere.
+bool refusedInMacroName(const Key& key) {
+    const std::uint8_t c = key.character;
+    if (c == keyEnter || c == keyEsc || c == keyBackspace) return false;
+    return c == '|' || (c != 0 && c < 32);
+}
+
 FieldEditor fieldIn(ScreenComponent component, int column, int row, int width, bool upperCase) {
     const ColourPair& colours = colourPair[component];
     return FieldEditor{.column = column,
@@ -101,7 +109,12 @@ void editMacroName() {
     startField(field, entry.macro);
     cursorToStart(field);
     for (;;) {
-        const FieldResult result = editField(field, ReadKey());
+        const Key key = ReadKey();
+        if (refusedInMacroName(key)) {
+            WriteText("\a");
+            continue;
+        }
+        const FieldResult result = editField(field, key);
         if (result == FieldResult::editing) continue;
         destroyHidden(window);
         if (result == FieldResult::accepted) {
