@@ -68,10 +68,12 @@ TEST(TextRoundTrip, MenuSetTextShowsEveryField) {
     EXPECT_EQ(text.out,
               "menuset XY\n\n"
               "heading \\s~My File\n"
+              "\n"
               "heading Edit\\~\n"
               "shortcut 9\n"
               "column 20\n"
               "\n"
+              "under B\n"
               "item ~Café \\= Bar = |k\n"
               ">| \\s two blanks, a tab○, C:\\WP50\\\\\\s\n> Filled up\n> \\s\n>\n>\n\n"
               "under \\x5a\n"

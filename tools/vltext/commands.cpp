@@ -237,7 +237,6 @@ int dumpFiles(const std::vector<std::string>& paths, std::FILE* outFile, std::FI
                           section.name + "\n\n";
             if (!section.headingPath.empty()) {
                 fine = dumpHeadings(section.headingPath, out, letter, err);
-                if (both) out.buffer += '\n';
             }
             if (fine && !section.itemPath.empty())
                 fine = dumpItems(section.itemPath, false, out, letter, err);

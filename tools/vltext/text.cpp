@@ -569,11 +569,15 @@ void appendHeadingsText(std::string& out, const std::vector<HeadingRecord>& head
         if (heading.shortcut > text.size()) appendNumberLine(out, "shortcut", heading.shortcut);
         if (heading.column != column) appendNumberLine(out, "column", heading.column);
         column = heading.column + int(text.size()) + gap;
+        // One block per heading, so that changes to two headings merge.
+        out += '\n';
     }
 }
 
 void appendItemText(std::string& out, const ItemRecord& item, bool library, int& letter) {
-    if (item.heading != letter) {
+    // A menu item's block names its heading itself, so that no block depends
+    // on the one before it.
+    if (!library || item.heading != letter) {
         out += "under ";
         const std::uint8_t h = item.heading;
         if ((h >= 'A' && h <= 'Y') || h == '*') {
