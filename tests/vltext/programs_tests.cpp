@@ -3,30 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
-
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Ran {
-    int status = -1;
-    std::string out;
-};
-
-Ran runShell(const std::string& command) {
-    Ran ran;
-    std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    std::array<char, 4096> buffer{};
-    std::size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) ran.out.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return ran;
-}
-
-std::string bin(const char* program) { return std::string(VL_BIN_DIR) + "/" + program; }
 
 // The README's setting: a changed item's line shows in git diff.
 TEST(TextPrograms, GitDiffShowsTheChangedItemLine) {

@@ -4,6 +4,7 @@
 #include "tests/support/script.h"
 #include "tools/vltext/vltext.h"
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +12,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
 
 using Bytes = std::string;
 
@@ -73,3 +76,22 @@ inline std::string textFile(const std::filesystem::path& dir, const std::string&
 }
 
 inline std::filesystem::path demoDirectory() { return std::filesystem::path(VL_BUILD_DIR) / "demo"; }
+
+// A command line run through the shell, with what it printed on either stream.
+struct Ran {
+    int status = -1;
+    std::string out;
+};
+
+inline Ran runShell(const std::string& command) {
+    Ran ran;
+    std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    std::array<char, 4096> buffer{};
+    std::size_t n;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) ran.out.append(buffer.data(), n);
+    const int status = pclose(pipe);
+    ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return ran;
+}
+
+inline std::string bin(const char* program) { return std::string(VL_BIN_DIR) + "/" + program; }

@@ -81,6 +81,7 @@ struct Output {
 };
 
 void flushOutput(Output& out) {
+    if (out.file == nullptr) return;  // kept whole in the buffer
     std::fwrite(out.buffer.data(), 1, out.buffer.size(), out.file);
     out.buffer.clear();
 }
@@ -171,7 +172,40 @@ bool dumpSettings(const std::string& path, Output& out, std::FILE* err) {
     return true;
 }
 
+// The text of one section, appended to out; false when a file could not be read.
+bool appendSection(const DumpSection& section, Output& out, std::FILE* err) {
+    int letter = -1;
+    if (section.kind == FileKind::settings) {
+        out.buffer += "settings\n\n";
+        return dumpSettings(section.settingsPath, out, err);
+    }
+    if (section.kind == FileKind::library) {
+        out.buffer += "library " + section.name + "\n\n";
+        letter = '*';
+        return dumpItems(section.itemPath, true, out, letter, err);
+    }
+    const bool both = !section.headingPath.empty() && !section.itemPath.empty();
+    out.buffer += (both                          ? "menuset "
+                   : section.headingPath.empty() ? "menu "
+                                                 : "headings ") +
+                  section.name + "\n\n";
+    if (!section.headingPath.empty() && !dumpHeadings(section.headingPath, out, letter, err)) return false;
+    return section.itemPath.empty() || dumpItems(section.itemPath, false, out, letter, err);
+}
+
 }  // namespace
+
+bool dumpFileText(FileKind kind, const std::string& name, const std::string& path, std::string& text,
+                  std::FILE* err) {
+    DumpSection section{kind, name, {}, {}, {}};
+    if (kind == FileKind::headings) section.headingPath = path;
+    if (kind == FileKind::menu || kind == FileKind::library) section.itemPath = path;
+    if (kind == FileKind::settings) section.settingsPath = path;
+    Output out{nullptr, {}};
+    const bool fine = appendSection(section, out, err);
+    text = std::move(out.buffer);
+    return fine;
+}
 
 int dumpFiles(const std::vector<std::string>& paths, std::FILE* outFile, std::FILE* err) {
     // Every file is looked at before any text is written: one that cannot be
@@ -218,30 +252,8 @@ int dumpFiles(const std::vector<std::string>& paths, std::FILE* outFile, std::FI
     Output out{outFile, {}};
     int status = 0;
     for (std::size_t s = 0; s < sections.size(); ++s) {
-        const DumpSection& section = sections[s];
         if (s != 0) out.buffer += '\n';
-        int letter = -1;
-        bool fine = true;
-        if (section.kind == FileKind::settings) {
-            out.buffer += "settings\n\n";
-            fine = dumpSettings(section.settingsPath, out, err);
-        } else if (section.kind == FileKind::library) {
-            out.buffer += "library " + section.name + "\n\n";
-            letter = '*';
-            fine = dumpItems(section.itemPath, true, out, letter, err);
-        } else {
-            const bool both = !section.headingPath.empty() && !section.itemPath.empty();
-            out.buffer += (both                          ? "menuset "
-                           : section.headingPath.empty() ? "menu "
-                                                         : "headings ") +
-                          section.name + "\n\n";
-            if (!section.headingPath.empty()) {
-                fine = dumpHeadings(section.headingPath, out, letter, err);
-            }
-            if (fine && !section.itemPath.empty())
-                fine = dumpItems(section.itemPath, false, out, letter, err);
-        }
-        if (!fine) status = 1;
+        if (!appendSection(sections[s], out, err)) status = 1;
     }
     flushOutput(out);
     // A text that did not reach its reader is no success.
@@ -266,6 +278,31 @@ void writeRecords(const std::string& path, const Record* records, std::size_t co
 
 }  // namespace
 
+void writeTextFile(const std::string& path, const std::string& text) {
+    // One record of the whole text: the same safe rewrite as the data files.
+    RecordFile file;
+    createRecordFile(file, path, std::max<std::size_t>(text.size(), 1));
+    if (!text.empty()) writeRecord(file, 0, text.data());
+    closeRecordFile(file);
+}
+
+void writeDescribedFile(const DescribedFile& file, const std::string& path) {
+    switch (file.kind) {
+    case FileKind::headings:
+        writeRecords(path, file.headings.data(), file.headings.size());
+        break;
+    case FileKind::menu:
+    case FileKind::library:
+        writeRecords(path, file.items.data(), file.items.size());
+        break;
+    case FileKind::settings:
+        writeRecords(path, &file.settings, 1);
+        break;
+    default:
+        break;
+    }
+}
+
 int buildFiles(const std::vector<std::string>& texts, const std::string& directory, std::FILE* err) {
     TextBook book;
     for (const std::string& path : texts) {
@@ -289,23 +326,7 @@ int buildFiles(const std::vector<std::string>& texts, const std::string& directo
         prefix = std::filesystem::absolute(directory).string();
     }
     if (!prefix.empty() && prefix.back() != '/' && prefix.back() != '\\') prefix += dosDrive ? '\\' : '/';
-    for (const DescribedFile& file : book.files) {
-        const std::string path = prefix + fileNameOf(file);
-        switch (file.kind) {
-        case FileKind::headings:
-            writeRecords(path, file.headings.data(), file.headings.size());
-            break;
-        case FileKind::menu:
-        case FileKind::library:
-            writeRecords(path, file.items.data(), file.items.size());
-            break;
-        case FileKind::settings:
-            writeRecords(path, &file.settings, 1);
-            break;
-        default:
-            break;
-        }
-    }
+    for (const DescribedFile& file : book.files) writeDescribedFile(file, prefix + fileNameOf(file));
     return 0;
 }
 

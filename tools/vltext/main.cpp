@@ -11,6 +11,7 @@ constexpr std::string_view help =
     "Usage: vltext dump FILE...\n"
     "       vltext build [-o DIR] TEXTFILE...\n"
     "       vltext check [DIR]\n"
+    "       vltext merge BASE OURS THEIRS [PATH]\n"
     "\n"
     "Menu sets, libraries and VL.SET as readable text, and back, byte for byte.\n"
     "\n"
@@ -20,13 +21,19 @@ constexpr std::string_view help =
     "          directory); any error in a text writes nothing at all\n"
     "  check   list the problems of the data files of DIR (default: VLPATH, else\n"
     "          the current directory); exit status 1 when there is any\n"
+    "  merge   git's merge driver (merge.velmora.driver = \"vltext merge %O %A %B %P\"):\n"
+    "          merges the three versions as text; a clean result is written into\n"
+    "          OURS (exit status 0), a conflict leaves OURS as it was and writes the\n"
+    "          text with conflict markers to PATH.vltext (exit status 1)\n"
     "\n"
     "  --help     this text\n"
     "  --version  the version\n";
 
 int usage() {
-    std::fputs("vltext: dump FILE..., build [-o DIR] TEXTFILE... or check [DIR]; see vltext --help\n",
-               stderr);
+    std::fputs(
+        "vltext: dump FILE..., build [-o DIR] TEXTFILE..., check [DIR] or merge BASE OURS THEIRS "
+        "[PATH]; see vltext --help\n",
+        stderr);
     return 2;
 }
 
@@ -55,6 +62,11 @@ int run(int argc, char** argv) {
         if (arguments.size() > 1) return usage();
         const std::string named = arguments.empty() ? GetEnvironmentValue("VLPATH") : arguments[0];
         return checkDirectory(named.empty() ? std::string(".") : named, stdout, stderr);
+    }
+    if (command == "merge") {
+        if (arguments.size() < 3 || arguments.size() > 4) return usage();
+        return mergeFiles(arguments[0], arguments[1], arguments[2], arguments.size() == 4 ? arguments[3] : "",
+                          stderr);
     }
     return usage();
 }

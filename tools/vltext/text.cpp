@@ -532,11 +532,13 @@ std::string colourGloss(std::uint8_t displayMode, std::uint8_t foreground, std::
     return " (" + std::string(colourNames[foreground]) + " on " + std::string(colourNames[background]) + ")";
 }
 
-void appendFieldLine(std::string& out, std::string_view label, std::string_view bytes) {
+void appendFieldLine(std::string& out, std::string_view label, std::string_view bytes,
+                     bool endsBlock = true) {
     out += label;
     out += bytes.empty() ? " =" : " = ";
     appendField(out, bytes);
-    out += '\n';
+    // One block per setting, so that changes to two settings merge.
+    out += endsBlock ? "\n\n" : "\n";
 }
 
 // A field the programs fill with blanks to its capacity: filled, it is shown
@@ -611,7 +613,7 @@ void appendSettingsText(std::string& out, const SettingsRecord& s) {
     out += '\n';
     out += "Display Mode = " + std::to_string(s.displayMode);
     if (s.displayMode < 10) out += " (" + std::string(displayModeNames[s.displayMode]) + ")";
-    out += '\n';
+    out += "\n\n";
     const bool fonts = s.displayMode == 4 || s.displayMode == 5;
     for (std::size_t k = 0; k < 10; ++k) {
         out += componentNames[k + 1];
@@ -620,7 +622,7 @@ void appendSettingsText(std::string& out, const SettingsRecord& s) {
         out += fonts ? " attributes " : " on ";
         out += std::to_string(s.background[k]);
         out += colourGloss(s.displayMode, s.foreground[k], s.background[k]);
-        out += '\n';
+        out += "\n\n";
     }
     for (int key = 0; key < 2; ++key) {
         const std::uint8_t letter = key == 0 ? s.menuHotkeyLetter : s.repeatHotkeyLetter;
@@ -629,11 +631,11 @@ void appendSettingsText(std::string& out, const SettingsRecord& s) {
         const char letterText[1] = {char(letter)};
         out += encodeField(std::string_view(letterText, 1));
         if (scan != scanCodeForCharacter(letter)) out += " scan " + std::to_string(scan);
-        out += '\n';
+        out += "\n\n";
     }
     for (std::size_t k = 0; k < 7; ++k) {
-        appendFieldLine(out, std::string(mouseCombinationNames[k + 1]) + " command",
-                        s.mouseCommand[k].view());
+        appendFieldLine(out, std::string(mouseCombinationNames[k + 1]) + " command", s.mouseCommand[k].view(),
+                        false);
         appendFieldLine(out, std::string(mouseCombinationNames[k + 1]) + " description",
                         s.mouseDescription[k].view());
     }

@@ -3,6 +3,7 @@
 //     vltext dump FILE...                  the text of the files, on standard output
 //     vltext build [-o DIR] TEXTFILE...    the files the texts describe, into DIR
 //     vltext check [DIR]                   one line per problem in the data files of DIR
+//     vltext merge BASE OURS THEIRS [PATH] git's merge driver for the data files
 //
 // The text language is described in the README ("Menus as text").
 #pragma once
@@ -80,3 +81,18 @@ void appendSettingsText(std::string& out, const SettingsRecord& settings);
 int dumpFiles(const std::vector<std::string>& paths, std::FILE* out, std::FILE* err);
 int buildFiles(const std::vector<std::string>& texts, const std::string& directory, std::FILE* err);
 int checkDirectory(const std::string& directory, std::FILE* out, std::FILE* err);
+// git's merge driver (%O %A %B %P): the three files as text, merged line by
+// line by git merge-file; a clean result is built into ours (0), a conflict
+// leaves ours as it was and writes the marked text to PATH.vltext (1).
+// path names the file in the work tree (its kind and name); empty: ours.
+int mergeFiles(const std::string& base, const std::string& ours, const std::string& theirs,
+               const std::string& path, std::FILE* err);
+
+// The text of one data file of the given kind, as dump writes it, under
+// the given name; false (with a message) when it cannot be read.
+bool dumpFileText(FileKind kind, const std::string& name, const std::string& path, std::string& text,
+                  std::FILE* err);
+// The records a text described, written to path through the safe rewrite.
+void writeDescribedFile(const DescribedFile& file, const std::string& path);
+// Bytes as they are, through the same safe rewrite.
+void writeTextFile(const std::string& path, const std::string& text);

@@ -1,0 +1,187 @@
+// vltext merge as git's merge driver: real repositories with two branches,
+// and the merge of three versions of each kind of file.
+#include "vltext_support.h"
+
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The text with one line replaced; the line must be there.
+std::string replaced(std::string text, const std::string& line, const std::string& by) {
+    const std::size_t at = text.find(line);
+    EXPECT_NE(at, std::string::npos) << line;
+    if (at != std::string::npos) text.replace(at, line.size(), by);
+    return text;
+}
+
+// A repository of its own holding WP5.LIB, with the driver set up as the
+// README says; git's own and the user's configuration left out.
+struct MergeRepository : ::testing::Test {
+    ScratchDirectory scratch;
+    fs::path repo;
+    std::string baseText;
+
+    void SetUp() override {
+        repo = scratch.path / "menus";
+        fs::create_directories(repo);
+        fs::copy_file(demoDirectory() / "WP5.LIB", repo / "WP5.LIB");
+        writeFile(repo / ".gitattributes", "*.[Ll][Ii][Bb] diff=velmora merge=velmora\n");
+        ASSERT_EQ(git("init -q -b main && git config merge.velmora.name 'Velmora data files' && "
+                      "git config merge.velmora.driver '" +
+                      bin("vltext") + " merge %O %A %B %P' && git add . && git commit -qm base")
+                      .status,
+                  0);
+        baseText = dump({(repo / "WP5.LIB").string()}).out;
+    }
+
+    Ran git(const std::string& command) const {
+        return runShell("cd '" + repo.string() +
+                        "' && export GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null GIT_AUTHOR_NAME=t "
+                        "GIT_AUTHOR_EMAIL=t@t GIT_COMMITTER_NAME=t GIT_COMMITTER_EMAIL=t@t && git " +
+                        command);
+    }
+    // The library built from a text, as its bytes.
+    Bytes built(const std::string& text, const std::string& folder) const {
+        const fs::path out = scratch.path / folder;
+        EXPECT_EQ(build({textFile(scratch.path, folder + ".txt", text)}, out).status, 0);
+        return readFile(out / "WP5.LIB");
+    }
+    // A commit on the branch (made from the current one when new) that
+    // rebuilds WP5.LIB from the text.
+    void commitOn(const std::string& branch, bool fresh, const std::string& text) {
+        ASSERT_EQ(git(std::string("checkout -q ") + (fresh ? "-b " : "") + branch).status, 0);
+        writeFile(repo / "WP5.LIB", built(text, branch));
+        ASSERT_EQ(git("commit -qam " + branch).status, 0);
+    }
+};
+
+const std::string blockBox = "> WordPerfect key: Alt-F4 (or F12 on an enhanced keyboard).\n";
+const std::string boldEntry = "entry Bold On/Off = |b\n";
+const std::string newEntry = "entry Strikeout = STRIKE\n> Strikes out the block.\n>\n>\n>\n>\n\n";
+
+TEST_F(MergeRepository, AnAddedEntryAndAnotherEntrysBoxMergeCleanAndByteExact) {
+    const std::string added = replaced(baseText, boldEntry, newEntry + boldEntry);
+    const std::string changed = replaced(baseText, blockBox, "> WordPerfect key: Alt-F4.\n");
+    commitOn("strike", true, added);
+    commitOn("main", false, changed);
+    const Ran merge = git("merge -q strike -m merged");
+    ASSERT_EQ(merge.status, 0) << merge.out;
+    const std::string expected = replaced(changed, boldEntry, newEntry + boldEntry);
+    EXPECT_EQ(readFile(repo / "WP5.LIB"), built(expected, "expected"));
+    EXPECT_FALSE(fs::exists(repo / "WP5.LIB.vltext"));
+    EXPECT_EQ(git("status --porcelain --untracked-files=no").out, "");
+}
+
+TEST_F(MergeRepository, TwoChangesToOneEntryConflictUntilTheMendedTextIsBuiltAndAdded) {
+    const std::string box = "> WordPerfect key: F6.\n";
+    commitOn("theirs", true, replaced(baseText, box, "> WordPerfect key: F6 (theirs).\n"));
+    commitOn("main", false, replaced(baseText, box, "> WordPerfect key: F6 (ours).\n"));
+    const Bytes ours = readFile(repo / "WP5.LIB");
+
+    const Ran merge = git("merge theirs -m merged");
+    EXPECT_NE(merge.status, 0);
+    EXPECT_NE(merge.out.find("WP5.LIB.vltext"), std::string::npos) << merge.out;
+    EXPECT_EQ(readFile(repo / "WP5.LIB"), ours);
+    const std::string marked = readFile(repo / "WP5.LIB.vltext");
+    EXPECT_NE(marked.find("<<<<<<< ours\n> WordPerfect key: F6 (ours).\n=======\n"
+                          "> WordPerfect key: F6 (theirs).\n>>>>>>> theirs\n"),
+              std::string::npos)
+        << marked;
+
+    // Mended: both words kept on the line.
+    const std::size_t from = marked.find("<<<<<<<"), to = marked.find(">>>>>>> theirs\n");
+    std::string mended = marked;
+    mended.replace(from, to + 15 - from, "> WordPerfect key: F6 (ours, theirs).\n");
+    writeFile(repo / "WP5.LIB.vltext", mended);
+    EXPECT_EQ(
+        runShell("cd '" + repo.string() + "' && " + bin("vltext") + " build -o . WP5.LIB.vltext").status, 0);
+    ASSERT_EQ(git("add WP5.LIB && git commit -q --no-edit").status, 0);
+    EXPECT_EQ(readFile(repo / "WP5.LIB"),
+              built(replaced(baseText, box, "> WordPerfect key: F6 (ours, theirs).\n"), "mended"));
+    EXPECT_EQ(git("rev-list --parents -n 1 HEAD").out.size(), 3 * 41u);  // two parents
+    EXPECT_EQ(git("status --porcelain --untracked-files=no").out, "");
+}
+
+// Three versions of one file merged in place, for each kind of file.
+struct MergeCase {
+    const char* name;
+    const char* file;  // in the demo data, or VL.SET made here
+    const char* oursLine;
+    const char* oursBy;
+    const char* theirsLine;
+    const char* theirsBy;
+    bool clean;
+};
+
+void PrintTo(const MergeCase& c, std::ostream* out) { *out << c.name; }
+
+struct ThreeVersions : ::testing::TestWithParam<MergeCase> {};
+
+TEST_P(ThreeVersions, MergeAsTheirLinesDo) {
+    const MergeCase& c = GetParam();
+    ScratchDirectory scratch;
+    const fs::path original = scratch.path / c.file;
+    if (std::string(c.file) == "VL.SET") {
+        createSettingsFile(original.string(), defaultSettings(AdapterFlags{.vga = true}, "WP5ADV"));
+    } else {
+        fs::copy_file(demoDirectory() / c.file, original);
+    }
+    const std::string baseText = dump({original.string()}).out;
+    const std::string ourText = replaced(baseText, c.oursLine, c.oursBy);
+    const std::string theirText = replaced(baseText, c.theirsLine, c.theirsBy);
+    for (const char* version : {"ours", "theirs"}) {
+        const fs::path folder = scratch.path / version;
+        ASSERT_EQ(build({textFile(scratch.path, std::string(version) + ".txt",
+                                  std::string(version) == "ours" ? ourText : theirText)},
+                        folder)
+                      .status,
+                  0);
+    }
+    const fs::path ours = scratch.path / "ours" / c.file;
+    const Bytes oursBefore = readFile(ours);
+    const fs::path where = scratch.path / "tree" / c.file;
+    fs::create_directories(where.parent_path());
+
+    Capture capture;
+    const int status = mergeFiles(original.string(), ours.string(),
+                                  (scratch.path / "theirs" / c.file).string(), where.string(), capture.err);
+    const Printed printed = capture.finish(status);
+    if (c.clean) {
+        ASSERT_EQ(printed.status, 0) << printed.err;
+        const std::string both = replaced(ourText, c.theirsLine, c.theirsBy);
+        ASSERT_EQ(build({textFile(scratch.path, "both.txt", both)}, scratch.path / "both").status, 0);
+        EXPECT_EQ(readFile(ours), readFile(scratch.path / "both" / c.file));
+        EXPECT_FALSE(fs::exists(where.string() + ".vltext"));
+    } else {
+        EXPECT_EQ(printed.status, 1);
+        EXPECT_EQ(readFile(ours), oursBefore);
+        EXPECT_NE(readFile(where.string() + ".vltext").find("<<<<<<< ours"), std::string::npos);
+        EXPECT_NE(printed.err.find(where.string() + ".vltext"), std::string::npos) << printed.err;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ThreeVersions,
+    ::testing::Values(
+        MergeCase{"TwoHeadingsRenamed", "WP5ADV.HGS", "heading ~File\n", "heading ~Files\n",
+                  "heading ~Edit\n", "heading ~Change\n", true},
+        MergeCase{"ItemsOfNeighbouringHeadings", "VLSET.MNU", "item ~Library Editor = B_LIBRARY\n",
+                  "item ~Library Editor = B_LIBRARY\n>\n>\n>\n>\n>\n\nunder B\nitem ~Extra = B_EXTRA\n",
+                  "item ~Default Menu Set = C_DEFAULT\n", "item ~Default Set = C_DEFAULT\n", true},
+        MergeCase{"AnItemMovedToAnotherHeading", "VLSET.MNU", "under A\nitem ~New Menu Set = A_NEW\n",
+                  "under C\nitem ~New Menu Set = A_NEW\n", "item ~Delete Menu Set = A_DELETE\n",
+                  "item ~Erase Menu Set = A_DELETE\n", true},
+        MergeCase{"TwoNeighbouringSettings", "VL.SET", "Velmora = Alt-A\n", "Velmora = Alt-V\n",
+                  "Repeat Key = Alt-R\n", "Repeat Key = Alt-E\n", true},
+        MergeCase{"TwoMouseButtons", "VL.SET", "Left command = ACTIVATE\nLeft description = Velmora\n",
+                  "Left command = REPEAT\nLeft description = The Repeat Key\n", "Right command = REPEAT\n",
+                  "Right command =\n", true},
+        MergeCase{"OneSettingTwice", "VL.SET", "Velmora = Alt-A\n", "Velmora = Alt-V\n", "Velmora = Alt-A\n",
+                  "Velmora = Alt-W\n", false},
+        MergeCase{"OneHeadingTwice", "WP5ADV.HGS", "heading ~File\n", "heading ~Files\n", "heading ~File\n",
+                  "heading F~ile\n", false}),
+    [](const ::testing::TestParamInfo<MergeCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
