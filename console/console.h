@@ -16,6 +16,13 @@
 constexpr int screenColumns = 80;
 constexpr int screenRows = 25;
 
+// The colours the programs name by number.
+constexpr int colourBlack = 0, colourLightGrey = 7, colourWhite = 15;
+// SetCursorVisible.
+constexpr int cursorOff = 6, cursorOn = 7;
+// Border styles of CreateWindow and DrawBox; borderBlank draws blanks over a box.
+constexpr int borderSingle = 0, borderDouble = 15, borderBlank = 32;
+
 struct Cell {
     std::uint8_t character = ' ';  // code page 437
     std::uint8_t attribute = 0x07;
@@ -88,7 +95,7 @@ void WriteString(int column, int row, std::string_view text, int foreground, int
 void DrawBox(int left, int top, int right, int bottom, int style, int foreground, int background);
 void ClearScreen(int foreground, int background);
 void MoveCursor(int column, int row);
-void SetCursorVisible(int how);  // 6 hide, 7 show
+void SetCursorVisible(int how);  // cursorOff or cursorOn
 
 Key ReadKey();
 bool PeekKey(Key& key);

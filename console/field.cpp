@@ -27,7 +27,7 @@ void startField(FieldEditor& field, std::string_view initial) {
     field.position = std::min(static_cast<int>(field.text.size()), lastPosition(field));
     field.text.resize(static_cast<std::size_t>(field.width), ' ');
     drawField(field);
-    SetCursorVisible(7);
+    SetCursorVisible(cursorOn);
     placeCursor(field);
 }
 
@@ -55,4 +55,11 @@ FieldResult editField(FieldEditor& field, Key key) {
     if (field.redrawWhole) drawField(field);
     placeCursor(field);
     return FieldResult::editing;
+}
+
+FieldResult runField(FieldEditor& field) {
+    for (;;) {
+        const FieldResult result = editField(field, ReadKey());
+        if (result != FieldResult::editing) return result;
+    }
 }

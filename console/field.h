@@ -43,3 +43,18 @@ void drawField(const FieldEditor& field);
 // keys are ignored; a character key is stored at the cursor, which moves on.
 // The hardware cursor follows the field's cursor.
 FieldResult editField(FieldEditor& field, Key key);
+// ReadKey and editField until the field is accepted or cancelled.
+FieldResult runField(FieldEditor& field);
+
+// A field that is typed over whole, as the location of files, a library
+// entry and the installer's directory are: Backspace first blanks the
+// cursor's own position and every key redraws the field.
+inline FieldEditor typedOverField(int column, int row, int width, int foreground, int background) {
+    return FieldEditor{.column = column,
+                       .row = row,
+                       .width = width,
+                       .foreground = foreground,
+                       .background = background,
+                       .backspaceClearsHere = true,
+                       .redrawWhole = true};
+}

@@ -45,8 +45,8 @@ void MoveCursor(int column, int row) {
 }
 
 void SetCursorVisible(int how) {
-    if (how == 6) screen.cursorVisible = false;
-    if (how == 7) screen.cursorVisible = true;
+    if (how == cursorOff) screen.cursorVisible = false;
+    if (how == cursorOn) screen.cursorVisible = true;
 }
 
 // ---- Boxes -----------------------------------------------------------------

@@ -50,7 +50,25 @@ enum ScreenComponent : std::uint8_t {
     componentWindowHighlighterShortcuts,
     componentWindowFrame
 };
-using DisplayMode = std::uint8_t;       // 0..9
+// The record keeps the mode as a byte; a byte above 9 names no mode.
+enum DisplayMode : std::uint8_t {
+    modeNoAdapter = 0,  // no adapter was recognised
+    modeEgaVgaNormal,
+    modeEgaVgaFont,
+    modeHerculesPlus,
+    modeHerculesSixFont,
+    modeHerculesTwelveFont,
+    modeCgaMcga,
+    modeStandardMonochrome,
+    modeStandardColor,
+    modeLcd
+};
+constexpr int displayModeCount = 9;  // modes 1..9 have a name and a table
+// The two Hercules font modes, where a component has a font and attributes
+// instead of colours.
+constexpr bool isFontAttributeMode(std::uint8_t mode) {
+    return mode == modeHerculesSixFont || mode == modeHerculesTwelveFont;
+}
 using MouseCombination = std::uint8_t;  // 1..7: Left 1 + Right 2 + Center 4
 
 struct SettingsRecord {
@@ -115,7 +133,7 @@ constexpr ColourTable noColourSet{{}, {}};
 
 // The default table of a display mode (1..9); noColourSet for 0 and anything
 // outside 1..9.
-const ColourTable& colourTableFor(DisplayMode mode);
+const ColourTable& colourTableFor(std::uint8_t mode);
 
 DisplayMode displayModeFor(const AdapterFlags& adapters);
 SettingsRecord defaultSettings(const AdapterFlags& adapters, std::string_view defaultMenuSet);

@@ -17,32 +17,33 @@ SettingsRecord normalised(SettingsRecord record) {
 
 }  // namespace
 
-const ColourTable& colourTableFor(DisplayMode mode) {
-    switch (mode) {
-    case 1:
-    case 6:
-    case 8:
+const ColourTable& colourTableFor(std::uint8_t mode) {
+    switch (static_cast<DisplayMode>(mode)) {
+    case modeEgaVgaNormal:
+    case modeCgaMcga:
+    case modeStandardColor:
         return colourSet;
-    case 2:
+    case modeEgaVgaFont:
         return fontModeSet;
-    case 3:
-    case 7:
-    case 9:
+    case modeHerculesPlus:
+    case modeStandardMonochrome:
+    case modeLcd:
         return monochromeSet;
-    case 4:
-    case 5:
+    case modeHerculesSixFont:
+    case modeHerculesTwelveFont:
         return fontAttributeSet;
-    default:
-        return noColourSet;
+    case modeNoAdapter:
+        break;
     }
+    return noColourSet;
 }
 
 DisplayMode displayModeFor(const AdapterFlags& adapters) {
-    if (adapters.hercules) return 3;
-    if (adapters.mda) return 7;
-    if (adapters.cga || adapters.mcga) return 6;
-    if (adapters.ega || adapters.vga) return 2;
-    return 0;
+    if (adapters.hercules) return modeHerculesPlus;
+    if (adapters.mda) return modeStandardMonochrome;
+    if (adapters.cga || adapters.mcga) return modeCgaMcga;
+    if (adapters.ega || adapters.vga) return modeEgaVgaFont;
+    return modeNoAdapter;
 }
 
 SettingsRecord defaultSettings(const AdapterFlags& adapters, std::string_view defaultMenuSet) {

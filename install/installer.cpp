@@ -80,12 +80,12 @@ void closeQuestion(WindowHandle& window, int firstHelpRow, int lastHelpRow) {
 int endOf(int column, std::string_view text) { return column + static_cast<int>(text.size()) - 1; }
 
 void showTitleScreen() {
-    ClearScreen(7, 0);
+    ClearScreen(colourLightGrey, colourBlack);
     WriteString(1, 24, std::string(screenColumns, '\xCD'), installerPalette.ruleForeground,
                 installerPalette.ruleBackground);
     WriteString(1, 25, installerTitle(), installerPalette.titleForeground, installerPalette.titleBackground);
     MoveCursor(1, 1);
-    SetCursorVisible(6);
+    SetCursorVisible(cursorOff);
 }
 
 void askVersion() {
@@ -181,23 +181,14 @@ void askDirectory() {
         {13, 14, "files to, or press Enter to accept the default."},
     }});
 
-    FieldEditor field{.column = fieldColumn,
-                      .row = fieldRow,
-                      .width = directoryFieldWidth,
-                      .foreground = installerPalette.optionForeground,
-                      .background = installerPalette.optionBackground,
-                      .backspaceClearsHere = true,
-                      .redrawWhole = true};
+    FieldEditor field = typedOverField(fieldColumn, fieldRow, directoryFieldWidth,
+                                       installerPalette.optionForeground, installerPalette.optionBackground);
     startField(field, defaultTargetDirectory);
-    for (;;) {
-        const FieldResult result = editField(field, ReadKey());
-        if (result == FieldResult::accepted) break;
-        if (result == FieldResult::cancelled) cancelInstallation();
-    }
+    if (runField(field) == FieldResult::cancelled) cancelInstallation();
     DestroyWindow(window);
     clearRows(13, 15);
     installerAnswers.targetDirectory.assign(EditString(field.text, editDropBlanks));
-    SetCursorVisible(6);
+    SetCursorVisible(cursorOff);
     // An existing directory, or a missing parent, shows up later in the copying.
     makeDirectory(installerAnswers.targetDirectory.view());
 }
@@ -205,9 +196,9 @@ void askDirectory() {
 }  // namespace
 
 WindowHandle createInstallerWindow(int left, int top, int right, int bottom) {
-    constexpr int cursorTop = 12, cursorBottom = 13, doubleBorder = 15;
+    constexpr int cursorTop = 12, cursorBottom = 13;
     return CreateWindow(left, top, right, bottom, cursorTop, cursorBottom, installerPalette.textForeground,
-                        installerPalette.textBackground, doubleBorder, installerPalette.borderForeground,
+                        installerPalette.textBackground, borderDouble, installerPalette.borderForeground,
                         installerPalette.borderBackground);
 }
 
@@ -218,41 +209,42 @@ std::string installerTitle() {
 }
 
 void clearRows(int first, int last) {
-    for (int row = first; row <= last; ++row) WriteString(1, row, std::string(79, ' '), 7, 0);
+    for (int row = first; row <= last; ++row)
+        WriteString(1, row, std::string(79, ' '), colourLightGrey, colourBlack);
 }
 
 void cancelInstallation() {
-    ClearScreen(7, 0);
+    ClearScreen(colourLightGrey, colourBlack);
     MoveCursor(1, 2);
     WriteString(1, 1, "Installation cancelled by user.", installerPalette.helpForeground,
                 installerPalette.helpBackground);
-    SetCursorVisible(7);
+    SetCursorVisible(cursorOn);
     EndProgram(0);
 }
 
 void reportSuccess() {
-    ClearScreen(7, 0);
+    ClearScreen(colourLightGrey, colourBlack);
     MoveCursor(1, 2);
     WriteString(1, 1, "Velmora successfully installed.", installerPalette.helpForeground,
                 installerPalette.helpBackground);
-    SetCursorVisible(7);
+    SetCursorVisible(cursorOn);
     EndProgram(0);
 }
 
 void reportCopyFailures(const std::vector<std::string>& failures) {
-    ClearScreen(7, 0);
+    ClearScreen(colourLightGrey, colourBlack);
     WriteString(1, 1, "Velmora was not completely installed. These files were not copied:",
                 installerPalette.helpForeground, installerPalette.helpBackground);
     int row = 2;
     for (const std::string& failure : failures) {
         if (row > screenRows - 2) break;
-        WriteString(3, row++, failure, 7, 0);
+        WriteString(3, row++, failure, colourLightGrey, colourBlack);
     }
     if (installerAnswers.diskAnswer == 'A')
         WriteString(1, row++, "AUTOEXEC.BAT was not changed.", installerPalette.helpForeground,
                     installerPalette.helpBackground);
     MoveCursor(1, row);
-    SetCursorVisible(7);
+    SetCursorVisible(cursorOn);
     EndProgram(1);
 }
 

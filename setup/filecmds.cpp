@@ -42,7 +42,7 @@ std::uint8_t newMenuSet() {
         if (result == FieldResult::accepted) break;
         if (result == FieldResult::cancelled) {
             destroyHidden(window);
-            SetCursorVisible(6);
+            SetCursorVisible(cursorOff);
             lastKey.character = 0;
             return 1;
         }
@@ -52,14 +52,14 @@ std::uint8_t newMenuSet() {
     // The Setup Utility's own set is not for editing: Delete would erase it.
     if (name.empty() || isOwnMenuSet(name)) {
         destroyHidden(window);
-        SetCursorVisible(6);
+        SetCursorVisible(cursorOff);
         lastKey.character = 0;
         return 1;
     }
     currentMenuSet = name.substr(0, 8);
     drawStatusLine();
     destroyHidden(window);
-    SetCursorVisible(6);
+    SetCursorVisible(cursorOff);
     return 0;
 }
 

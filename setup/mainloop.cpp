@@ -104,13 +104,13 @@ std::uint8_t runCommandScreen(CommandScreen screen) {
 
 [[noreturn]] void exitProgram() {
     MouseHide();
-    ClearScreen(7, 0);
+    ClearScreen(colourLightGrey, colourBlack);
     MoveCursor(1, 1);
     if (residentRemoved) {
         WriteStandardOutput("Reload Velmora to reflect any\n");
         WriteStandardOutput("changes made by the Setup Utility...\n");
     }
-    SetCursorVisible(7);
+    SetCursorVisible(cursorOn);
     EndProgram(0);
 }
 
@@ -251,7 +251,7 @@ void drawTitleScreen() {
     drawBar();
     drawCurrentHeading(true);
     MouseShow();
-    WriteAt(1, 25, 15, 0, titleLine());
+    WriteAt(1, 25, colourWhite, colourBlack, titleLine());
     drawStatusLine();
     MouseMoveTo(52, 1);
 }

@@ -92,7 +92,7 @@ void runStartup(int argc, const char* const* argv) {
 
     bool monochromeSwitch = argc > 1 && argv[1] != nullptr &&
                             (std::strcmp(argv[1], "/M") == 0 || std::strcmp(argv[1], "/m") == 0);
-    if (settings.displayMode == 4 || settings.displayMode == 5 || monochromeSwitch) {
+    if (isFontAttributeMode(settings.displayMode) || monochromeSwitch) {
         takeColours(monochromeSet);
     }
 
@@ -112,8 +112,8 @@ void runStartup(int argc, const char* const* argv) {
         EndProgram(0);
     }
 
-    ClearScreen(7, 0);
-    SetCursorVisible(6);
+    ClearScreen(colourLightGrey, colourBlack);
+    SetCursorVisible(cursorOff);
 
     residentRemoved = false;
     if (FindResident(residentSignature)) {

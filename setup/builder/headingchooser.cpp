@@ -30,7 +30,7 @@ void drawHeading(const HeadingEntry& heading, ScreenComponent text, ScreenCompon
 
 void drawBar(const HeadingChooser& chooser) {
     if (chooser.entries[1].text.empty()) {
-        WriteAt(1, barRow, 15, 0, "               No headings have yet been defined.");
+        WriteAt(1, barRow, colourWhite, colourBlack, "               No headings have yet been defined.");
         return;
     }
     writeInPair(1, barRow, componentHeadings, std::string(screenColumns, ' '));
@@ -135,5 +135,5 @@ void chooseHeading(char& letter, std::string& name) {
         name =
             index >= 1 && index <= maxHeadings ? EditString(chooser.entries[index].text, editTrailing) : "";
     }
-    WriteAt(1, barRow, 7, 0, std::string(screenColumns, ' '));
+    WriteAt(1, barRow, colourLightGrey, colourBlack, std::string(screenColumns, ' '));
 }

@@ -25,17 +25,10 @@ void drawFrame() {
 }
 
 void saveWithMessage() {
-    const ColourPair& interior = colourPair[componentWindowInterior];
-    const ColourPair& frame = colourPair[componentWindowFrame];
-    WindowHandle window = CreateWindow(33, 12, 48, 12, 7, 0, interior.foreground, interior.background, 15,
-                                       frame.foreground, frame.background);
-    showHidden(window);
-    writeInPair(33, 12, componentWindowShortcuts, " Please Wait... ");
+    WindowHandle window = showPleaseWait(12);
     saveMenuFile();
-    MouseHide();
-    HideCurrentWindow();
-    DestroyWindow(window);
-    MouseShow();
+    hideCurrentHidden();
+    destroyHidden(window);
 }
 
 void leaveBuilder(WindowHandle& mainWindow) {
@@ -43,7 +36,7 @@ void leaveBuilder(WindowHandle& mainWindow) {
     releaseBuilderLists();
     MouseHide();
     DestroyWindow(mainWindow);
-    WriteAt(1, builderLegend.row, 7, 0, std::string(screenColumns, ' '));
+    WriteAt(1, builderLegend.row, colourLightGrey, colourBlack, std::string(screenColumns, ' '));
     MouseShow();
     drawStatusLine();
 }
@@ -87,13 +80,11 @@ void runMenuBuilder() {
     currentHeadingLetter = 'A';
 
     WindowHandle mainWindow = createComponentWindow(2, builderTopRow, 79, builderTopRow + builderRows - 1);
-    MouseHide();
-    ShowWindow(mainWindow);
+    showHidden(mainWindow);
     drawFrame();
     drawLibraryTitle();
     drawHeadingTitle();
     drawLegend(LegendFocus::library);
-    MouseShow();
 
     readLibraryList(currentLibraryName);
     drawLibraryPane();

@@ -34,8 +34,8 @@ HeadingEntry& currentEntry() {
     return headingsEditor.headings[static_cast<std::size_t>(headingsEditor.currentHeading)];
 }
 
-// The single-line box around the heading field (style 0), or blanks over it
-// (style 32).
+// The single-line box around the heading field (borderSingle), or blanks over
+// it (borderBlank).
 void drawFieldBox(int style) {
     const ColourPair& interior = colourPair[componentWindowInterior];
     DrawBox(12, 12, headingsEditor.fieldWidth + 14, 14, style, interior.foreground, interior.background);
@@ -156,12 +156,13 @@ void runEditorLoop() {
 
 }  // namespace
 
-void blankBarRow() { WriteAt(1, barRow, 7, 0, std::string(screenColumns, ' ')); }
+void blankBarRow() { WriteAt(1, barRow, colourLightGrey, colourBlack, std::string(screenColumns, ' ')); }
 
 void drawBarPreview() {
     const HeadingEntryTable& headings = headingsEditor.headings;
     if (headings[1].text.empty()) {
-        WriteAt(1, barRow, 15, 0, "       No headings have yet been defined (press Ins to insert a heading)");
+        WriteAt(1, barRow, colourWhite, colourBlack,
+                "       No headings have yet been defined (press Ins to insert a heading)");
         return;
     }
     writeInPair(1, barRow, componentHeadings, std::string(screenColumns, ' '));
@@ -183,12 +184,12 @@ void markCurrent(bool on) {
     if (on) {
         writeInPair(heading.column, barRow, componentHeadingHighlighter, heading.text);
         if (!letter.empty()) writeInPair(letterColumn, barRow, componentHeadingHighlighterShortcuts, letter);
-        drawFieldBox(0);
+        drawFieldBox(borderSingle);
         writeInPair(fieldColumn, legendRow, componentWindowInterior, heading.text);
         if (!letter.empty()) writeInPair(13 + heading.shortcut, legendRow, componentWindowShortcuts, letter);
     } else {
         writeInPair(fieldColumn, legendRow, componentWindowInterior, std::string(heading.text.size(), ' '));
-        drawFieldBox(32);
+        drawFieldBox(borderBlank);
         writeInPair(heading.column, barRow, componentHeadings, heading.text);
         if (!letter.empty()) writeInPair(letterColumn, barRow, componentHeadingShortcuts, letter);
     }
@@ -199,12 +200,12 @@ void setGap() {
     if (editor.headingCount == 0) return;
     MouseHide();
     MoveCursor(gapColumn, legendRow);
-    SetCursorVisible(7);
+    SetCursorVisible(cursorOn);
     Key key;
     do {
         key = ReadKey();
         if (key.character == keyEsc) {
-            SetCursorVisible(6);
+            SetCursorVisible(cursorOff);
             MouseShow();
             return;
         }
@@ -222,7 +223,7 @@ void setGap() {
     drawBarPreview();
     markCurrent(true);
     writeGap();
-    SetCursorVisible(6);
+    SetCursorVisible(cursorOff);
     MouseShow();
 }
 
@@ -239,7 +240,7 @@ void runHeadingsEditor() {
                                                static_cast<int>(editor.headings[1].text.size()) - 1);
     }
     writeGap();
-    if (editor.headingCount == 0) drawFieldBox(0);  // the empty field
+    if (editor.headingCount == 0) drawFieldBox(borderSingle);  // the empty field
     drawBarPreview();
     editor.currentHeading = 1;
     markCurrent(true);

@@ -50,7 +50,7 @@ void editHeadingText() {
     HeadingsEditor& editor = headingsEditor;
     if (editor.headingCount == 0) return;
     MouseHide();
-    SetCursorVisible(7);
+    SetCursorVisible(cursorOn);
     HeadingEntry& heading = currentEntry();
     const std::string saved = heading.text;
     const std::uint8_t savedShortcut = heading.shortcut;
@@ -89,7 +89,7 @@ void editHeadingText() {
         const FieldResult result = editField(field, key);
         if (result == FieldResult::accepted && !onlyBlanks(field.text)) break;
         if (result == FieldResult::cancelled) {
-            SetCursorVisible(6);
+            SetCursorVisible(cursorOff);
             heading.shortcut = savedShortcut;
             std::string shown = saved;
             if (static_cast<int>(shown.size()) < editor.fieldWidth)
@@ -103,7 +103,7 @@ void editHeadingText() {
     // Leading and inner blanks stay until the file is read again.
     heading.text = EditString(field.text, editTrailing);
     heading.shortcut = letterTaken(upper(heading.text)) ? 0 : 1;
-    SetCursorVisible(6);
+    SetCursorVisible(cursorOff);
     blankBarRow();
     MouseShow();
     layoutColumns();

@@ -20,6 +20,7 @@
 #pragma once
 
 #include "console/console.h"
+#include "console/field.h"
 #include "datafiles/datafiles.h"
 
 #include <array>
@@ -180,6 +181,11 @@ RowStep moveRowChoice(RowChoice& choice, RowMove move, int row = 0);
 // WriteAt in the colours of one screen component (pair k for component k).
 void writeInPair(int column, int row, ScreenComponent component, std::string_view text);
 
+// A window with the usual cursor lines whose double-line border is drawn in
+// the window frame's colours and whose interior is foreground on background.
+// Not yet shown: see showHidden.
+WindowHandle createFramedWindow(int left, int top, int right, int bottom, int foreground, int background);
+
 // A window whose interior is drawn in `text`'s colours and whose double-line
 // border is drawn in the window frame's, with the usual cursor lines. Not yet
 // shown: see showHidden.
@@ -191,9 +197,17 @@ inline WindowHandle createComponentWindow(const ScreenRect& interior,
     return createComponentWindow(interior.left, interior.top, interior.right, interior.bottom, text);
 }
 
+// A field typed over whole (console/field.h) in the colours of a component.
+FieldEditor fieldInPair(ScreenComponent component, int column, int row, int width);
+
 // Windows are shown and destroyed while the mouse pointer is hidden.
 void showHidden(WindowHandle window);
+void hideCurrentHidden();  // HideCurrentWindow
 void destroyHidden(WindowHandle& window);
+
+// The one-row " Please Wait... " window over columns 33 to 48 of row, shown
+// while a file is written; the caller destroys it.
+WindowHandle showPleaseWait(int row);
 
 // ---- Legends -----------------------------------------------------------------------
 

@@ -8,17 +8,50 @@ void writeInPair(int column, int row, ScreenComponent component, std::string_vie
     WriteAt(column, row, colours.foreground, colours.background, text);
 }
 
-WindowHandle createComponentWindow(int left, int top, int right, int bottom, ScreenComponent text) {
-    constexpr int cursorTop = 12, cursorBottom = 13, doubleBorder = 15;
-    const ColourPair& interior = colourPair[text];
+namespace {
+
+constexpr int cursorTop = 12, cursorBottom = 13;
+
+}  // namespace
+
+WindowHandle createFramedWindow(int left, int top, int right, int bottom, int foreground, int background) {
     const ColourPair& frame = colourPair[componentWindowFrame];
-    return CreateWindow(left, top, right, bottom, cursorTop, cursorBottom, interior.foreground,
-                        interior.background, doubleBorder, frame.foreground, frame.background);
+    return CreateWindow(left, top, right, bottom, cursorTop, cursorBottom, foreground, background,
+                        borderDouble, frame.foreground, frame.background);
+}
+
+WindowHandle createComponentWindow(int left, int top, int right, int bottom, ScreenComponent text) {
+    const ColourPair& interior = colourPair[text];
+    return createFramedWindow(left, top, right, bottom, interior.foreground, interior.background);
+}
+
+WindowHandle showPleaseWait(int row) {
+    // Cursor lines 7 to 0: this window is never typed in.
+    constexpr int left = 33, right = 48, messageCursorTop = 7, messageCursorBottom = 0;
+    const ColourPair& interior = colourPair[componentWindowInterior];
+    const ColourPair& frame = colourPair[componentWindowFrame];
+    WindowHandle window =
+        CreateWindow(left, row, right, row, messageCursorTop, messageCursorBottom, interior.foreground,
+                     interior.background, borderDouble, frame.foreground, frame.background);
+    showHidden(window);
+    writeInPair(left, row, componentWindowShortcuts, " Please Wait... ");
+    return window;
+}
+
+FieldEditor fieldInPair(ScreenComponent component, int column, int row, int width) {
+    const ColourPair& colours = colourPair[component];
+    return typedOverField(column, row, width, colours.foreground, colours.background);
 }
 
 void showHidden(WindowHandle window) {
     MouseHide();
     ShowWindow(window);
+    MouseShow();
+}
+
+void hideCurrentHidden() {
+    MouseHide();
+    HideCurrentWindow();
     MouseShow();
 }
 

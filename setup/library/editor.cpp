@@ -130,12 +130,7 @@ Leaving keyPressed(const Key& key) {
 
 void saveAndRelease() {
     if (libraryEditor.list.entries.empty()) return;  // an existing file keeps its contents
-    const ColourPair& text = colourPair[componentWindowInterior];
-    const ColourPair& frame = colourPair[componentWindowFrame];
-    WindowHandle message = CreateWindow(33, 9, 48, 9, 7, 0, text.foreground, text.background, 15,
-                                        frame.foreground, frame.background);
-    showHidden(message);
-    writeInPair(33, 9, componentWindowShortcuts, " Please Wait... ");
+    WindowHandle message = showPleaseWait(9);
     saveLibrary();
     releaseLibraryList(libraryEditor.list);
     destroyHidden(message);
@@ -271,6 +266,6 @@ void runLibraryEditor() {
     MouseHide();
     DestroyWindow(referenceWindow);
     DestroyWindow(listWindow);
-    WriteAt(1, libraryLegendRow, 7, 0, std::string(screenColumns, ' '));
+    WriteAt(1, libraryLegendRow, colourLightGrey, colourBlack, std::string(screenColumns, ' '));
     MouseShow();
 }

@@ -1,6 +1,5 @@
 #include "setup/library/library.h"
 
-#include "console/field.h"
 #include "setup/state.h"
 
 #include <string>
@@ -21,18 +20,6 @@ bool refusedInMacroName(const Key& key) {
     return c == '|' || (c != 0 && c < 32);
 }
 
-FieldEditor fieldIn(ScreenComponent component, int column, int row, int width, bool upperCase) {
-    const ColourPair& colours = colourPair[component];
-    return FieldEditor{.column = column,
-                       .row = row,
-                       .width = width,
-                       .foreground = colours.foreground,
-                       .background = colours.background,
-                       .backspaceClearsHere = true,
-                       .upperCase = upperCase,
-                       .redrawWhole = true};
-}
-
 // The field's cursor back on its first position.
 void cursorToStart(FieldEditor& field) {
     field.position = 0;
@@ -47,8 +34,9 @@ void editEntryText() {
     ItemNode& entry = *list.cursor;
     const std::string copy = entry.displayText;
     MouseHide();
-    FieldEditor field = fieldIn(componentWindowHighlighter, descriptionColumn, libraryCursorRow(list),
-                                descriptionWidth, false);
+    FieldEditor field =
+        fieldInPair(componentWindowHighlighter, descriptionColumn, libraryCursorRow(list), descriptionWidth);
+    field.upperCase = false;
     startField(field, std::string_view(entry.displayText).substr(1, descriptionWidth));
     cursorToStart(field);
     for (;;) {
@@ -67,11 +55,11 @@ void editEntryText() {
             entry.displayText = copy;
             drawEditorList();
             markEditorCursor(true);
-            SetCursorVisible(6);
+            SetCursorVisible(cursorOff);
             return;
         }
     }
-    SetCursorVisible(6);
+    SetCursorVisible(cursorOff);
     MouseShow();
 }
 
@@ -105,7 +93,7 @@ void editMacroName() {
     WindowHandle window = createComponentWindow(2, macroRow, 27, macroRow);
     showHidden(window);
     writeInPair(3, macroRow, componentWindowShortcuts, "Macro Filename:");
-    FieldEditor field = fieldIn(componentWindowInterior, macroColumn, macroRow, macroNameWidth, true);
+    FieldEditor field = fieldInPair(componentWindowInterior, macroColumn, macroRow, macroNameWidth);
     startField(field, entry.macro);
     cursorToStart(field);
     for (;;) {
@@ -128,5 +116,5 @@ void editMacroName() {
         }
         break;
     }
-    SetCursorVisible(6);
+    SetCursorVisible(cursorOff);
 }

@@ -43,7 +43,7 @@ void editReferenceBox() {
     const ReferenceLines copy = lines;
     fillLines(lines);
     int column = referenceLeft, row = referenceTop;
-    SetCursorVisible(7);
+    SetCursorVisible(cursorOn);
     for (;;) {
         MoveCursor(column, row);
         const PollEvent event = pollInput();
@@ -69,7 +69,7 @@ void editReferenceBox() {
             lines = copy;
             drawEditorLegend();
             drawEditorReferenceBox();
-            SetCursorVisible(6);
+            SetCursorVisible(cursorOff);
             return;
         } else if (key.character == keyBackspace) {
             line[at] = ' ';
@@ -130,6 +130,6 @@ void editReferenceBox() {
             }
         }
     }
-    SetCursorVisible(6);
+    SetCursorVisible(cursorOff);
     drawEditorLegend();
 }

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr int modeCount = 9;
 void drawMode(int mode, bool highlighted) {
     const ScreenComponent colours = highlighted ? componentWindowHighlighter : componentWindowInterior;
     const int row = mode + 5;
@@ -23,7 +22,7 @@ std::uint8_t chooseDisplayMode() {
     WindowHandle window = createComponentWindow(rows);
     showHidden(window);
     writeInPair(52, 5, componentWindowShortcuts, " Adapter & Display Mode ");
-    for (int mode = 1; mode <= modeCount; ++mode) drawMode(mode, false);
+    for (int mode = 1; mode <= displayModeCount; ++mode) drawMode(mode, false);
     // A stored mode without a row (0 when no adapter was recognised) starts
     // on the first one, so that only a listed mode can be accepted.
     RowChoice choice = rowChoiceOver(rows, settings.displayMode);

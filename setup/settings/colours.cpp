@@ -58,7 +58,7 @@ void drawSampleScreen() {
         const int foreground = settings.foreground[part.component - 1u];
         const int background = settings.background[part.component - 1u];
         if (part.text.empty()) {
-            DrawBox(10, 10, 31, 16, 15, foreground, background);
+            DrawBox(10, 10, 31, 16, borderDouble, foreground, background);
         } else {
             WriteAt(part.column, part.row, foreground, background, part.text);
         }
@@ -73,20 +73,14 @@ void drawGrid(int rows, int row, int column) {
     for (int r = 1; r <= rows; ++r) {
         for (int c = 1; c <= 8; ++c) WriteAt(2 * c + 55, r + 2, r - 1, c - 1, "* ");
     }
-    DrawBox(2 * column + 54, row + 1, 2 * column + 56, row + 3, 0, 15, 0);
+    DrawBox(2 * column + 54, row + 1, 2 * column + 56, row + 3, borderSingle, colourWhite, colourBlack);
     MouseShow();
 }
 
 void eraseGridBox(int row, int column) {
     MouseHide();
-    DrawBox(2 * column + 54, row + 1, 2 * column + 56, row + 3, 32, 15, 0);
+    DrawBox(2 * column + 54, row + 1, 2 * column + 56, row + 3, borderBlank, colourWhite, colourBlack);
     MouseShow();
-}
-
-WindowHandle createPlainWindow(int left, int top, int right, int bottom, int foreground, int background) {
-    const ColourPair& frame = colourPair[componentWindowFrame];
-    return CreateWindow(left, top, right, bottom, 12, 13, foreground, background, 15, frame.foreground,
-                        frame.background);
 }
 
 }  // namespace
@@ -96,25 +90,25 @@ void editColorsCommand() {
     for (;;) {
         const int component = chooseScreenComponent(selection);
         if (component == 0) return;
-        switch (settings.displayMode) {
-        case 1:
-        case 3:
-        case 6:
-        case 7:
-        case 8:
-        case 9:
+        switch (static_cast<DisplayMode>(settings.displayMode)) {
+        case modeEgaVgaNormal:
+        case modeHerculesPlus:
+        case modeCgaMcga:
+        case modeStandardMonochrome:
+        case modeStandardColor:
+        case modeLcd:
             editScreenColors(component, false);
             break;
-        case 2:
+        case modeEgaVgaFont:
             editScreenColors(component, true);
             break;
-        case 4:
+        case modeHerculesSixFont:
             editFontAttributes(6, component);
             break;
-        case 5:
+        case modeHerculesTwelveFont:
             editFontAttributes(12, component);
             break;
-        default:
+        case modeNoAdapter:
             break;
         }
     }
@@ -150,12 +144,10 @@ void editScreenColors(int component, bool fontMode) {
     const int rows = fontMode ? 8 : 16;
     const int doneRow = lastWindowRow + 2;
 
-    WindowHandle grid = createPlainWindow(55, 2, 73, lastWindowRow, 7, 0);
-    WindowHandle sample = createPlainWindow(7, 8, 49, 17, 0, 0);
-    MouseHide();
-    ShowWindow(grid);
-    ShowWindow(sample);
-    MouseShow();
+    WindowHandle grid = createFramedWindow(55, 2, 73, lastWindowRow, colourLightGrey, colourBlack);
+    WindowHandle sample = createFramedWindow(7, 8, 49, 17, colourBlack, colourBlack);
+    showHidden(grid);
+    showHidden(sample);
     writeInPair(58, 1, componentWindowShortcuts, "Screen Colors");
     writeInPair(22, 7, componentWindowShortcuts, "Sample Screen");
     writeInPair(63, doneRow, componentHeadings, "Done");
@@ -235,13 +227,11 @@ void editScreenColors(int component, bool fontMode) {
     }
 
     if (accepted) saveSettingsFile();
-    MouseHide();
-    DestroyWindow(sample);
-    DestroyWindow(grid);
-    MouseShow();
+    destroyHidden(sample);
+    destroyHidden(grid);
     if (!accepted) {
         settings.foreground = savedForeground;
         settings.background = savedBackground;
     }
-    WriteAt(63, doneRow, 7, 0, "    ");
+    WriteAt(63, doneRow, colourLightGrey, colourBlack, "    ");
 }

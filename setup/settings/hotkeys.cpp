@@ -50,7 +50,7 @@ std::uint8_t editHotkeys() {
     drawHotkey(2, false);
     RowChoice choice = rowChoiceOver(rows, 1);
     drawHotkey(choice.selection, true);
-    SetCursorVisible(7);
+    SetCursorVisible(cursorOn);
 
     RowOutcome outcome = RowOutcome::none;
     while (outcome != RowOutcome::accepted && outcome != RowOutcome::cancelled) {
@@ -74,7 +74,7 @@ std::uint8_t editHotkeys() {
         showMove(choice, moveRowChoice(choice, RowMove::next));
     }
     const bool accepted = outcome == RowOutcome::accepted;
-    SetCursorVisible(6);
+    SetCursorVisible(cursorOff);
     if (accepted) {
         saveSettingsFile();
     } else {

@@ -1,7 +1,6 @@
 // C_LOCATION: the directory of the product's files, used from the next start.
 #include "setup/settings/settings.h"
 
-#include "console/field.h"
 #include "setup/kit/kit.h"
 #include "setup/state.h"
 
@@ -13,14 +12,7 @@ std::uint8_t editFilesLocation() {
     showHidden(window);
     writeInPair(47, row - 1, componentWindowShortcuts, " Location of Files ");
 
-    const ColourPair& colours = colourPair[componentWindowInterior];
-    FieldEditor field{.column = firstColumn,
-                      .row = row,
-                      .width = width,
-                      .foreground = colours.foreground,
-                      .background = colours.background,
-                      .backspaceClearsHere = true,
-                      .redrawWhole = true};
+    FieldEditor field = fieldInPair(componentWindowInterior, firstColumn, row, width);
     MouseHide();
     startField(field, settings.filesLocation.view());
     // The cursor stands behind as many characters as are neither blank nor tab.
@@ -30,18 +22,13 @@ std::uint8_t editFilesLocation() {
     MoveCursor(firstColumn + field.position, row);
 
     std::uint8_t result = 1;
-    for (;;) {
-        const FieldResult step = editField(field, ReadKey());
-        if (step == FieldResult::editing) continue;
-        if (step == FieldResult::accepted) {
-            settings.filesLocation.assign(field.text);
-            saveSettingsFile();
-            result = 0;
-        }
-        break;
+    if (runField(field) == FieldResult::accepted) {
+        settings.filesLocation.assign(field.text);
+        saveSettingsFile();
+        result = 0;
     }
     DestroyWindow(window);
-    SetCursorVisible(6);
+    SetCursorVisible(cursorOff);
     MouseShow();
     return result;
 }

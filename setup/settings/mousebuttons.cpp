@@ -178,7 +178,7 @@ void assignMouseCommand(int combination) {
     }
     library.entries.clear();
     destroyHidden(window);
-    WriteAt(40, hintRow, 7, 0, std::string(37, ' '));
+    WriteAt(40, hintRow, colourLightGrey, colourBlack, std::string(37, ' '));
 }
 
 std::uint8_t editMouseButtons() {
@@ -199,9 +199,7 @@ std::uint8_t editMouseButtons() {
             return 1;
         }
         if (step.outcome == RowOutcome::accepted) {
-            MouseHide();
-            HideCurrentWindow();
-            MouseShow();
+            hideCurrentHidden();
             assignMouseCommand(choice.selection);
             showHidden(window);
             drawCombinationWindow(choice.selection);

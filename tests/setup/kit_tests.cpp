@@ -340,3 +340,48 @@ TEST(Legend, WithoutFillingTheRowLeavesWhatIsBetweenTheParts) {
 }
 
 }  // namespace
+
+namespace {
+
+// A field typed over whole, in a component's colours, run until Enter or Esc.
+TEST(TypedOverField, RunsUntilEnterOrEscInTheComponentsColours) {
+    const struct {
+        const char* steps;
+        FieldResult result;
+        const char* text;
+    } runs[] = {
+        {"ab <Enter>", FieldResult::accepted, "ABW   "},
+        {"<Right> <Right> z <Enter>", FieldResult::accepted, "XYZ   "},
+        {"<Right> <BS> q <Enter>", FieldResult::accepted,
+         "Q W   "},  // Backspace blanks the cursor's position, then the one before
+        {"ab <Esc>", FieldResult::cancelled, "ABW   "},
+    };
+    for (const auto& run : runs) {
+        resetProgramState();
+        colourPair[componentWindowInterior] = ColourPair{.foreground = 14, .background = 1};
+        FieldEditor field = fieldInPair(componentWindowInterior, 10, 5, 6);
+        startField(field, "XYW");
+        field.position = 0;
+        script(run.steps);
+        EXPECT_EQ(runField(field), run.result) << run.steps;
+        EXPECT_EQ(field.text, run.text) << run.steps;
+        EXPECT_EQ(headlessText(10, 5, 6), run.text) << run.steps;
+        EXPECT_EQ(headlessForeground(12, 5), 14) << run.steps;
+        EXPECT_EQ(headlessBackground(12, 5), 1) << run.steps;
+        EXPECT_EQ(headlessScriptLeft(), 0u) << run.steps;
+    }
+}
+
+TEST(PleaseWait, AOneRowWindowOverColumns33To48) {
+    resetProgramState();
+    colourPair[componentWindowShortcuts] = ColourPair{.foreground = 14, .background = 1};
+    WriteAt(1, 12, 7, 0, std::string(screenColumns, 'x'));
+    WindowHandle window = showPleaseWait(12);
+    EXPECT_EQ(headlessText(32, 12, 18), "\xBA Please Wait... \xBA");
+    EXPECT_EQ(headlessForeground(34, 12), 14);
+    EXPECT_EQ(headlessText(31, 12, 1), "x");
+    destroyHidden(window);
+    EXPECT_EQ(headlessRow(12), std::string(screenColumns, 'x'));
+}
+
+}  // namespace
