@@ -1,4 +1,6 @@
-// Code page 437: the glyph of every byte, on the screen and in printed text.
+// Code page 437: the glyph of every byte, on the screen and in printed text,
+// and the PC keyboard's scan code of every character. A leaf: it calls
+// nothing of the console, and the console and both devices use it.
 #include "console/codepage.h"
 
 const std::array<char32_t, 256> cp437CodePoints = [] {
@@ -55,7 +57,38 @@ const std::array<Utf8Glyph, 256> utf8Glyphs = [] {
     return t;
 }();
 
+constexpr std::array<std::uint8_t, 256> makeScanTable() {
+    std::array<std::uint8_t, 256> t{};
+    constexpr const char* rows[] = {"1234567890-=", "qwertyuiop[]", "asdfghjkl;'`", "\\zxcvbnm,./"};
+    constexpr const char* shifted[] = {"!@#$%^&*()_+", "QWERTYUIOP{}", "ASDFGHJKL:\"~", "|ZXCVBNM<>?"};
+    constexpr std::uint8_t firstScan[] = {0x02, 0x10, 0x1E, 0x2B};
+    for (int r = 0; r < 4; ++r) {
+        for (int i = 0; rows[r][i] != '\0'; ++i) {
+            t[static_cast<unsigned char>(rows[r][i])] = static_cast<std::uint8_t>(firstScan[r] + i);
+            t[static_cast<unsigned char>(shifted[r][i])] = static_cast<std::uint8_t>(firstScan[r] + i);
+        }
+    }
+    // Control characters come from Ctrl plus the letter's key.
+    for (int c = 1; c <= 26; ++c) t[c] = t['a' + c - 1];
+    t[' '] = 0x39;
+    t[13] = 0x1C;
+    t[10] = 0x1C;  // Ctrl+Enter
+    t[27] = 0x01;
+    t[9] = 0x0F;
+    t[8] = 0x0E;
+    t[127] = 0x0E;  // Ctrl+Backspace
+    t[28] = 0x2B;
+    t[29] = 0x1B;
+    t[30] = 0x07;
+    t[31] = 0x0C;
+    return t;
+}
+
+constexpr std::array<std::uint8_t, 256> scanTable = makeScanTable();
+
 }  // namespace
+
+std::uint8_t scanCodeForCharacter(std::uint8_t character) { return scanTable[character]; }
 
 std::string_view glyphUtf8(std::uint8_t character) {
     const Utf8Glyph& g = utf8Glyphs[character];

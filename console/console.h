@@ -7,6 +7,7 @@
 #pragma once
 
 #include "common/adapters.h"
+#include "console/codepage.h"
 
 #include <array>
 #include <cstdint>
@@ -57,9 +58,8 @@ constexpr std::uint8_t scanHome = 71, scanUp = 72, scanPgUp = 73, scanLeft = 75,
 constexpr std::uint8_t scanF1 = 59;  // F1..F10 are 59..68
 constexpr std::uint8_t scanAltP = 25, scanAltD = 32, scanAltN = 49;
 
-// The PC keyboard scan code that comes with a printable character
-// (letters, digits, punctuation, Enter, Esc, Tab, Backspace, blank).
-std::uint8_t scanCodeForCharacter(std::uint8_t character);
+// scanCodeForCharacter (the scan code of a printable character) comes from
+// console/codepage.h.
 
 // ---- The console support library -------------------------------------------
 

@@ -1,6 +1,7 @@
 // The device under the screen model. Exactly one implementation is linked
 // into a program: the terminal device (vlset, vlinst) or the headless device
-// (tests). The console core calls these; a device never calls the core.
+// (tests). The console core calls these; a device never calls the core (it
+// uses only the leaf console/codepage.h), so ordinary linking works.
 #pragma once
 
 #include "console/console.h"

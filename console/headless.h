@@ -1,5 +1,6 @@
 // The headless device: a scripted queue of keys and mouse states in, the
-// screen model out. Link a test against vlheadless instead of vlterminal.
+// screen model out. A test links vlheadless (these helpers, above the
+// console core) and names vlheadlessdevice as its device.
 //
 // When the program waits for input and the script has run out, the device
 // throws ScriptExhausted, so a test fails with a message instead of hanging.

@@ -3,7 +3,6 @@
 #include "console/core.h"
 
 #include <algorithm>
-#include <array>
 
 std::deque<InputEvent> inputQueue;
 int peeksSinceMouseStatus = 0;
@@ -14,35 +13,6 @@ namespace {
 
 constexpr std::size_t biosBufferKeys = 15;
 
-constexpr std::array<std::uint8_t, 256> makeScanTable() {
-    std::array<std::uint8_t, 256> t{};
-    constexpr const char* rows[] = {"1234567890-=", "qwertyuiop[]", "asdfghjkl;'`", "\\zxcvbnm,./"};
-    constexpr const char* shifted[] = {"!@#$%^&*()_+", "QWERTYUIOP{}", "ASDFGHJKL:\"~", "|ZXCVBNM<>?"};
-    constexpr std::uint8_t firstScan[] = {0x02, 0x10, 0x1E, 0x2B};
-    for (int r = 0; r < 4; ++r) {
-        for (int i = 0; rows[r][i] != '\0'; ++i) {
-            t[static_cast<unsigned char>(rows[r][i])] = static_cast<std::uint8_t>(firstScan[r] + i);
-            t[static_cast<unsigned char>(shifted[r][i])] = static_cast<std::uint8_t>(firstScan[r] + i);
-        }
-    }
-    // Control characters come from Ctrl plus the letter's key.
-    for (int c = 1; c <= 26; ++c) t[c] = t['a' + c - 1];
-    t[' '] = 0x39;
-    t[13] = 0x1C;
-    t[10] = 0x1C;  // Ctrl+Enter
-    t[27] = 0x01;
-    t[9] = 0x0F;
-    t[8] = 0x0E;
-    t[127] = 0x0E;  // Ctrl+Backspace
-    t[28] = 0x2B;
-    t[29] = 0x1B;
-    t[30] = 0x07;
-    t[31] = 0x0C;
-    return t;
-}
-
-constexpr std::array<std::uint8_t, 256> scanTable = makeScanTable();
-
 std::size_t keysAtFront() {
     auto firstMouse =
         std::find_if(inputQueue.begin(), inputQueue.end(), [](const InputEvent& e) { return e.isMouse; });
@@ -50,8 +20,6 @@ std::size_t keysAtFront() {
 }
 
 }  // namespace
-
-std::uint8_t scanCodeForCharacter(std::uint8_t character) { return scanTable[character]; }
 
 void pumpInput(int timeoutMs) {
     devicePresent(screen);

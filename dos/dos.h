@@ -46,8 +46,6 @@ int programExitCode();
 // The host's reason for the last failure of a try-form, for the report.
 const std::string& lastHostReason();
 
-int DosMajorVersion();
-
 // ---- Paths and directories -------------------------------------------------
 
 // Host path for a DOS path; error is 0, or the DOS error (152 unmapped drive,

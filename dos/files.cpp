@@ -111,8 +111,6 @@ void RuntimeError(int error, std::string_view operation, std::string_view dosNam
     EndProgram(error);
 }
 
-int DosMajorVersion() { return 5; }
-
 // ---- Writing beside the old file --------------------------------------------------
 
 static std::string parentOf(const std::string& hostPath) {

@@ -20,9 +20,9 @@ flags="-g -O1 -fno-omit-frame-pointer -fsanitize=address"
 
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_CXX_FLAGS="$flags -fsanitize=fuzzer-no-link" >/dev/null
-cmake --build "$build" -j8 --target vltextlib vldata vldos vlconsole vlheadless >/dev/null
+cmake --build "$build" -j8 --target vltextlib vldata vldos vlconsole vlheadless vlheadlessdevice vlcodepage >/dev/null
 
-libs=$(for name in vltextlib vldata vldos vlconsole vlheadless; do find "$build" -name "lib$name.a" | head -n 1; done)
+libs=$(for name in vltextlib vldata vldos vlconsole vlheadless vlheadlessdevice vlcodepage; do find "$build" -name "lib$name.a" | head -n 1; done)
 mkdir -p "$build/fuzz"
 status=0
 for target in settings headings items text; do
