@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+struct RecordFile;
+
 // A length byte followed by up to N characters of code page 437.
 template <std::size_t N>
 struct CountedString {
@@ -35,6 +37,23 @@ struct CountedString {
     // What every writer stores: the length cut to the capacity, zeros after it.
     void normalise() { assign(str()); }
 };
+
+// ---- Names ----------------------------------------------------------------------
+
+// What no name of a data file holds: control bytes (NUL included), and the
+// characters that would change which file is meant (directory, drive,
+// extension, wildcards).
+inline constexpr char refusedInFileNameBytes[] =
+    "\x00\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19"
+    "\x1a\x1b\x1c\x1d\x1e\x1f\x7f\\/:.*?";
+inline constexpr std::string_view refusedInFileNames(refusedInFileNameBytes,
+                                                     sizeof refusedInFileNameBytes - 1);
+// The one rule for a name that becomes a data file's base name (a menu set,
+// a library), wherever it comes from: 1 to 8 characters once blanks are
+// removed, none of them refused.
+bool usableFileName(std::string_view name);
+// The name as the files are named: without its blanks.
+std::string fileNameWithoutBlanks(std::string_view name);
 
 // ---- VL.SET -----------------------------------------------------------------
 
@@ -225,3 +244,12 @@ std::uint8_t renumberedLetter(std::uint8_t letter, int heading, int step);
 // at the end included, and a failure in the middle leaves the old file. No
 // rewrite when no letter changes.
 void renumberHeadingLetters(std::string_view path, int heading, int step);
+// The same into out (opened for update, left open for closeRecordFilePair);
+// false, with out not opened, when no letter changes.
+bool startRenumberedMenu(RecordFile& out, std::string_view path, int heading, int step);
+// The two files of a menu set changed as one: the heading file written and
+// the menu file renumbered, both replaced or neither, whenever the program
+// ends (closeRecordFilePair). Without a menu file, or with no letter to
+// change, only the heading file is written.
+void writeHeadingsWithMenu(std::string_view headingPath, const std::vector<HeadingRecord>& headings,
+                           std::string_view menuPath, int heading, int step);

@@ -33,15 +33,30 @@ void createEmptyHeadings(std::string_view path) {
     closeRecordFile(file);
 }
 
-void writeHeadings(std::string_view path, const std::vector<HeadingRecord>& headings) {
-    RecordFile file;
+static void startHeadings(RecordFile& file, std::string_view path,
+                          const std::vector<HeadingRecord>& headings) {
     createRecordFile(file, path, headingSize);
     for (std::size_t k = 0; k < headings.size(); ++k) {
         HeadingRecord out = headings[k];
         out.text.normalise();
         writeRecord(file, k, &out);
     }
+}
+
+void writeHeadings(std::string_view path, const std::vector<HeadingRecord>& headings) {
+    RecordFile file;
+    startHeadings(file, path, headings);
     closeRecordFile(file);
+}
+
+void writeHeadingsWithMenu(std::string_view headingPath, const std::vector<HeadingRecord>& headings,
+                           std::string_view menuPath, int heading, int step) {
+    // The heading file first: a target that cannot be replaced ends the
+    // program before the menu file is read.
+    RecordFile headingFile, menuFile;
+    startHeadings(headingFile, headingPath, headings);
+    if (FileExists(menuPath)) startRenumberedMenu(menuFile, menuPath, heading, step);
+    closeRecordFilePair(menuFile, headingFile);
 }
 
 std::vector<HeadingEntry> readHeadingEntries(std::string_view path) {

@@ -139,7 +139,7 @@ std::uint8_t renumberedLetter(std::uint8_t letter, int heading, int step) {
     return letter;
 }
 
-void renumberHeadingLetters(std::string_view path, int heading, int step) {
+bool startRenumberedMenu(RecordFile& out, std::string_view path, int heading, int step) {
     RecordFile in;
     openRecordFile(in, path, itemSize, OpenMode::read);
     const std::size_t count = recordCount(in);
@@ -152,11 +152,10 @@ void renumberHeadingLetters(std::string_view path, int heading, int step) {
     }
     if (first == count) {
         closeRecordFile(in);
-        return;
+        return false;
     }
     // The update copy holds every byte; only the changed records are written
     // into it, read from the old file so that the copy is never read back.
-    RecordFile out;
     openRecordFile(out, path, itemSize, OpenMode::update);
     for (std::size_t k = first; k < count; ++k) {
         readRecord(in, k, &record);
@@ -166,5 +165,10 @@ void renumberHeadingLetters(std::string_view path, int heading, int step) {
         writeRecord(out, k, &record);
     }
     closeRecordFile(in);
-    closeRecordFile(out);
+    return true;
+}
+
+void renumberHeadingLetters(std::string_view path, int heading, int step) {
+    RecordFile out;
+    if (startRenumberedMenu(out, path, heading, step)) closeRecordFile(out);
 }

@@ -97,16 +97,15 @@ int copyFile(const std::string& sourceHost, std::string_view sourceDos, const st
     if (temp.error != dosOk) return temp.error;
     int error = dosOk;
     std::vector<char> buffer(1 << 16);
-    bool readPlanted = false, writePlanted = false;
+    std::size_t copied = 0;
+    bool writePlanted = false;
     for (;;) {
-        if (!readPlanted) {
-            readPlanted = true;
-            if ((error = takePlantedFailure(FileOperation::read, sourceDos))) {
-                writing = false;
-                break;
-            }
+        std::size_t wanted = buffer.size();
+        if ((error = plantedReadFault(sourceDos, copied, wanted))) {
+            writing = false;
+            break;
         }
-        ssize_t got = ::read(source.fd, buffer.data(), buffer.size());
+        ssize_t got = ::read(source.fd, buffer.data(), wanted);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
             setHostReason("read", sourceHost, errno);
@@ -119,6 +118,7 @@ int copyFile(const std::string& sourceHost, std::string_view sourceDos, const st
             if ((error = takePlantedFailure(FileOperation::write, targetDos))) break;
         }
         if (got == 0) break;
+        copied += static_cast<std::size_t>(got);
         if ((error = writeAll(temp.fd, buffer.data(), static_cast<std::size_t>(got), replaced))) break;
     }
     if (error == dosOk) {

@@ -109,6 +109,19 @@ std::size_t recordCount(const RecordFile& file);  // size div record size
 void readRecord(RecordFile& file, std::size_t index, void* record);
 void writeRecord(RecordFile& file, std::size_t index, const void* record);
 void closeRecordFile(RecordFile& file);
+// Closes two files written together so that both are replaced or neither,
+// whenever the process dies: both new files are made durable and both
+// targets checked, a record of the pending pair is written, the two are
+// moved into place, the record is removed. A pair left with its record is
+// finished by finishInterruptedRewrites. When one of the two was not
+// written, the other is closed alone.
+void closeRecordFilePair(RecordFile& first, RecordFile& second);
+// What killed processes left in a directory: pending pairs are finished (a
+// record cut short, written before any move, is only removed), then the new
+// files of processes that no longer run are removed. Every rewrite does it
+// in its own directory first; the Setup Utility also at start and when it
+// opens a menu set.
+void finishInterruptedRewrites(std::string_view dosDirectory);
 
 // ---- Text files -------------------------------------------------------------
 
@@ -129,8 +142,14 @@ void writeTextLines(std::string_view dosPath, const std::vector<std::string>& li
 
 enum class FileOperation { create, open, read, write, flush, rename, erase };
 // The next operation of that kind on the DOS file named (matched without case
-// on its last component, "" for any file) fails with the given DOS error.
-void failNextFileOperation(FileOperation operation, std::string_view fileName, int error);
+// on its last component, "" for any file) fails with the given DOS error. A
+// read fails part way: the file gives afterBytes bytes first, as a disk with
+// a bad sector does. The record of a pending pair (closeRecordFilePair)
+// answers to the name "PAIR" for create, write, flush and erase.
+// With plantedKill the process is killed there instead, as by SIGKILL.
+constexpr int plantedKill = -9;
+void failNextFileOperation(FileOperation operation, std::string_view fileName, int error,
+                           std::size_t afterBytes = 0);
 void clearFileFailures();
 
 // ---- Environment ----------------------------------------------------------------

@@ -28,6 +28,7 @@ struct PlantedFailure {
     FileOperation operation;
     std::string name;
     int error;
+    std::size_t afterBytes;  // a read: the bytes that come before it fails
 };
 std::vector<PlantedFailure> plantedFailures;
 
@@ -74,24 +75,41 @@ void setHostReason(std::string_view, std::string_view hostPath, int error) {
 
 void setHostReasonText(std::string reason) { hostReason = std::move(reason); }
 
-void failNextFileOperation(FileOperation operation, std::string_view fileName, int error) {
-    plantedFailures.push_back({operation, std::string(fileName), error});
+void failNextFileOperation(FileOperation operation, std::string_view fileName, int error,
+                           std::size_t afterBytes) {
+    plantedFailures.push_back({operation, std::string(fileName), error, afterBytes});
 }
 
 void clearFileFailures() { plantedFailures.clear(); }
 
+static std::vector<PlantedFailure>::iterator plantedFor(FileOperation operation, std::string_view dosName) {
+    const std::string name = lastComponent(dosName);
+    return std::find_if(plantedFailures.begin(), plantedFailures.end(), [&](const PlantedFailure& planted) {
+        return planted.operation == operation && (planted.name.empty() || equalNoCase(planted.name, name));
+    });
+}
+
+static int usePlanted(std::vector<PlantedFailure>::iterator planted) {
+    const int error = planted->error;
+    plantedFailures.erase(planted);
+    if (error == plantedKill) ::kill(::getpid(), SIGKILL);
+    hostReason = "failure planted by a test (DOS error " + std::to_string(error) + ")";
+    return error;
+}
+
 int takePlantedFailure(FileOperation operation, std::string_view dosName) {
     if (plantedFailures.empty())  // asked for every record: keep it cheap
         return dosOk;
-    const std::string name = lastComponent(dosName);
-    for (auto it = plantedFailures.begin(); it != plantedFailures.end(); ++it) {
-        if (it->operation == operation && (it->name.empty() || equalNoCase(it->name, name))) {
-            int error = it->error;
-            plantedFailures.erase(it);
-            hostReason = "failure planted by a test (DOS error " + std::to_string(error) + ")";
-            return error;
-        }
-    }
+    const auto planted = plantedFor(operation, dosName);
+    return planted == plantedFailures.end() ? dosOk : usePlanted(planted);
+}
+
+int plantedReadFault(std::string_view dosName, std::size_t at, std::size_t& size) {
+    if (plantedFailures.empty()) return dosOk;
+    const auto planted = plantedFor(FileOperation::read, dosName);
+    if (planted == plantedFailures.end()) return dosOk;
+    if (at >= planted->afterBytes) return usePlanted(planted);
+    size = std::min(size, planted->afterBytes - at);
     return dosOk;
 }
 
@@ -119,39 +137,142 @@ static std::string parentOf(const std::string& hostPath) {
     return cut == 0 ? "/" : hostPath.substr(0, cut);
 }
 
+static void syncDirectory(const std::string& directory) {
+    int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
 static bool allDigits(std::string_view text) {
     for (char c : text)
         if (c < '0' || c > '9') return false;
     return !text.empty();
 }
 
-// ".NAME.vl<pid>-<n>": the process that made it, or 0 for another name.
-static long temporaryFileOwner(std::string_view name) {
+// ".NAME.vl<pid>-<tag>": the process that made it, or 0 for another name.
+static long ownerOf(std::string_view name, std::string_view& tag) {
     const std::size_t mark = name.rfind(".vl");
     if (name.size() < 2 || name.front() != '.' || mark == std::string_view::npos || mark < 2) return 0;
     const std::string_view rest = name.substr(mark + 3);
     const std::size_t dash = rest.find('-');
-    if (dash == std::string_view::npos || dash > 9) return 0;
-    if (!allDigits(rest.substr(0, dash)) || !allDigits(rest.substr(dash + 1))) return 0;
+    if (dash == std::string_view::npos || dash > 9 || !allDigits(rest.substr(0, dash))) return 0;
+    tag = rest.substr(dash + 1);
     return std::stol(std::string(rest.substr(0, dash)));
 }
 
+// A new file: ".NAME.vl<pid>-<n>".
+static long temporaryFileOwner(std::string_view name) {
+    std::string_view tag;
+    const long owner = ownerOf(name, tag);
+    return allDigits(tag) ? owner : 0;
+}
+
+// The record of a pending pair: ".NAME.vl<pid>-pair".
+constexpr std::string_view pairTag = "pair";
+static long pairRecordOwner(std::string_view name) {
+    std::string_view tag;
+    const long owner = ownerOf(name, tag);
+    return tag == pairTag ? owner : 0;
+}
+
+static bool stillRunning(long process) {
+    return ::kill(static_cast<pid_t>(process), 0) == 0 || errno != ESRCH;
+}
+
+// The record: a first field naming its kind, then the new file and the
+// target of each file of the pair, then a last field; NUL after each. A
+// record cut short was never followed by a rename.
+constexpr std::string_view pairRecordFirst = "vlpair", pairRecordLast = "end";
+
+static std::vector<std::string> recordFields(const std::string& path) {
+    std::vector<std::string> fields;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return fields;
+    std::string content;
+    char buffer[4096];
+    for (;;) {
+        ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0 || content.size() > 65536) break;
+        content.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    for (std::size_t start = 0, end; (end = content.find('\0', start)) != std::string::npos; start = end + 1)
+        fields.push_back(content.substr(start, end - start));
+    return fields;
+}
+
+// Finishes the pair a record names: every new file still there is moved
+// over its target. A record that is not whole is only removed: no rename
+// came before it was, and the new files go as leftovers.
+static void finishPair(const std::string& directory, const std::string& recordPath) {
+    const std::vector<std::string> fields = recordFields(recordPath);
+    bool whole = fields.size() >= 4 && fields.size() % 2 == 0 && fields.front() == pairRecordFirst &&
+                 fields.back() == pairRecordLast;
+    // Only new files beside their own targets.
+    for (std::size_t k = 1; whole && k + 1 < fields.size(); k += 2) {
+        const std::string& temp = fields[k];
+        const std::string& target = fields[k + 1];
+        const std::size_t cut = temp.find_last_of('/');
+        whole = cut != std::string::npos && temporaryFileOwner(std::string_view(temp).substr(cut + 1)) > 0 &&
+                parentOf(temp) == parentOf(target) && !target.empty() && target.back() != '/';
+    }
+    if (whole) {
+        for (std::size_t k = 1; k + 1 < fields.size(); k += 2) {
+            struct stat info {};
+            if (::lstat(fields[k].c_str(), &info) != 0) continue;  // moved already
+            if (!S_ISREG(info.st_mode) || ::rename(fields[k].c_str(), fields[k + 1].c_str()) != 0)
+                return;  // the record stays for the next try
+            syncDirectory(parentOf(fields[k + 1]));
+        }
+    }
+    ::unlink(recordPath.c_str());
+    syncDirectory(directory);
+}
+
+static void finishPendingPairs(const std::string& directory) {
+    DIR* listing = ::opendir(directory.c_str());
+    if (listing == nullptr) return;
+    std::vector<std::string> records;
+    const long self = static_cast<long>(::getpid());
+    while (const dirent* entry = ::readdir(listing)) {
+        const long owner = pairRecordOwner(entry->d_name);
+        // Ours too: one thread, so no pair of ours is under way here.
+        if (owner <= 0 || (owner != self && stillRunning(owner))) continue;
+        records.emplace_back(entry->d_name);
+    }
+    ::closedir(listing);
+    for (const std::string& name : records)
+        finishPair(directory, (directory == "/" ? "" : directory) + "/" + name);
+}
+
 // New files that a killed rewrite left behind. Only those of processes that
-// no longer run: another running program may be writing its own.
+// no longer run: another running program may be writing its own. Pending
+// pairs first, so that a new file a pair still needs is not taken for one.
 static void removeLeftovers(const std::string& directory) {
+    finishPendingPairs(directory);
     DIR* listing = ::opendir(directory.c_str());
     if (listing == nullptr) return;
     const long self = static_cast<long>(::getpid());
     while (const dirent* entry = ::readdir(listing)) {
         const long owner = temporaryFileOwner(entry->d_name);
-        if (owner <= 0 || owner == self) continue;
-        if (::kill(static_cast<pid_t>(owner), 0) == 0 || errno != ESRCH) continue;
+        if (owner <= 0 || owner == self || stillRunning(owner)) continue;
         struct stat info {};
         if (::fstatat(::dirfd(listing), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
             S_ISREG(info.st_mode))
             ::unlinkat(::dirfd(listing), entry->d_name, 0);
     }
     ::closedir(listing);
+}
+
+void finishInterruptedRewrites(std::string_view dosDirectory) {
+    HostPath where = resolveDosPath(dosDirectory);
+    if (where.error != dosOk) return;
+    struct stat info {};
+    if (::stat(where.path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return;
+    removeLeftovers(where.path);
 }
 
 TempFile createTempBeside(const std::string& targetHostPath) {
@@ -217,7 +338,8 @@ int writeAll(int fd, const char* data, std::size_t size, std::string_view hostPa
     return dosOk;
 }
 
-int commitTemp(int& fd, std::string& tempPath, const std::string& targetHostPath, std::string_view dosName) {
+// The new file whole on disk, and closed.
+static int syncTemp(int& fd, const std::string& targetHostPath, std::string_view dosName) {
     int error = takePlantedFailure(FileOperation::flush, dosName);
     if (error == dosOk && ::fsync(fd) != 0) {
         setHostReason("flush", targetHostPath, errno);
@@ -231,22 +353,29 @@ int commitTemp(int& fd, std::string& tempPath, const std::string& targetHostPath
             error = dosErrorFromErrno(errno, true);
         }
     }
-    if (error == dosOk) error = takePlantedFailure(FileOperation::rename, dosName);
-    if (error == dosOk && ::rename(tempPath.c_str(), targetHostPath.c_str()) != 0) {
+    return error;
+}
+
+// Moves the new file over the target; tempPath is cleared once it has moved.
+static int renameTemp(std::string& tempPath, const std::string& targetHostPath, std::string_view dosName) {
+    if (int error = takePlantedFailure(FileOperation::rename, dosName)) return error;
+    if (::rename(tempPath.c_str(), targetHostPath.c_str()) != 0) {
         int failure = errno;
         setHostReason("replace", targetHostPath, failure);
-        error = dosErrorFromErrno(failure, true);
+        return dosErrorFromErrno(failure, true);
     }
+    tempPath.clear();
+    return dosOk;
+}
+
+int commitTemp(int& fd, std::string& tempPath, const std::string& targetHostPath, std::string_view dosName) {
+    int error = syncTemp(fd, targetHostPath, dosName);
+    if (error == dosOk) error = renameTemp(tempPath, targetHostPath, dosName);
     if (error != dosOk) {
         discardTemp(fd, tempPath);
         return error;
     }
-    tempPath.clear();
-    int directory = ::open(parentOf(targetHostPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (directory >= 0) {
-        ::fsync(directory);
-        ::close(directory);
-    }
+    syncDirectory(parentOf(targetHostPath));
     return dosOk;
 }
 
@@ -462,8 +591,6 @@ void readRecord(RecordFile& file, std::size_t index, void* record) {
         setHostReasonText("the file is not open");
         RuntimeError(103, "read", file.dosName, lastHostReason());  // file not open
     }
-    if (int error = takePlantedFailure(FileOperation::read, file.dosName))
-        RuntimeError(error, "read", file.dosName, lastHostReason());
     if (index >= file.records) {
         RuntimeError(dosDiskRead, "read", file.dosName,
                      "record " + std::to_string(index) + " is beyond the end of its " +
@@ -481,8 +608,13 @@ void readRecord(RecordFile& file, std::size_t index, void* record) {
         file.readAheadOffset = offset;
         std::size_t done = 0;
         while (done < file.recordSize) {
-            ssize_t got = ::pread(file.fd, file.readAhead.data() + done, file.readAhead.size() - done,
-                                  static_cast<off_t>(offset + done));
+            std::size_t wanted = file.readAhead.size() - done;
+            if (int error = plantedReadFault(file.dosName, offset + done, wanted)) {
+                file.readAhead.clear();
+                RuntimeError(error, "read", file.dosName, lastHostReason());
+            }
+            ssize_t got =
+                ::pread(file.fd, file.readAhead.data() + done, wanted, static_cast<off_t>(offset + done));
             if (got < 0 && errno == EINTR) continue;
             if (got < 0) {
                 int error = errno;
@@ -548,6 +680,84 @@ void closeRecordFile(RecordFile& file) {
     if (error != dosOk) RuntimeError(error, "close", file.dosName, lastHostReason());
 }
 
+// ---- Two files replaced together ------------------------------------------------
+
+static int writePairRecord(const std::string& path, const std::string& content) {
+    if (int error = takePlantedFailure(FileOperation::create, "PAIR")) return error;
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        setHostReason("create", path, errno);
+        return dosErrorFromErrno(errno, true);
+    }
+    int error = takePlantedFailure(FileOperation::write, "PAIR");
+    if (error == dosOk) error = writeAll(fd, content.data(), content.size(), path);
+    if (error == dosOk) error = takePlantedFailure(FileOperation::flush, "PAIR");
+    if (error == dosOk && ::fsync(fd) != 0) {
+        setHostReason("flush", path, errno);
+        error = dosErrorFromErrno(errno, true);
+    }
+    ::close(fd);
+    if (error != dosOk) ::unlink(path.c_str());
+    syncDirectory(parentOf(path));
+    return error;
+}
+
+void closeRecordFilePair(RecordFile& first, RecordFile& second) {
+    if (!first.writing || first.fd < 0 || !second.writing || second.fd < 0) {
+        closeRecordFile(first);
+        closeRecordFile(second);
+        return;
+    }
+    // Until both have moved, an error leaves both old files: the new ones go
+    // with their RecordFiles.
+    for (RecordFile* file : {&first, &second}) {
+        if (!file->pending.empty()) flushPending(*file);
+        if (int error = syncTemp(file->fd, file->hostPath, file->dosName))
+            RuntimeError(error, "close", file->dosName, lastHostReason());
+    }
+    for (RecordFile* file : {&first, &second}) {
+        if (int error = checkReplaceable(file->hostPath))
+            RuntimeError(error, "close", file->dosName, lastHostReason());
+    }
+    // The record lives where the names point, where the next start looks.
+    const std::string directory = parentOf(resolveDosPath(first.dosName, true).path);
+    const std::size_t cut = first.hostPath.find_last_of('/');
+    const std::string recordPath = (directory == "/" ? "" : directory) + "/." +
+                                   first.hostPath.substr(cut == std::string::npos ? 0 : cut + 1) + ".vl" +
+                                   std::to_string(::getpid()) + "-" + std::string(pairTag);
+    std::string record;
+    for (std::string_view field : {std::string_view(pairRecordFirst), std::string_view(first.tempPath),
+                                   std::string_view(first.hostPath), std::string_view(second.tempPath),
+                                   std::string_view(second.hostPath), std::string_view(pairRecordLast)}) {
+        record += field;
+        record += '\0';
+    }
+    if (int error = writePairRecord(recordPath, record))
+        RuntimeError(error, "close", first.dosName, lastHostReason());
+    if (int error = renameTemp(first.tempPath, first.hostPath, first.dosName)) {
+        ::unlink(recordPath.c_str());
+        syncDirectory(directory);
+        RuntimeError(error, "close", first.dosName, lastHostReason());
+    }
+    first.writing = false;
+    if (int error = renameTemp(second.tempPath, second.hostPath, second.dosName)) {
+        // The record keeps the new file: the next start finishes the pair.
+        second.tempPath.clear();
+        second.writing = false;
+        RuntimeError(error, "close", second.dosName, lastHostReason());
+    }
+    second.writing = false;
+    syncDirectory(parentOf(first.hostPath));
+    if (parentOf(second.hostPath) != parentOf(first.hostPath)) syncDirectory(parentOf(second.hostPath));
+    int error = takePlantedFailure(FileOperation::erase, "PAIR");
+    if (error == dosOk && ::unlink(recordPath.c_str()) != 0) {
+        setHostReason("erase", recordPath, errno);
+        error = dosErrorFromErrno(errno, true);
+    }
+    if (error != dosOk) RuntimeError(error, "erase", recordPath, lastHostReason());
+    syncDirectory(directory);
+}
+
 // ---- Text files --------------------------------------------------------------
 
 static TextFile readLines(std::string_view dosPath);
@@ -565,12 +775,13 @@ TextFile readTextFile(std::string_view dosPath) {
 static TextFile readLines(std::string_view dosPath) {
     RecordFile file;
     openRecordFile(file, dosPath, 1);
-    if (int error = takePlantedFailure(FileOperation::read, dosPath))
-        RuntimeError(error, "read", dosPath, lastHostReason());
     std::string text;
     std::vector<char> buffer(1 << 16);
     for (;;) {
-        ssize_t got = ::read(file.fd, buffer.data(), buffer.size());
+        std::size_t wanted = buffer.size();
+        if (int error = plantedReadFault(dosPath, text.size(), wanted))
+            RuntimeError(error, "read", dosPath, lastHostReason());
+        ssize_t got = ::read(file.fd, buffer.data(), wanted);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
             int error = errno;

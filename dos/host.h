@@ -14,6 +14,10 @@ void setHostReasonText(std::string reason);
 // The error planted for this operation on this DOS file, or 0 (and then the
 // plant is used up).
 int takePlantedFailure(FileOperation operation, std::string_view dosName);
+// Before a host read of up to size bytes at byte `at` of a DOS file: a
+// planted read failure lets the bytes before its point come (size may
+// shrink) and fails the read that reaches it (0 or the DOS error).
+int plantedReadFault(std::string_view dosName, std::size_t at, std::size_t& size);
 
 std::string upperCase(std::string_view text);
 bool equalNoCase(std::string_view a, std::string_view b);

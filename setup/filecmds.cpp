@@ -16,11 +16,6 @@ std::uint8_t loadMenuSet() {
     return 0;
 }
 
-// Characters that would take a menu set's files out of the data directory
-// or give them another extension, and wildcards, which would make the file
-// tests find another set's files that the name itself cannot open or erase.
-constexpr std::string_view refusedInName = "\\/:.*?";
-
 std::uint8_t newMenuSet() {
     constexpr int row = 5;
     WindowHandle window = createComponentWindow(18, row, 33, row);
@@ -33,7 +28,7 @@ std::uint8_t newMenuSet() {
                       .foreground = colours.foreground,
                       .background = colours.background,
                       .cursorPastEnd = true,
-                      .refused = refusedInName};
+                      .refused = refusedInFileNames};
     startField(field, "");
 
     for (;;) {
@@ -50,7 +45,7 @@ std::uint8_t newMenuSet() {
 
     std::string name = EditString(field.text, editDropBlanks);
     // The Setup Utility's own set is not for editing: Delete would erase it.
-    if (name.empty() || isOwnMenuSet(name)) {
+    if (!usableFileName(name) || isOwnMenuSet(name)) {
         destroyHidden(window);
         SetCursorVisible(cursorOff);
         lastKey.character = 0;

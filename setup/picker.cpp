@@ -32,6 +32,7 @@ int buildPickerList(std::string_view extension, std::string_view nameToMark, boo
         std::string name = EditString(found, editTrailing);
         if (name == ownFile) continue;
         std::string base = name.substr(0, name.find('.')).substr(0, 8);
+        if (!usableFileName(base)) continue;
         std::string text = " " + base + std::string(8 - base.size(), ' ') + " ";
         text += base == nameToMark ? std::string{checkMark, ' '} : std::string("  ");
         PickerEntry entry;

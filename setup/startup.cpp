@@ -46,13 +46,10 @@ std::string directoryFromLocation(const std::string& location) {
 }
 
 // A menu set name is only ever one file-name component inside the data
-// directory: a name that would reach outside it is not used, nor one with
-// wildcards, whose file tests would find another set's files that the name
-// itself cannot open. Nor is the Setup Utility's own set, which Delete
-// would erase.
+// directory, by the rule for every data file's name. Nor is it the Setup
+// Utility's own set, which Delete would erase.
 bool usableMenuSetName(const std::string& name) {
-    if (name == "." || name == ".." || isOwnMenuSet(name)) return false;
-    return name.find_first_of("\\/:*?") == std::string::npos;
+    return usableFileName(name) && !isOwnMenuSet(fileNameWithoutBlanks(name));
 }
 
 void takeColours(const ColourTable& table) {
@@ -79,6 +76,8 @@ void runStartup(int argc, const char* const* argv) {
     const std::string pathValue = GetEnvironmentValue("VLPATH");
     dataDirectory = directoryFromPath(pathValue);
 
+    // What a killed run left half done goes before anything is read.
+    finishInterruptedRewrites(dataDirectory);
     settingsFile = dataDirectory + "VL.SET";
     if (!FileExists(settingsFile)) {
         createSettingsFile(settingsFile, defaultSettings(AdapterPresence(), "WP5ADV"));
@@ -87,7 +86,7 @@ void runStartup(int argc, const char* const* argv) {
 
     currentMenuSet = settings.defaultMenuSet.str();
     if (currentMenuSet.size() > menuSetCapacity) currentMenuSet.resize(menuSetCapacity);
-    if (!usableMenuSetName(currentMenuSet)) currentMenuSet = "WP5ADV";
+    currentMenuSet = usableMenuSetName(currentMenuSet) ? fileNameWithoutBlanks(currentMenuSet) : "WP5ADV";
     takeColours(ColourTable{settings.foreground, settings.background});
 
     bool monochromeSwitch = argc > 1 && argv[1] != nullptr &&
@@ -96,8 +95,10 @@ void runStartup(int argc, const char* const* argv) {
         takeColours(monochromeSet);
     }
 
+    const std::string settingsDirectory = dataDirectory;
     dataDirectory = directoryFromLocation(settings.filesLocation.str());
     if (!pathValue.empty()) dataDirectory = directoryFromPath(pathValue);
+    if (dataDirectory != settingsDirectory) finishInterruptedRewrites(dataDirectory);
 
     std::string missing;
     if (!FileExists(dataDirectory + "VLSET.MNU")) {

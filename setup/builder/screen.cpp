@@ -66,6 +66,8 @@ void runMenuBuilder() {
     currentHeadingLetter = '*';
     releaseBuilderLists();
 
+    // A pair of this set that a killed run left half replaced is finished first.
+    finishInterruptedRewrites(dataDirectory);
     const std::string headingFile = dataDirectory + currentMenuSet + ".HGS";
     if (!FileExists(headingFile)) {
         showNoHeadings();

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct HeadingsEditor {
     HeadingEntryTable headings;
@@ -39,6 +40,7 @@ void computeFieldWidth();
 void drawBarPreview();
 void blankBarRow();  // row 10 in 7 on 0, before a new layout is drawn
 void markCurrent(bool on);
+std::vector<HeadingRecord> headingRecords();  // the table as the file holds it
 void saveHeadings();
 void setGap();
 
@@ -49,4 +51,7 @@ void chooseShortcut();
 // Insertion and deletion, with the menu file kept in step.
 void insertHeading();
 void deleteHeading(bool check);
+// Renumbers the menu file's heading letters after heading number `heading`
+// was inserted (step +1) or deleted (-1) and saves the headings, as one
+// change: both files are replaced or neither.
 void renumberMenuItems(int heading, int step);

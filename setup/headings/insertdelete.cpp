@@ -1,6 +1,6 @@
 // Inserting and deleting headings. Item letters follow the headings' places,
-// so every completed insertion or deletion renumbers the menu file first and
-// then writes the heading file, and the two agree again.
+// so every completed insertion or deletion renumbers the menu file and
+// writes the heading file as one change, and the two always agree.
 #include "setup/headings/headings.h"
 
 #include "dos/dos.h"
@@ -26,10 +26,11 @@ void blankField() { writeInPair(14, fieldRow, componentWindowInterior, std::stri
 
 void renumberMenuItems(int heading, int step) {
     const std::string menu = menuFilePath();
-    if (!FileExists(menu)) return;
-    writeInPair(39, messageRow, componentWindowShortcuts, "Reorganizing Menus...Please Wait!");
-    renumberHeadingLetters(menu, heading, step);
-    writeInPair(39, messageRow, componentWindowInterior, std::string(33, ' '));
+    const bool renumbering = FileExists(menu);
+    if (renumbering)
+        writeInPair(39, messageRow, componentWindowShortcuts, "Reorganizing Menus...Please Wait!");
+    writeHeadingsWithMenu(headingFilePath(), headingRecords(), menu, heading, step);
+    if (renumbering) writeInPair(39, messageRow, componentWindowInterior, std::string(33, ' '));
 }
 
 void insertHeading() {
@@ -60,7 +61,6 @@ void insertHeading() {
         return;
     }
     renumberMenuItems(editor.currentHeading, +1);
-    saveHeadings();
 }
 
 void deleteHeading(bool check) {
@@ -76,8 +76,8 @@ void deleteHeading(bool check) {
         }
         writeInPair(42, messageRow, componentWindowInterior, std::string(26, ' '));
         if (hasItems) return;
-        renumberMenuItems(editor.currentHeading, -1);
     }
+    const int deleted = editor.currentHeading;
 
     if (editor.headingCount == 1) {
         editor.headingCount = 0;
@@ -93,5 +93,6 @@ void deleteHeading(bool check) {
         --editor.headingCount;
     }
     redrawLayout();
-    if (check) saveHeadings();
+    // The table first: the heading file is written with the menu file.
+    if (check) renumberMenuItems(deleted, -1);
 }

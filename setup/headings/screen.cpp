@@ -2,6 +2,7 @@
 // the main loop with its keys and clicks, the Gap command and leaving.
 #include "setup/headings/headings.h"
 
+#include "dos/dos.h"
 #include "setup/kit/kit.h"
 #include "setup/state.h"
 
@@ -234,6 +235,8 @@ void runHeadingsEditor() {
     showHidden(window);
     drawLegend(legendStyle, legend);
 
+    // A pair of this set that a killed run left half replaced is finished first.
+    finishInterruptedRewrites(dataDirectory);
     editor.headingCount = loadHeadingEntries(headingFilePath(), editor.headings);
     if (editor.headingCount >= 2) {
         editor.gap = static_cast<std::uint8_t>(editor.headings[2].column -

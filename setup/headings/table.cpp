@@ -33,7 +33,7 @@ void computeFieldWidth() {
     editor.fieldWidth = std::clamp(static_cast<int>(current.text.size()) + freeColumns + 1, 1, 15);
 }
 
-void saveHeadings() {
+std::vector<HeadingRecord> headingRecords() {
     std::vector<HeadingRecord> records;
     for (int i = 1; i <= headingsEditor.headingCount; ++i) {
         const HeadingEntry& heading = headingsEditor.headings[static_cast<std::size_t>(i)];
@@ -43,5 +43,7 @@ void saveHeadings() {
         record.shortcut = heading.shortcut;
         records.push_back(record);
     }
-    writeHeadings(headingFilePath(), records);
+    return records;
 }
+
+void saveHeadings() { writeHeadings(headingFilePath(), headingRecords()); }

@@ -250,9 +250,13 @@ INSTANTIATE_TEST_SUITE_P(
                                    "<Ins> New <Enter>", "ABC*A"},
                       FullDiskCase{"DeleteMenuWrite", "TEST.MNU", FileOperation::write, "AC*A",
                                    "<Right> <Del>", "AC*A"},
-                      // The one window left: the menu file renumbered, the heading file not.
+                      // The two files change together: neither is replaced.
                       FullDiskCase{"InsertHeadingsFlush", "TEST.HGS", FileOperation::flush, "ABC*A",
-                                   "<Ins> New <Enter>", "ACD*A"}),
+                                   "<Ins> New <Enter>", "ABC*A"},
+                      FullDiskCase{"DeleteHeadingsWrite", "TEST.HGS", FileOperation::write, "AC*A",
+                                   "<Right> <Del>", "AC*A"},
+                      FullDiskCase{"DeleteHeadingsFlush", "TEST.HGS", FileOperation::flush, "AC*A",
+                                   "<Right> <Del>", "AC*A"}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 }  // namespace

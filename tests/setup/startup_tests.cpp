@@ -256,12 +256,40 @@ TEST_F(StartupTest, FileSystemErrorsEndWithTheRuntimeErrorReport) {
 
 // ---- The current menu set -----------------------------------------------------
 
-TEST_F(StartupTest, ADefaultMenuSetThatWouldLeaveTheDirectoryIsNotUsed) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"..", "WP5ADV"},     {".", "WP5ADV"},     {"..\\..\\X", "WP5ADV"}, {"A\\B", "WP5ADV"},
-        {"A/B", "WP5ADV"},    {"C:X", "WP5ADV"},   {"\\", "WP5ADV"},        {"WP2BASIC", "WP2BASIC"},
-        {"MY.SET", "MY.SET"}, {"...", "..."},      {"*", "WP5ADV"},         {"WP?ADV", "WP5ADV"},
-        {"VLSET", "WP5ADV"},  {"vlset", "WP5ADV"}, {"VlSeT", "WP5ADV"},     {"VLSET1", "VLSET1"},
+// The rule for every data file's name: 1 to 8 characters once blanks are
+// removed, no control byte, none that would change which file is meant.
+TEST_F(StartupTest, ADefaultMenuSetThatIsNoFileNameIsNotUsed) {
+    using namespace std::string_literals;
+    const std::pair<std::string, std::string> cases[] = {
+        {"..", "WP5ADV"},
+        {".", "WP5ADV"},
+        {"..\\..\\X", "WP5ADV"},
+        {"A\\B", "WP5ADV"},
+        {"A/B", "WP5ADV"},
+        {"C:X", "WP5ADV"},
+        {"\\", "WP5ADV"},
+        {"WP2BASIC", "WP2BASIC"},
+        {"MY.SET", "WP5ADV"},
+        {"...", "WP5ADV"},
+        {"*", "WP5ADV"},
+        {"WP?ADV", "WP5ADV"},
+        {"VLSET", "WP5ADV"},
+        {"vlset", "WP5ADV"},
+        {"VlSeT", "WP5ADV"},
+        {"VLSET1", "VLSET1"},
+        {"NEW\0SET"s, "WP5ADV"},
+        {"\0WP5"s, "WP5ADV"},
+        {"WP5\0"s, "WP5ADV"},
+        {"WP\x01X", "WP5ADV"},
+        {"WP\tX", "WP5ADV"},
+        {"WP\x1fX", "WP5ADV"},
+        {"WP\x7fX", "WP5ADV"},
+        {"", "WP5ADV"},
+        {"   ", "WP5ADV"},
+        {" WP 5 ", "WP5"},
+        {"VL SET", "WP5ADV"},
+        {"#$%&'()@", "#$%&'()@"},
+        {"\x80\xe9\xff", "\x80\xe9\xff"},
     };
     copyOwnMenu();
     for (const auto& [name, expected] : cases) {

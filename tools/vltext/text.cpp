@@ -326,8 +326,14 @@ void readSettingsLine(Reader& r, std::string_view text) {
     complain(r, "unknown setting \"" + std::string(label) + "\"");
 }
 
-bool validName(std::string_view name) {
-    return !name.empty() && name.find_first_of("/\\: \t") == std::string_view::npos;
+// The rule for every data file's name; a blank cannot be part of one here.
+std::string nameProblem(std::string_view name) {
+    if (usableFileName(name) && name.find(' ') == std::string_view::npos) return {};
+    if (name.find_first_of("/\\:.") != std::string_view::npos)
+        return "a file name without directory or extension, please";
+    if (name.empty() || name.find(' ') != std::string_view::npos || name.size() > 8)
+        return "a file name of 1 to 8 characters, please";
+    return "a file name without control characters or wildcards, please";
 }
 
 void readLine(Reader& r, std::string_view text) {
@@ -349,8 +355,8 @@ void readLine(Reader& r, std::string_view text) {
             r.settingsFile = addFile(r, FileKind::settings, "VL");
             return;
         }
-        if (!validName(rest)) {
-            complain(r, "a file name without directory or extension, please");
+        if (const std::string problem = nameProblem(rest); !problem.empty()) {
+            complain(r, problem);
             return;
         }
         if (word == "library") {
@@ -419,16 +425,20 @@ void readLine(Reader& r, std::string_view text) {
 
 void readText(TextBook& book, std::string_view sourceName, std::istream& in) {
     Reader r{book, std::string(sourceName)};
+    const std::size_t filesBefore = book.files.size();
     // Lines are cut from large pieces of the text rather than read one by one.
+    // They end in LF, CR LF or CR alone.
     std::vector<char> piece(1 << 20);
     std::string carried;
+    bool afterReturn = false;  // the last line ended in CR: a LF next is part of its end
     for (;;) {
         in.read(piece.data(), std::streamsize(piece.size()));
         const std::size_t got = std::size_t(in.gcount());
         if (got == 0) break;
         std::string_view rest(piece.data(), got);
-        for (std::size_t end; (end = rest.find('\n')) != std::string_view::npos;
-             rest.remove_prefix(end + 1)) {
+        if (afterReturn && rest.front() == '\n') rest.remove_prefix(1);
+        afterReturn = false;
+        for (std::size_t end; (end = rest.find_first_of("\r\n")) != std::string_view::npos;) {
             ++r.line;
             if (carried.empty()) {
                 readLine(r, trimmed(rest.substr(0, end)));
@@ -436,6 +446,14 @@ void readText(TextBook& book, std::string_view sourceName, std::istream& in) {
                 carried.append(rest.substr(0, end));
                 readLine(r, trimmed(carried));
                 carried.clear();
+            }
+            const bool carriageReturn = rest[end] == '\r';
+            rest.remove_prefix(end + 1);
+            if (carriageReturn) {
+                if (rest.empty())
+                    afterReturn = true;
+                else if (rest.front() == '\n')
+                    rest.remove_prefix(1);
             }
         }
         carried.append(rest);
@@ -445,6 +463,8 @@ void readText(TextBook& book, std::string_view sourceName, std::istream& in) {
         readLine(r, trimmed(carried));
     }
     finishSection(r);
+    if (book.files.size() == filesBefore)
+        complain(r, "describes no data file (library, menuset, headings, menu or settings)");
 }
 
 std::string fileNameOf(const DescribedFile& file) {
