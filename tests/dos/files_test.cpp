@@ -205,6 +205,55 @@ TEST_F(Files, EveryFailureEndsWithTheReportAndKeepsTheOldFile) {
     }
 }
 
+std::size_t openDescriptors() {
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                                  std::filesystem::directory_iterator()));
+}
+
+// A read that fails part way, as on a bad sector: what came before it is
+// read, the read that reaches it ends the program with the report, the file
+// is closed and nothing is written.
+TEST_F(Files, AReadThatFailsPartWayEndsWithTheReportAndClosesTheFile) {
+    struct Row {
+        const char* what;
+        std::size_t afterBytes;
+        std::size_t recordsRead;  // before the failure
+    };
+    const Row rows[] = {{"at once", 0, 0},
+                        {"in the first record", 3, 0},
+                        {"in the second record", 6, 1},
+                        {"at the third record", 8, 2}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        resetProgramState();
+        put("c/Wp50/vl.set", "abcdefghijkl");
+        const std::size_t before = openDescriptors();
+        std::size_t read = 0;
+        failNextFileOperation(FileOperation::read, "VL.SET", dosDiskRead, row.afterBytes);
+        EXPECT_EQ(exitCodeOf([&] {
+                      RecordFile file;
+                      openRecordFile(file, settingsPath, 4);
+                      char record[4];
+                      for (std::size_t k = 0; k < recordCount(file); ++k, ++read) readRecord(file, k, record);
+                  }),
+                  dosDiskRead);
+        EXPECT_EQ(read, row.recordsRead);
+        EXPECT_EQ(headlessStandardOutput(),
+                  "Runtime error 100 at read C:\\WP50\\VL.SET: failure planted by a test (DOS error 100)\n");
+        EXPECT_EQ(openDescriptors(), before);
+        EXPECT_EQ(get("c/Wp50/vl.set"), "abcdefghijkl");
+        EXPECT_EQ(entries("c/Wp50"), (std::vector<std::string>{"vl.set"}));
+    }
+    // A text file the same way, in its second piece.
+    const std::string text(100000, 'x');
+    put("c/Wp50/vl.set", text);
+    const std::size_t before = openDescriptors();
+    failNextFileOperation(FileOperation::read, "VL.SET", dosDiskRead, 70000);
+    EXPECT_EQ(exitCodeOf([] { readTextLines(settingsPath); }), dosDiskRead);
+    EXPECT_EQ(openDescriptors(), before);
+    EXPECT_EQ(get("c/Wp50/vl.set"), text);
+}
+
 TEST_F(Files, APlantedFailureHitsOnlyItsFileAndOnlyOnce) {
     put("c/Wp50/vl.set", "old!");
     put("c/Wp50/other.mnu", "old!");

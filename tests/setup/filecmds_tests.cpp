@@ -136,6 +136,12 @@ INSTANTIATE_TEST_SUITE_P(
                       NewCase{"DigitsAndSigns", "wp5-2 <Enter>", 0, "WP5-2"},
                       NewCase{"PathCharactersRefused", "a\\b/c:d.e <Enter>", 0, "ABCDE"},
                       NewCase{"WildcardsRefused", "a*b? <Enter>", 0, "AB"},
+                      NewCase{"ControlBytesRefused",
+                              "a\x01"
+                              "b\x1a <Tab> c\x1f\x7f <Enter>",
+                              0, "ABC"},
+                      NewCase{"ControlBytesOnlyIsEmpty", "\x02 <Tab> <Enter>", 1, "WP5ADV"},
+                      NewCase{"OtherBytesStay", "\x80#\xe9 <Enter>", 0, "\x80#\xe9"},
                       NewCase{"RefusedOnlyIsEmpty", "..\\ <Enter>", 1, "WP5ADV"},
                       NewCase{"TheOwnSetIsRefused", "vlset <Enter>", 1, "WP5ADV"},
                       NewCase{"TheOwnSetWithBlanksIsRefused", "<Space> VlS <Space> et <Enter>", 1, "WP5ADV"},

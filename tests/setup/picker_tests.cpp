@@ -174,6 +174,33 @@ TEST_F(PickerTest, MarkedNameCarriesTheCheckMarkAndIsChosenWithoutIt) {
     EXPECT_EQ(pick("WP5", false), "WP2") << "Enter takes the first file, not the marked one";
 }
 
+// Host files whose names no data file may have are never listed, for a
+// library as for a menu set.
+TEST_F(PickerTest, OnlyNamesThatCanBeDataFilesAreListed) {
+    for (const char* extension : {"LIB", "HGS"}) {
+        SCOPED_TRACE(extension);
+        const std::string e = extension;
+        makeFiles(
+            {"A\x01"
+             "B." +
+                 e,
+             "A\tB." + e, "A B." + e, "NINECHARS." + e, "A.B." + e, "A*B." + e, "A?B." + e, "A:B." + e,
+             "A\\B." + e, "OK." + e});
+        freshConsole();
+        if (e == "LIB")
+            pickUntilWaiting("", false);
+        else
+            EXPECT_EQ(buildPickerList("HGS", "", false), 1);
+        freshConsole();
+        script("<Enter>");
+        if (e == "LIB") {
+            EXPECT_EQ(pick("", false), "OK");
+        } else {
+            EXPECT_EQ(pickerEntryName(pickerList.front()), "OK");
+        }
+    }
+}
+
 TEST_F(PickerTest, NewEntryYieldsTheCurrentMenuSetName) {
     makeFiles({"WP5.LIB"});
     currentMenuSet = "ABC";

@@ -43,6 +43,97 @@ TEST(TextBuild, AnErrorNamesFileAndLineAndWritesNothing) {
     }
 }
 
+// The rule for every data file's name, in each section that names a file.
+TEST(TextBuild, ANameThatCannotBeAFileIsRefused) {
+    using namespace std::string_literals;
+    const char* const other = "a file name without control characters or wildcards, please";
+    const char* const path = "a file name without directory or extension, please";
+    const char* const length = "a file name of 1 to 8 characters, please";
+    const std::pair<std::string, const char*> names[] = {
+        {"W\0P"s, other},
+        {"\0WP"s, other},
+        {"W\x01P", other},
+        {"W\x1fP", other},
+        {"W\x7fP", other},
+        {"W*P", other},
+        {"W?P", other},
+        {"W\\P", path},
+        {"W/P", path},
+        {"W:P", path},
+        {"W.LIB", path},
+        {"ABCDEFGHI", length},
+        {"ABCDEFGHIJKLMNOP", length},
+        {"W P", length},
+    };
+    for (const char* section : {"library", "menuset", "headings", "menu"}) {
+        for (const auto& [name, message] : names) {
+            SCOPED_TRACE(std::string(section) + " " + name);
+            ScratchDirectory scratch;
+            const fs::path out = scratch.path / "out";
+            const std::string text =
+                textFile(scratch.path, "t.txt", "# names\n"s + section + " " + name + "\n");
+            const Printed printed = build({text}, out);
+            EXPECT_EQ(printed.status, 1);
+            EXPECT_EQ(printed.err, text + ":2: " + message + "\n");
+            EXPECT_TRUE(!fs::exists(out) || fs::is_empty(out));
+        }
+    }
+    // Eight characters, and the signs DOS allows, are names.
+    ScratchDirectory scratch;
+    const std::string text = textFile(scratch.path, "t.txt", "library ABCDEFGH\nlibrary #$%&'()@\n");
+    EXPECT_EQ(build({text}, scratch.path).status, 0);
+    EXPECT_TRUE(fs::exists(scratch.path / "ABCDEFGH.LIB"));
+    EXPECT_TRUE(fs::exists(scratch.path / "#$%&'()@.LIB"));
+}
+
+// LF, CR LF and CR alone end lines alike, also where a CR LF is split
+// between two pieces of a large text.
+TEST(TextBuild, EveryLineEndIsALineEnd) {
+    const std::string lines[] = {"library L", "entry One = ONE", "> first", "entry Two = TWO", "> second"};
+    Bytes expected;
+    for (const char* end : {"\n", "\r\n", "\r"}) {
+        SCOPED_TRACE(std::string(end) == "\r" ? "CR" : std::string(end) == "\n" ? "LF" : "CR LF");
+        ScratchDirectory scratch;
+        std::string body;
+        for (const std::string& line : lines) body += line + end;
+        ASSERT_EQ(build({textFile(scratch.path, "t.txt", body)}, scratch.path).status, 0);
+        const Bytes library = readFile(scratch.path / "L.LIB");
+        EXPECT_EQ(library.size(), 2 * sizeof(ItemRecord));
+        if (expected.empty()) expected = library;
+        EXPECT_EQ(library, expected);
+    }
+    // A CR LF across the 1 MiB piece boundary is one line end.
+    ScratchDirectory scratch;
+    std::string body = "library L\r\n";
+    body += "#" + std::string((1u << 20) - body.size() - 2, 'x') + "\r\n";
+    body += "entry One = ONE\r\n> first\r\nentry Two = TWO\r\n> second\r\n";
+    ASSERT_EQ(body[(1u << 20) - 1], '\r');
+    const Printed printed = build({textFile(scratch.path, "t.txt", body)}, scratch.path);
+    EXPECT_EQ(printed.err, "");
+    EXPECT_EQ(readFile(scratch.path / "L.LIB"), expected);
+}
+
+// A text that describes no file is an error, not an empty success.
+TEST(TextBuild, ATextThatDescribesNoFileIsAnError) {
+    ScratchDirectory scratch;
+    const fs::path out = scratch.path / "out";
+    const std::string good = textFile(scratch.path, "good.txt", "library L\nentry One = ONE\n");
+    const std::pair<std::string, std::string> cases[] = {
+        {"empty.txt", ""}, {"comments.txt", "# one\n# two\n\n"}, {"mac.txt", "# old Mac text\r# two\r"}};
+    for (const auto& [name, body] : cases) {
+        SCOPED_TRACE(name);
+        const std::string text = textFile(scratch.path, name, body);
+        const Printed printed = build({good, text}, out);
+        EXPECT_EQ(printed.status, 1);
+        const std::size_t lineCount = static_cast<std::size_t>(std::count(body.begin(), body.end(), '\n') +
+                                                               std::count(body.begin(), body.end(), '\r'));
+        EXPECT_EQ(printed.err,
+                  text + ":" + std::to_string(lineCount) +
+                      ": describes no data file (library, menuset, headings, menu or settings)\n");
+        EXPECT_FALSE(fs::exists(out / "L.LIB"));
+    }
+}
+
 // The language of the demo sources: gap, "uses" for the reference boxes.
 TEST(TextBuild, MenuSetTakesBoxesFromItsLibraryAndLaysOutTheBar) {
     ScratchDirectory scratch;

@@ -425,7 +425,7 @@ void readLine(Reader& r, std::string_view text) {
 
 void readText(TextBook& book, std::string_view sourceName, std::istream& in) {
     Reader r{book, std::string(sourceName)};
-    const std::size_t filesBefore = book.files.size();
+    const std::size_t filesBefore = book.files.size(), errorsBefore = book.errors.size();
     // Lines are cut from large pieces of the text rather than read one by one.
     // They end in LF, CR LF or CR alone.
     std::vector<char> piece(1 << 20);
@@ -463,7 +463,7 @@ void readText(TextBook& book, std::string_view sourceName, std::istream& in) {
         readLine(r, trimmed(carried));
     }
     finishSection(r);
-    if (book.files.size() == filesBefore)
+    if (book.files.size() == filesBefore && book.errors.size() == errorsBefore)
         complain(r, "describes no data file (library, menuset, headings, menu or settings)");
 }
 
