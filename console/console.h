@@ -27,6 +27,11 @@ constexpr int borderSingle = 0, borderDouble = 15, borderBlank = 32;
 struct Cell {
     std::uint8_t character = ' ';  // code page 437
     std::uint8_t attribute = 0x07;
+    // A shortcut letter, and the attribute of the text it marks: where the
+    // device would show both alike it shows the letter underlined too.
+    bool shortcut = false;
+    std::uint8_t marked = 0;
+    friend bool operator==(const Cell&, const Cell&) = default;
 };
 
 // The program-wide "video memory" and hardware cursor.
@@ -136,6 +141,9 @@ extern MouseState mouse;  // program-wide state of the last MouseStatus
 constexpr unsigned buttonLeft = 1, buttonRight = 2, buttonCentre = 4;
 
 void WriteAt(int column, int row, int foreground, int background, std::string_view text);
+// Marks length cells from (column, row), as written last, as shortcut letters
+// of text in the marked colours; any later write there clears the mark.
+void MarkShortcut(int column, int row, int length, int markedForeground, int markedBackground);
 void MouseReset();
 void MouseShow();
 void MouseHide();

@@ -41,6 +41,9 @@ std::size_t headlessScriptLeft();
 std::uint8_t headlessChar(int column, int row);
 int headlessForeground(int column, int row);
 int headlessBackground(int column, int row);
+// A shortcut letter that this device shows underlined: one marked on text of
+// its own attribute (the headless device shows every attribute apart).
+bool headlessUnderlined(int column, int row);
 std::string headlessRow(int row);  // 80 characters
 std::string headlessText(int column, int row, int length);
 std::string headlessScreen();  // all rows, numbered, for failure messages

@@ -28,6 +28,18 @@ void WriteString(int column, int row, std::string_view text, int foreground, int
     screen.drawn = true;
 }
 
+void MarkShortcut(int column, int row, int length, int markedForeground, int markedBackground) {
+    const std::uint8_t marked = makeAttribute(markedForeground, markedBackground);
+    long offset = static_cast<long>(row - 1) * screenColumns + (column - 1);
+    for (int i = 0; i < length; ++i, ++offset) {
+        if (offset >= static_cast<long>(screen.cells.size())) break;
+        if (offset < 0) continue;
+        Cell& cell = screen.cells[static_cast<std::size_t>(offset)];
+        cell.shortcut = true;
+        cell.marked = marked;
+    }
+}
+
 void ClearScreen(int foreground, int background) {
     screen.cells.fill(Cell{' ', makeAttribute(foreground, background)});
     screen.drawn = true;

@@ -70,8 +70,8 @@ std::uint8_t deleteMenuSet() {
     const int noColumn = textColumn + length + 46;
     writeInPair(textColumn, row, componentWindowInterior,
                 "Are you sure you want to delete " + name + " from disk ( / )? ");
-    writeInPair(yesColumn, row, componentWindowShortcuts, "Y");
-    writeInPair(noColumn, row, componentWindowShortcuts, "N");
+    writeShortcutInPair(yesColumn, row, componentWindowShortcuts, componentWindowInterior, "Y");
+    writeShortcutInPair(noColumn, row, componentWindowShortcuts, componentWindowInterior, "N");
 
     const bool erase = askYesNo(row, yesColumn, noColumn);
     if (!erase) {

@@ -33,17 +33,18 @@ void writeItemLine(const HeadingTableEntry& entry, const MenuItem& item, int k, 
     writeInPair(entry.pullDownLeft, row, highlighted ? componentWindowHighlighter : componentWindowInterior,
                 item.displayText);
     if (std::uint8_t letter = itemLetter(item); letter != 0) {
-        writeInPair(entry.pullDownLeft + item.shortcut, row,
-                    highlighted ? componentWindowHighlighterShortcuts : componentWindowShortcuts,
-                    std::string(1, static_cast<char>(letter)));
+        writeShortcutInPair(entry.pullDownLeft + item.shortcut, row,
+                            highlighted ? componentWindowHighlighterShortcuts : componentWindowShortcuts,
+                            highlighted ? componentWindowHighlighter : componentWindowInterior,
+                            std::string(1, static_cast<char>(letter)));
     }
 }
 
 void writeHeading(const HeadingTableEntry& entry, ScreenComponent textPair, ScreenComponent letterPair) {
     writeInPair(entry.barColumn, 1, textPair, entry.text);
     if (entry.shortcut != 0 && entry.shortcut <= entry.text.size()) {
-        writeInPair(entry.barColumn + entry.shortcut - 1, 1, letterPair,
-                    entry.text.substr(entry.shortcut - 1u, 1));
+        writeShortcutInPair(entry.barColumn + entry.shortcut - 1, 1, letterPair, textPair,
+                            entry.text.substr(entry.shortcut - 1u, 1));
     }
 }
 

@@ -91,6 +91,10 @@ std::size_t headlessScriptLeft() { return device.script.size(); }
 std::uint8_t headlessChar(int column, int row) { return cellAt(column, row).character; }
 int headlessForeground(int column, int row) { return cellAt(column, row).attribute & 0x0F; }
 int headlessBackground(int column, int row) { return cellAt(column, row).attribute >> 4; }
+bool headlessUnderlined(int column, int row) {
+    const Cell& cell = cellAt(column, row);
+    return cell.shortcut && cell.attribute == cell.marked;
+}
 
 std::string headlessRow(int row) { return headlessText(1, row, screenColumns); }
 

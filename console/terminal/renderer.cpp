@@ -204,6 +204,16 @@ Rendition renditionFor(std::uint8_t attribute, ColourDepth depth) {
     return r;
 }
 
+Rendition renditionFor(const Cell& cell, ColourDepth depth) {
+    Rendition r = renditionFor(cell.attribute, depth);
+    if (!cell.shortcut || r != renditionFor(cell.marked, depth)) return r;
+    if (!r.underline)
+        r.underline = true;
+    else
+        r.bold = !r.bold;
+    return r;
+}
+
 std::string renderFrame(TerminalShadow& shadow, const ScreenModel& model, const TerminalCapabilities& caps) {
     std::string out;
     const bool full = !shadow.valid;
@@ -220,9 +230,9 @@ std::string renderFrame(TerminalShadow& shadow, const ScreenModel& model, const 
             const auto index = static_cast<std::size_t>((row - 1) * screenColumns + (column - 1));
             const Cell cell = model.cells[index];
             Cell& shown = shadow.cells[index];
-            if (!full && cell.character == shown.character && cell.attribute == shown.attribute) continue;
+            if (!full && cell == shown) continue;
             moveCursor(out, shadow, column, row);
-            changeRendition(out, shadow, renditionFor(cell.attribute, caps.colours));
+            changeRendition(out, shadow, renditionFor(cell, caps.colours));
             if (caps.utf8) {
                 out += glyphUtf8(cell.character);
             } else {

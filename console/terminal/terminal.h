@@ -115,9 +115,14 @@ struct Rendition {
     bool reverse = false;
     bool underline = false;
     bool faint = false;
+    friend bool operator==(const Rendition&, const Rendition&) = default;
 };
 constexpr int directColour = 0x1000000;
 Rendition renditionFor(std::uint8_t attribute, ColourDepth depth);
+// A cell as this terminal shows it: a shortcut letter that would look exactly
+// like the text it marks is underlined as well (made bold where the text is
+// underlined already), so that it stays visible.
+Rendition renditionFor(const Cell& cell, ColourDepth depth);
 
 // The 16 colours of the VGA palette as 0xRRGGBB, in PC order.
 extern const std::array<std::uint32_t, 16> vgaPalette;

@@ -24,8 +24,8 @@ void readChooser(HeadingChooser& chooser) {
 void drawHeading(const HeadingEntry& heading, ScreenComponent text, ScreenComponent shortcut) {
     writeInPair(heading.column, barRow, text, heading.text);
     if (heading.shortcut != 0 && heading.shortcut <= heading.text.size())
-        writeInPair(heading.column + heading.shortcut - 1, barRow, shortcut,
-                    heading.text.substr(heading.shortcut - 1u, 1));
+        writeShortcutInPair(heading.column + heading.shortcut - 1, barRow, shortcut, text,
+                            heading.text.substr(heading.shortcut - 1u, 1));
 }
 
 void drawBar(const HeadingChooser& chooser) {

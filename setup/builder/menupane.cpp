@@ -20,9 +20,10 @@ void drawViewEntry(int index, bool highlighted) {
                 entry.viewText);
     // A shortcut past the text (from a file made elsewhere) picks out nothing.
     if (entry.shortcut != 0 && entry.shortcut < entry.viewText.size())
-        writeInPair(paneLeft + entry.shortcut, row,
-                    highlighted ? componentWindowHighlighterShortcuts : componentWindowShortcuts,
-                    entry.viewText.substr(entry.shortcut, 1));
+        writeShortcutInPair(paneLeft + entry.shortcut, row,
+                            highlighted ? componentWindowHighlighterShortcuts : componentWindowShortcuts,
+                            highlighted ? componentWindowHighlighter : componentWindowInterior,
+                            entry.viewText.substr(entry.shortcut, 1));
 }
 
 void moveView(ListMove move, int row = 0) {

@@ -172,7 +172,8 @@ void drawBarPreview() {
         writeInPair(heading.column, barRow, componentHeadings, heading.text);
         const std::string_view letter = letterAt(heading, heading.shortcut);
         if (!letter.empty())
-            writeInPair(heading.column + heading.shortcut - 1, barRow, componentHeadingShortcuts, letter);
+            writeShortcutInPair(heading.column + heading.shortcut - 1, barRow, componentHeadingShortcuts,
+                                componentHeadings, letter);
     }
 }
 
@@ -184,15 +185,20 @@ void markCurrent(bool on) {
     const int letterColumn = heading.column + heading.shortcut - 1;
     if (on) {
         writeInPair(heading.column, barRow, componentHeadingHighlighter, heading.text);
-        if (!letter.empty()) writeInPair(letterColumn, barRow, componentHeadingHighlighterShortcuts, letter);
+        if (!letter.empty())
+            writeShortcutInPair(letterColumn, barRow, componentHeadingHighlighterShortcuts,
+                                componentHeadingHighlighter, letter);
         drawFieldBox(borderSingle);
         writeInPair(fieldColumn, legendRow, componentWindowInterior, heading.text);
-        if (!letter.empty()) writeInPair(13 + heading.shortcut, legendRow, componentWindowShortcuts, letter);
+        if (!letter.empty())
+            writeShortcutInPair(13 + heading.shortcut, legendRow, componentWindowShortcuts,
+                                componentWindowInterior, letter);
     } else {
         writeInPair(fieldColumn, legendRow, componentWindowInterior, std::string(heading.text.size(), ' '));
         drawFieldBox(borderBlank);
         writeInPair(heading.column, barRow, componentHeadings, heading.text);
-        if (!letter.empty()) writeInPair(letterColumn, barRow, componentHeadingShortcuts, letter);
+        if (!letter.empty())
+            writeShortcutInPair(letterColumn, barRow, componentHeadingShortcuts, componentHeadings, letter);
     }
 }
 

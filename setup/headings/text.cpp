@@ -41,7 +41,8 @@ bool letterTaken(int letter) {
 void drawFieldText(std::string_view text, int position) {
     writeInPair(fieldColumn, fieldRow, componentWindowInterior, text);
     if (position >= 1 && position <= static_cast<int>(text.size()))
-        writeInPair(13 + position, fieldRow, componentWindowShortcuts, text.substr(position - 1, 1));
+        writeShortcutInPair(13 + position, fieldRow, componentWindowShortcuts, componentWindowInterior,
+                            text.substr(position - 1, 1));
 }
 
 }  // namespace

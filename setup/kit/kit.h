@@ -180,6 +180,11 @@ RowStep moveRowChoice(RowChoice& choice, RowMove move, int row = 0);
 
 // WriteAt in the colours of one screen component (pair k for component k).
 void writeInPair(int column, int row, ScreenComponent component, std::string_view text);
+// A shortcut letter (or a legend's key) in its component over text in the
+// marked component: where the terminal would show the two alike, the letter
+// is underlined as well.
+void writeShortcutInPair(int column, int row, ScreenComponent letter, ScreenComponent marked,
+                         std::string_view text);
 
 // A window with the usual cursor lines whose double-line border is drawn in
 // the window frame's colours and whose interior is foreground on background.

@@ -8,6 +8,13 @@ void writeInPair(int column, int row, ScreenComponent component, std::string_vie
     WriteAt(column, row, colours.foreground, colours.background, text);
 }
 
+void writeShortcutInPair(int column, int row, ScreenComponent letter, ScreenComponent marked,
+                         std::string_view text) {
+    writeInPair(column, row, letter, text);
+    const ColourPair& colours = colourPair[marked];
+    MarkShortcut(column, row, static_cast<int>(text.size()), colours.foreground, colours.background);
+}
+
 namespace {
 
 constexpr int cursorTop = 12, cursorBottom = 13;
@@ -67,5 +74,6 @@ void fillLegendRow(const LegendStyle& style) {
 
 void drawLegendPart(const LegendStyle& style, int column, std::string_view text, int shortcutLength) {
     writeInPair(column, style.row, style.text, text);
-    writeInPair(column, style.row, style.shortcut, text.substr(0, static_cast<std::size_t>(shortcutLength)));
+    writeShortcutInPair(column, style.row, style.shortcut, style.text,
+                        text.substr(0, static_cast<std::size_t>(shortcutLength)));
 }

@@ -54,11 +54,12 @@ void editFontAttributes(int fonts, int component) {
     for (std::size_t i = 0; i < attributeNames.size(); ++i) {
         const int row = static_cast<int>(i) + 7;
         writeInPair(44, row, componentWindowInterior, attributeNames[i]);
-        writeInPair(44, row, componentWindowShortcuts, attributeNames[i].substr(0, 1));
+        writeShortcutInPair(44, row, componentWindowShortcuts, componentWindowInterior,
+                            attributeNames[i].substr(0, 1));
     }
     const int doneRow = fonts + 6;
     writeInPair(44, doneRow, componentWindowInterior, "Done");
-    writeInPair(44, doneRow, componentWindowShortcuts, "D");
+    writeShortcutInPair(44, doneRow, componentWindowShortcuts, componentWindowInterior, "D");
 
     // Bytes that stand for no font or no set of attributes show as the first
     // font and no flags; Done stores what the screen shows.

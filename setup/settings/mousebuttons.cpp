@@ -124,7 +124,7 @@ void assignMouseCommand(int combination) {
     const std::string description = settings.mouseDescription[slot].str();
     writeInPair(42, 20, componentWindowInterior, description.empty() ? "Undefined" : description);
     writeInPair(45, hintRow, componentHeadings, "(Press L to change the Library)");
-    writeInPair(52, hintRow, componentHeadingShortcuts, "L");
+    writeShortcutInPair(52, hintRow, componentHeadingShortcuts, componentHeadings, "L");
     loadLibrary(library);
     drawLibraryList(library);
 

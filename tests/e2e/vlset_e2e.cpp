@@ -414,6 +414,46 @@ TEST_F(VlsetEndToEnd, WithoutColourShortcutLettersStayMarked) {
     }
 }
 
+// The highlighted heading on the bar at start ("Files") and the highlighted
+// item of its pull-down ("Load Menu Set") show their shortcut letters apart
+// from the letters beside them: in the colours a first start writes for a
+// VGA terminal, with /M, and without colours.
+TEST_F(VlsetEndToEnd, HighlightedShortcutLettersAreSeen) {
+    struct Case {
+        const char* name;
+        const char* arguments;
+        Environment environment;
+    };
+    const Case cases[] = {
+        {"VGA colours", "", {{"VLADAPTER", "VGA"}}},
+        {"/M", " /M", {{"VLADAPTER", "VGA"}}},
+        {"no colour, VGA VL.SET", "", {{"VLADAPTER", "VGA"}, {"NO_COLOR", "1"}}},
+        {"no colour, monochrome VL.SET", "", {{"VLADAPTER", ""}, {"NO_COLOR", "1"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(directory / "VL.SET");
+        TmuxSession session = start(shellQuote(vlsetProgram()) + c.arguments, c.environment);
+        ASSERT_TRUE(session.started());
+        ASSERT_TRUE(session.waitFor("Setup Utility")) << session.capture();
+        const auto differs = [](const std::string& screen, int row, int letter) {
+            const std::vector<std::string> cells = attributesOfRow(screen, row, true);
+            if (cells.size() <= static_cast<std::size_t>(letter)) return false;
+            return cells[static_cast<std::size_t>(letter - 1)] != cells[static_cast<std::size_t>(letter)];
+        };
+        EXPECT_TRUE(differs(session.capture(true), 1, 1)) << "F of Files\n" << session.capture(true);
+        session.sendText("f");
+        ASSERT_TRUE(session.waitFor("Delete Menu Set")) << session.capture();
+        const std::string screen = session.capture(true);
+        EXPECT_TRUE(differs(screen, 1, 1)) << "F of Files, open\n" << screen;
+        EXPECT_TRUE(differs(screen, 3, 3)) << "L of Load Menu Set\n" << screen;
+        session.sendKeys({"Escape"});
+        ASSERT_TRUE(session.waitForGone("Delete Menu Set")) << session.capture();
+        session.sendText("q");
+        EXPECT_TRUE(session.waitForExit().has_value()) << session.capture();
+    }
+}
+
 // One movement report with no button down and nothing after it: the row
 // under the pointer is highlighted at once, and Enter accepts that row.
 TEST_F(VlsetEndToEnd, OneMovementHighlightsTheRowUnderThePointer) {

@@ -115,6 +115,31 @@ TEST_F(MenuEngineTest, ItemsAndHeadingsAreDrawnInTheirPairs) {
     EXPECT_TRUE(isPair(4, 7, componentWindowShortcuts));  // the x of Exit
 }
 
+// With the tables a first start writes for a VGA terminal and the monochrome
+// set of /M, the highlighted heading and item have shortcut letters in their
+// own colours: those letters are underlined, and only those.
+TEST_F(MenuEngineTest, ShortcutLettersInTheColoursOfTheirTextAreUnderlined) {
+    for (const ColourTable* table : {&fontModeSet, &monochromeSet}) {
+        fresh();
+        for (std::size_t k = 1; k <= 10; ++k)
+            colourPair[k] = ColourPair{table->foreground[k - 1], table->background[k - 1]};
+        drawBar();
+        headingTable.current = 2;
+        drawCurrentHeading(true);
+        EXPECT_TRUE(headlessUnderlined(15, 1)) << "L of the highlighted \"Longheading\"";
+        EXPECT_FALSE(headlessUnderlined(16, 1));
+        EXPECT_FALSE(headlessUnderlined(1, 1)) << "A of \"Alpha\" has colours of its own";
+        drawCurrentHeading(false);
+        EXPECT_FALSE(headlessUnderlined(15, 1)) << "drawn plain again";
+
+        headingTable.current = 1;
+        waitInSelection("CMDA2");
+        EXPECT_TRUE(headlessUnderlined(3, 4));  // S of Save, highlighted
+        EXPECT_FALSE(headlessUnderlined(4, 4));
+        EXPECT_FALSE(headlessUnderlined(3, 3));  // O of Open
+    }
+}
+
 struct SelectionCase {
     const char* name;
     const char* initial;

@@ -272,6 +272,47 @@ TEST(TerminalRenderer, WithoutColoursShortcutLettersStayMarked) {
     }
 }
 
+// A shortcut letter never looks exactly like the text it marks, whatever the
+// table and the terminal: where the two would look alike it is underlined (or,
+// on text that is underlined already, made bold or not bold); where they differ
+// it is shown as its attribute alone.
+TEST(TerminalRenderer, AShortcutLetterNeverLooksLikeTheTextItMarks) {
+    struct Pair {
+        int text, letter;  // components, 1-based
+    };
+    constexpr Pair pairs[] = {{1, 2}, {3, 4}, {6, 7}, {8, 9}};
+    const ColourTable* const tables[] = {&colourSet, &fontModeSet, &monochromeSet, &fontAttributeSet,
+                                         &noColourSet};
+    for (const ColourDepth depth :
+         {ColourDepth::none, ColourDepth::eight, ColourDepth::sixteen, ColourDepth::direct}) {
+        for (const ColourTable* table : tables) {
+            for (const Pair& p : pairs) {
+                const auto attribute = [&](int k) {
+                    return static_cast<std::uint8_t>(table->background[k - 1] * 16 +
+                                                     table->foreground[k - 1]);
+                };
+                const Cell letter{'F', attribute(p.letter), true, attribute(p.text)};
+                const Rendition text = renditionFor(attribute(p.text), depth);
+                const Rendition shown = renditionFor(letter, depth);
+                EXPECT_NE(shown, text)
+                    << "components " << p.text << " and " << p.letter << " depth " << int(depth);
+                if (renditionFor(attribute(p.letter), depth) != text) {
+                    EXPECT_EQ(shown, renditionFor(attribute(p.letter), depth));
+                } else {
+                    EXPECT_TRUE(shown.underline);
+                }
+            }
+        }
+    }
+    // Blue on black is underlined without colours already: the letter is bold.
+    const Rendition blue = renditionFor(Cell{'F', 0x01, true, 0x01}, ColourDepth::none);
+    EXPECT_TRUE(blue.underline);
+    EXPECT_TRUE(blue.bold);
+    EXPECT_EQ(renditionFor(Cell{'F', 0x70, false, 0x70}, ColourDepth::sixteen),
+              renditionFor(0x70, ColourDepth::sixteen))
+        << "only a shortcut letter is marked";
+}
+
 TEST(TerminalRenderer, ColourChangesAreDeltas) {
     struct Case {
         ColourDepth depth;
