@@ -151,7 +151,7 @@ void editScreenColors(int component, bool fontMode) {
     writeInPair(58, 1, componentWindowShortcuts, "Screen Colors");
     writeInPair(22, 7, componentWindowShortcuts, "Sample Screen");
     writeInPair(63, doneRow, componentHeadings, "Done");
-    writeInPair(63, doneRow, componentHeadingShortcuts, "D");
+    writeShortcutInPair(63, doneRow, componentHeadingShortcuts, componentHeadings, "D");
 
     const std::size_t index = static_cast<std::size_t>(component - 1);
     int row = std::min(settings.foreground[index] + 1, rows);
