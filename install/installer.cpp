@@ -12,6 +12,11 @@
 InstallerAnswers installerAnswers;
 InstallerPalette installerPalette = colourPalette;
 
+void resetInstallerState() {
+    installerAnswers = InstallerAnswers{};
+    installerPalette = colourPalette;
+}
+
 namespace {
 
 constexpr std::string_view everyLetter = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";

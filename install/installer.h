@@ -43,6 +43,9 @@ constexpr InstallerPalette colourPalette{15, 0, 1, 0, 15, 1, 13, 1, 15, 1, 13, 0
 constexpr InstallerPalette monochromePalette{15, 0, 7, 0, 7, 0, 15, 0, 7, 0, 15, 0};
 extern InstallerPalette installerPalette;
 
+// The answers and the palette as before the installer starts.
+void resetInstallerState();
+
 // The title line of row 25.
 std::string installerTitle();
 // A window in the palette's text and border colours, not yet shown.

@@ -11,6 +11,8 @@
 
 HeadingTable headingTable;
 
+void resetMenuEngine() { headingTable = HeadingTable{}; }
+
 namespace {
 
 std::string cut(std::string text, std::size_t capacity) {

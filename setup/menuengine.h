@@ -37,6 +37,7 @@ struct HeadingTable {
     int current = 1;
 };
 extern HeadingTable headingTable;
+void resetMenuEngine();
 
 // Reads prefix + ".HGS" and prefix + ".MNU" and lays out the pull-downs.
 void loadMenu(std::string_view prefix);

@@ -11,6 +11,11 @@ PickerPosition pickerCurrent = pickerList.end();
 PickerPosition pickerFirstVisible = pickerList.end();
 PickerPosition pickerLastVisible = pickerList.end();
 
+void resetPicker() {
+    pickerList.clear();
+    pickerCurrent = pickerFirstVisible = pickerLastVisible = pickerList.end();
+}
+
 static constexpr char checkMark = '\xFB';
 static constexpr int pickerWidth = 12;
 

@@ -29,6 +29,8 @@ extern std::list<PickerEntry> pickerList;  // directory order
 extern PickerPosition pickerCurrent;       // highlighted entry
 extern PickerPosition pickerFirstVisible;
 extern PickerPosition pickerLastVisible;  // first visible + at most 14
+// No list, no positions.
+void resetPicker();
 
 constexpr int pickerTopRow = 5;
 constexpr int pickerVisibleRows = 15;

@@ -13,6 +13,16 @@ bool residentRemoved = false;
 SettingsRecord settings;
 Key lastKey;
 
+void resetStartupState() {
+    settingsFile.clear();
+    dataDirectory.clear();
+    currentMenuSet.clear();
+    colourPair = {};
+    residentRemoved = false;
+    settings = SettingsRecord{};
+    lastKey = Key{};
+}
+
 namespace {
 
 constexpr std::size_t menuSetCapacity = 8;

@@ -22,6 +22,14 @@ extern bool residentRemoved;
 extern SettingsRecord settings;
 extern Key lastKey;  // the last key the main loop read
 
+// The state above as before start-up.
+void resetStartupState();
+// Every module's state of the Setup Utility as when the program starts: the
+// state above, the menu engine, the picker, the builder, the headings and
+// library editors, the console and no planted file failures. A module with
+// state keeps its reset beside it and is listed here.
+void resetProgramState();
+
 // The Setup Utility's own menu set (VLSET, in any spelling), which is never
 // the current one.
 bool isOwnMenuSet(std::string_view name);

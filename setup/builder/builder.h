@@ -68,6 +68,8 @@ void removeViewEntry();
 void setItemShortcut(ViewEntry& entry, std::uint16_t position);
 void saveMenuFile();
 void releaseBuilderLists();
+// The lists released, no library and no heading.
+void resetMenuBuilder();
 
 // Whether two texts are the same item: compared without blanks and tabs,
 // with case.

@@ -159,3 +159,10 @@ void releaseBuilderLists() {
     headingView = HeadingView{};
     menuList.clear();
 }
+
+void resetMenuBuilder() {
+    releaseBuilderLists();
+    currentLibraryName.clear();
+    currentHeadingLetter = 0;
+    currentHeadingName.clear();
+}

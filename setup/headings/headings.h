@@ -23,6 +23,7 @@ struct HeadingsEditor {
 };
 // Only while the screen is open.
 extern HeadingsEditor headingsEditor;
+void resetHeadingsEditor();
 
 // The letter at a 1-based position of a heading's text, or "" for 0 or a
 // position past the text (a shortcut read from a file may point there).

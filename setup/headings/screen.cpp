@@ -235,7 +235,7 @@ void setGap() {
 }
 
 void runHeadingsEditor() {
-    headingsEditor = HeadingsEditor{};
+    resetHeadingsEditor();
     HeadingsEditor& editor = headingsEditor;
     WindowHandle window = createComponentWindow(2, 12, 79, 14);
     showHidden(window);
@@ -259,5 +259,5 @@ void runHeadingsEditor() {
     MouseWaitRelease();
     destroyHidden(window);
     blankBarRow();
-    headingsEditor = HeadingsEditor{};
+    resetHeadingsEditor();
 }

@@ -9,6 +9,8 @@
 
 HeadingsEditor headingsEditor;
 
+void resetHeadingsEditor() { headingsEditor = HeadingsEditor{}; }
+
 std::string headingFilePath() { return dataDirectory + currentMenuSet + ".HGS"; }
 std::string menuFilePath() { return dataDirectory + currentMenuSet + ".MNU"; }
 

@@ -9,6 +9,11 @@
 
 LibraryEditor libraryEditor;
 
+void resetLibraryEditor() {
+    releaseLibraryList(libraryEditor.list);
+    libraryEditor.currentLibraryName.clear();
+}
+
 namespace {
 
 constexpr int titleRow = 5;

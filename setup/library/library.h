@@ -39,6 +39,8 @@ struct LibraryEditor {
     LibraryEditorList list;
 };
 extern LibraryEditor libraryEditor;
+// The list released and no library name.
+void resetLibraryEditor();
 
 // ---- The list (librarylist.cpp) ------------------------------------------------
 

@@ -27,10 +27,10 @@ struct DosScratch : ::testing::Test {
         setenv("VLDRIVE_A", (root + "/a").c_str(), 1);
         setenv("VLDRIVE_C", (root + "/c").c_str(), 1);
         unsetenv("VLDRIVE_Q");
-        resetProgramState();
+        resetForTest();
     }
     void TearDown() override {
-        resetProgramState();
+        resetForTest();
         unsetenv("VLDRIVE_A");
         unsetenv("VLDRIVE_C");
     }

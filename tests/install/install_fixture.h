@@ -59,10 +59,10 @@ struct InstallRun : ::testing::Test {
         unsetenv("VLADAPTER");
         savedDirectory = fs::current_path();
         fs::current_path(root / "cwd");
-        resetProgramState();
+        resetForTest();
     }
     void TearDown() override {
-        resetProgramState();
+        resetForTest();
         fs::current_path(savedDirectory);
         unsetenv("VLDRIVE_A");
         unsetenv("VLDRIVE_B");

@@ -8,7 +8,7 @@ namespace {
 
 struct HeldPress : ::testing::Test {
     void SetUp() override {
-        resetProgramState();
+        resetForTest();
         MouseReset();
         MouseShow();
     }

@@ -59,10 +59,10 @@ struct SetupRun : ::testing::Test {
         unsetenv("VLADAPTER");
         savedDirectory = std::filesystem::current_path();
         std::filesystem::current_path(root / "cwd");
-        resetProgramState();
+        resetForTest();
     }
     void TearDown() override {
-        resetProgramState();
+        resetForTest();
         std::filesystem::current_path(savedDirectory);
         unsetenv("VLPATH");
         unsetenv("VLADAPTER");

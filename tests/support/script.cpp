@@ -130,27 +130,10 @@ int exitCodeOf(const std::function<void()>& run) {
     return result.outcome == RunOutcome::ended ? result.exitCode : -1;
 }
 
-void resetProgramState() {
-    clearFileFailures();
+void resetForTest() {
     headlessReset();
-    settingsFile.clear();
-    dataDirectory.clear();
-    currentMenuSet.clear();
-    colourPair = {};
-    residentRemoved = false;
-    settings = SettingsRecord{};
-    lastKey = Key{};
-    headingTable = HeadingTable{};
-    pickerList.clear();
-    pickerCurrent = pickerFirstVisible = pickerLastVisible = pickerList.end();
-    installerAnswers = InstallerAnswers{};
-    releaseBuilderLists();
-    currentLibraryName.clear();
-    currentHeadingLetter = 0;
-    currentHeadingName.clear();
-    releaseLibraryList(libraryEditor.list);
-    libraryEditor.currentLibraryName.clear();
-    headingsEditor = HeadingsEditor{};
+    resetProgramState();
+    resetInstallerState();
 }
 
 void freshConsole() {

@@ -46,10 +46,10 @@ RunResult runScripted(const std::function<void()>& run);
 // The exit code a run ended the program with; -1 when it did not end it.
 int exitCodeOf(const std::function<void()>& run);
 
-// Every program-wide state of both programs and of the console back to how a
-// program starts: the headless device, the Setup Utility's state, the
-// installer's answers, planted file failures.
-void resetProgramState();
+// The headless device afresh and both programs' state as they start: the
+// Setup Utility's (resetProgramState, with the console and no planted file
+// failures) and the installer's (resetInstallerState).
+void resetForTest();
 
 // Only the console afresh, with the pointer reset and shown as the main
 // screen leaves it for a command's screen; the programs' state stays.
