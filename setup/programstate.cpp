@@ -9,7 +9,7 @@
 #include "setup/picker.h"
 #include "setup/state.h"
 
-void resetProgramState() {
+void resetSetupState() {
     clearFileFailures();
     ResetConsole();
     InitConsole();

@@ -28,7 +28,7 @@ void resetStartupState();
 // state above, the menu engine, the picker, the builder, the headings and
 // library editors, the console and no planted file failures. A module with
 // state keeps its reset beside it and is listed here.
-void resetProgramState();
+void resetSetupState();
 
 // The Setup Utility's own menu set (VLSET, in any spelling), which is never
 // the current one.

@@ -10,7 +10,7 @@ namespace {
 struct HeadingFile : ::testing::Test {
     ScratchDirectory dir;
     std::string path = fileIn(dir, "MYSET.HGS");
-    void SetUp() override { resetForTest(); }
+    void SetUp() override { resetProgramState(); }
 };
 
 // Heading k of a hand-built file: text at 18k, column at 18k+16, shortcut at 18k+17.

@@ -14,8 +14,8 @@ struct ItemFile : ::testing::Test {
     ScratchDirectory dir;
     std::string menu = fileIn(dir, "MYSET.MNU");
     std::string library = fileIn(dir, "WP5.LIB");
-    void SetUp() override { resetForTest(); }
-    void TearDown() override { resetForTest(); }
+    void SetUp() override { resetProgramState(); }
+    void TearDown() override { resetProgramState(); }
 };
 
 constexpr std::size_t lineOffsets[5] = {53, 130, 207, 284, 361};

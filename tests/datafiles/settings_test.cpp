@@ -10,8 +10,8 @@ namespace {
 struct SettingsFile : ::testing::Test {
     ScratchDirectory dir;
     std::string path = fileIn(dir, "VL.SET");
-    void SetUp() override { resetForTest(); }
-    void TearDown() override { resetForTest(); }
+    void SetUp() override { resetProgramState(); }
+    void TearDown() override { resetProgramState(); }
 };
 
 // The default record as the offset table lays it out.

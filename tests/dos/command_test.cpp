@@ -93,7 +93,7 @@ TEST_F(Command, AFailingCopyLeavesTheOldTarget) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.printed);
-        resetForTest();
+        resetProgramState();
         put("a/VL.EXE", "new program");
         put("c/WP50/VL.EXE", "old program");
         failNextFileOperation(row.operation, row.file, row.error);

@@ -27,10 +27,10 @@ struct DosScratch : ::testing::Test {
         setenv("VLDRIVE_A", (root + "/a").c_str(), 1);
         setenv("VLDRIVE_C", (root + "/c").c_str(), 1);
         unsetenv("VLDRIVE_Q");
-        resetForTest();
+        resetProgramState();
     }
     void TearDown() override {
-        resetForTest();
+        resetProgramState();
         unsetenv("VLDRIVE_A");
         unsetenv("VLDRIVE_C");
     }

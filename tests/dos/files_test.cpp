@@ -191,7 +191,7 @@ TEST_F(Files, EveryFailureEndsWithTheReportAndKeepsTheOldFile) {
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.reportedAs) + " " + std::to_string(row.error) + " row " +
                      std::to_string(&row - rows));
-        resetForTest();
+        resetProgramState();
         put("c/Wp50/vl.set", "old!");
         failNextFileOperation(row.operation, "vl.set", row.error);
         EXPECT_EQ(exitCodeOf(row.action), row.error);

@@ -59,10 +59,10 @@ struct InstallRun : ::testing::Test {
         unsetenv("VLADAPTER");
         savedDirectory = fs::current_path();
         fs::current_path(root / "cwd");
-        resetForTest();
+        resetProgramState();
     }
     void TearDown() override {
-        resetForTest();
+        resetProgramState();
         fs::current_path(savedDirectory);
         unsetenv("VLDRIVE_A");
         unsetenv("VLDRIVE_B");

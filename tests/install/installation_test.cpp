@@ -105,7 +105,7 @@ TEST_F(Installation, SettingsFileBytes) {
     makeCombinedDisk();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.adapters);
-        resetForTest();
+        resetProgramState();
         if (*c.adapters)
             setenv("VLADAPTER", c.adapters, 1);
         else
@@ -156,7 +156,7 @@ TEST_F(Installation, FilesArriveInListOrder) {
     ASSERT_EQ(prompts.size(), 4u);  // VLSET.MNU, WP2BASIC.MNU, WP5ADV.MNU, WP5BASIC.MNU
     for (std::size_t stop = 0; stop <= prompts.size(); ++stop) {
         SCOPED_TRACE(testing::Message() << "stop " << stop);
-        resetForTest();
+        resetProgramState();
         std::error_code ignored;
         fs::remove_all(hardDisk / "WP50", ignored);
         setenv("VLDRIVE_A", disk1.c_str(), 1);
@@ -264,7 +264,7 @@ TEST_F(Installation, AutoexecGetsTheVlpathLineFirst) {
     makeCombinedDisk();
     for (const AutoexecCase& c : cases) {
         SCOPED_TRACE(c.name);
-        resetForTest();
+        resetProgramState();
         fs::remove(hardDisk / "AUTOEXEC.BAT");
         if (c.exists) put(hardDisk / "AUTOEXEC.BAT", c.before);
         hardDiskAnswers();
@@ -310,7 +310,7 @@ TEST_F(Installation, FailedAutoexecRewriteKeepsTheOldFile) {
     makeCombinedDisk();
     const std::string before = "@ECHO OFF\r\nSET VLPATH=C:\\OLD\r\n";
     for (FileOperation operation : {FileOperation::write, FileOperation::flush, FileOperation::rename}) {
-        resetForTest();
+        resetProgramState();
         put(hardDisk / "AUTOEXEC.BAT", before);
         failNextFileOperation(operation, "AUTOEXEC.BAT", dosDiskWrite);
         hardDiskAnswers();
@@ -338,7 +338,7 @@ TEST_F(Installation, WriteProtectedSourceDiskAsksUntilWritable) {
     EXPECT_FALSE(fs::exists(hardDisk / "WP50" / "VL.EXE"));
 
     // Any other key tries again: the file is created and all goes on.
-    resetForTest();
+    resetProgramState();
     failNextFileOperation(FileOperation::create, "VL.SET", dosWriteProtected);
     failNextFileOperation(FileOperation::create, "VL.SET", dosWriteProtected);
     hardDiskAnswers();
@@ -392,7 +392,7 @@ TEST_F(Installation, OtherSettingsFileFailuresEndWithTheErrorReport) {
     EXPECT_FALSE(fs::exists(hardDisk / "WP50" / "VL.EXE"));
 
     // No drive mapped as the source: drive not ready.
-    resetForTest();
+    resetProgramState();
     unsetenv("VLDRIVE_A");
     hardDiskAnswers();
     run();
@@ -444,7 +444,7 @@ TEST_F(Installation, EscAtEveryQuestion) {
     makeCombinedDisk();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.question);
-        resetForTest();
+        resetProgramState();
         std::error_code ignored;
         fs::remove_all(hardDisk / "WP50", ignored);
         script(c.keysBefore);
@@ -495,7 +495,7 @@ TEST_F(Installation, FileOnNeitherDiskPromptsUntilEsc) {
     EXPECT_EQ(headlessText(22, 10, 35), "Place the MENUS & LIBRARIES DISK in");
     EXPECT_EQ(namesIn(hardDisk / "WP50").size(), 7u);
 
-    resetForTest();
+    resetProgramState();
     hardDiskAnswers();
     script("xy <Esc>");
     run();
@@ -533,7 +533,7 @@ TEST_F(Installation, FailedCopiesAreReportedAtTheEnd) {
     makeCombinedDisk();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        resetForTest();
+        resetProgramState();
         std::error_code ignored;
         fs::remove_all(hardDisk / "WP50", ignored);
         put(hardDisk / "AUTOEXEC.BAT", autoexec);

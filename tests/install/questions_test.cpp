@@ -131,7 +131,7 @@ using InstallerScreen = InstallRun;
 TEST_F(InstallerScreen, EveryQuestionShowsItsWindowTextsAndHelp) {
     for (const QuestionCase& c : questionCases) {
         SCOPED_TRACE(c.name);
-        resetForTest();
+        resetProgramState();
         script(c.keysBefore);
         run();
         ASSERT_FALSE(ended) << headlessScreen();
@@ -183,7 +183,7 @@ TEST_F(InstallerScreen, PaletteByScreenAndSwitch) {
     for (const PaletteCase& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.arguments.empty() ? "" : c.arguments[0])
                                         << (c.monochromeScreen ? " on a monochrome screen" : ""));
-        resetForTest();
+        resetProgramState();
         headlessSetMonochrome(c.monochromeScreen);
         run(c.arguments);
         const InstallerPalette& p = c.monochrome ? monochromePalette : colourPalette;
@@ -230,7 +230,7 @@ TEST_F(InstallerScreen, OnlyAcceptedKeysAnswer) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
-        resetForTest();
+        resetProgramState();
         script(c.keys);
         script("<F1>");
         run();
@@ -277,7 +277,7 @@ const std::vector<DirectoryCase> directoryCases{
 TEST_F(InstallerScreen, DirectoryFieldWhileTyping) {
     for (const DirectoryCase& c : directoryCases) {
         SCOPED_TRACE(c.name);
-        resetForTest();
+        resetProgramState();
         script("aaa");
         script(c.steps);
         run();
@@ -296,7 +296,7 @@ TEST_F(InstallerScreen, DirectoryFieldAcceptedIsCreatedAndNamedInAutoexec) {
     makeCombinedDisk();
     for (const DirectoryCase& c : directoryCases) {
         SCOPED_TRACE(c.name);
-        resetForTest();
+        resetProgramState();
         fs::remove(hardDisk / "AUTOEXEC.BAT");
         script("aaa");
         script(c.steps);
@@ -309,7 +309,7 @@ TEST_F(InstallerScreen, DirectoryFieldAcceptedIsCreatedAndNamedInAutoexec) {
             EXPECT_TRUE(fs::is_directory(hardDisk / c.vlpath.substr(3))) << c.vlpath;
         }
 
-        resetForTest();
+        resetProgramState();
         script("aaa");
         script(c.steps);
         script("<Enter> <Enter> <Enter>");
@@ -334,7 +334,7 @@ TEST_F(InstallerScreen, FailedMakeDirectoryIsIgnored) {
     for (const std::string& typed :
          {std::string(), repeated("<BS>", 4) + " NOPE\\DEEPER", repeated("<BS>", 7) + " Q:\\X"}) {
         SCOPED_TRACE(typed);
-        resetForTest();
+        resetProgramState();
         script("aaa");
         script(typed);
         script("<Enter>");

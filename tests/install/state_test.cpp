@@ -7,7 +7,7 @@
 namespace {
 
 TEST(ProgramState, TheInstallersResetTakesItsPaletteBackToColour) {
-    resetForTest();
+    resetProgramState();
     installerPalette = monochromePalette;
     installerAnswers.diskAnswer = 'B';
     resetInstallerState();

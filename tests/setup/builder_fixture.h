@@ -34,7 +34,7 @@ struct BuilderTest : ::testing::Test {
     ScratchDirectory scratch;
 
     void SetUp() override {
-        resetForTest();
+        resetProgramState();
         dataDirectory = scratch.path.string() + "\\";
         currentMenuSet = "TEST";
         for (std::size_t k = 1; k <= 10; ++k)
@@ -42,7 +42,7 @@ struct BuilderTest : ::testing::Test {
         MouseReset();
         MouseShow();
     }
-    void TearDown() override { resetForTest(); }
+    void TearDown() override { resetProgramState(); }
 
     std::filesystem::path file(const std::string& name) const { return scratch.path / name; }
 

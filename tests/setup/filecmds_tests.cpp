@@ -19,7 +19,7 @@ protected:
     std::filesystem::path directory = scratch.path;
 
     void SetUp() override {
-        resetForTest();
+        resetProgramState();
         dataDirectory = directory.string() + "\\";
         currentMenuSet = "WP5ADV";
         settings = SettingsRecord{};
@@ -29,7 +29,7 @@ protected:
         MouseReset();
         MouseShow();
     }
-    void TearDown() override { resetForTest(); }
+    void TearDown() override { resetProgramState(); }
 
     static int foregroundOf(ScreenComponent component) { return colourPair[component].foreground; }
 

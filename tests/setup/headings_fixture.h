@@ -30,7 +30,7 @@ struct HeadingsTest : ::testing::Test {
     std::string menuFile = (dir.path / "TEST.MNU").string();
 
     void SetUp() override {
-        resetForTest();
+        resetProgramState();
         dataDirectory = dir.path.string() + "\\";
         currentMenuSet = "TEST";
         // Distinct colours, so that a test can tell the pairs apart.

@@ -8,7 +8,7 @@ namespace {
 
 struct HeldPress : ::testing::Test {
     void SetUp() override {
-        resetForTest();
+        resetProgramState();
         MouseReset();
         MouseShow();
     }

@@ -93,7 +93,7 @@ TEST(ListWindow, APageLongerThanTheWindow) {
 // The polling step hands a wheel notch to the screen as Up or Down, only with
 // no button down, and a notch is never a click.
 TEST(PollInput, AWheelNotchComesAsUpOrDownAndNeverAsAClick) {
-    resetForTest();
+    resetProgramState();
     MouseReset();
     script("wheeldown:10,5 wheelup:10,5 press:10,5 wheeldown:10,5 move:10,5 x");
     const struct {
@@ -120,7 +120,7 @@ TEST(PollInput, AWheelNotchComesAsUpOrDownAndNeverAsAClick) {
 // it, before any further input: a poll that waited for the next report or key
 // first would leave the screen one report behind.
 TEST(PollInput, AMovementComesBeforeAnyFurtherInput) {
-    resetForTest();
+    resetProgramState();
     MouseReset();
     const struct {
         const char* steps;
@@ -132,7 +132,7 @@ TEST(PollInput, AMovementComesBeforeAnyFurtherInput) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.steps);
-        resetForTest();
+        resetProgramState();
         MouseReset();
         script(c.steps);
         PointerArea area;
@@ -175,7 +175,7 @@ class RowChoiceSteps : public ::testing::TestWithParam<RowCase> {};
 
 TEST_P(RowChoiceSteps, MovesTheSelectionAndSaysWhatHappened) {
     const RowCase& c = GetParam();
-    resetForTest();
+    resetProgramState();
     MouseReset();
     RowChoice choice = rowChoiceOver(choiceRows, c.selection);
     if (!c.listLike) choice.followPointer = choice.clickAccepts = choice.enterAccepts = false;
@@ -238,7 +238,7 @@ TEST(RowChoice, ThePointerOverARowSelectsItWhenTheChoiceFollowsIt) {
 
 // The poll records the pointer only over the rows of a choice that follows it.
 TEST(RowChoice, ThePollFollowsThePointerOnlyOverTheRows) {
-    resetForTest();
+    resetProgramState();
     MouseReset();
     RowChoice choice = rowChoiceOver(choiceRows, 1);
     script("move:15,8 x move:40,8 x");
@@ -310,7 +310,7 @@ TEST(Legend, AClickFindsThePartWhoseTextOrExtraColumnsItFallsIn) {
 }
 
 TEST(Legend, IsDrawnWhereItsClicksAreWithTheKeysInTheShortcutColours) {
-    resetForTest();
+    resetProgramState();
     colourPair[componentHeadings] = ColourPair{.foreground = 1, .background = 3};
     colourPair[componentHeadingShortcuts] = ColourPair{.foreground = 4, .background = 3};
     WriteAt(1, 21, 7, 0, std::string(screenColumns, 'x'));
@@ -331,7 +331,7 @@ TEST(Legend, IsDrawnWhereItsClicksAreWithTheKeysInTheShortcutColours) {
 }
 
 TEST(Legend, WithoutFillingTheRowLeavesWhatIsBetweenTheParts) {
-    resetForTest();
+    resetProgramState();
     WriteAt(1, 21, 7, 0, std::string(screenColumns, 'x'));
     LegendStyle style = sampleStyle;
     style.fillRow = false;
@@ -357,7 +357,7 @@ TEST(TypedOverField, RunsUntilEnterOrEscInTheComponentsColours) {
         {"ab <Esc>", FieldResult::cancelled, "ABW   "},
     };
     for (const auto& run : runs) {
-        resetForTest();
+        resetProgramState();
         colourPair[componentWindowInterior] = ColourPair{.foreground = 14, .background = 1};
         FieldEditor field = fieldInPair(componentWindowInterior, 10, 5, 6);
         startField(field, "XYW");
@@ -373,7 +373,7 @@ TEST(TypedOverField, RunsUntilEnterOrEscInTheComponentsColours) {
 }
 
 TEST(PleaseWait, AOneRowWindowOverColumns33To48) {
-    resetForTest();
+    resetProgramState();
     colourPair[componentWindowShortcuts] = ColourPair{.foreground = 14, .background = 1};
     WriteAt(1, 12, 7, 0, std::string(screenColumns, 'x'));
     WindowHandle window = showPleaseWait(12);

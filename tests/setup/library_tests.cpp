@@ -58,13 +58,13 @@ protected:
     ScratchDirectory directory;
 
     void SetUp() override {
-        resetForTest();
+        resetProgramState();
         dataDirectory = directory.path.string() + "\\";
         currentMenuSet = "WP5ADV";
         for (std::size_t k = 1; k <= 10; ++k)
             colourPair[k] = ColourPair{static_cast<std::uint8_t>(k + 2), static_cast<std::uint8_t>(k % 8)};
     }
-    void TearDown() override { resetForTest(); }
+    void TearDown() override { resetProgramState(); }
 
     std::filesystem::path libraryFile(const std::string& name) const {
         return directory.path / (name + ".LIB");

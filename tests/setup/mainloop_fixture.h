@@ -59,10 +59,10 @@ struct SetupRun : ::testing::Test {
         unsetenv("VLADAPTER");
         savedDirectory = std::filesystem::current_path();
         std::filesystem::current_path(root / "cwd");
-        resetForTest();
+        resetProgramState();
     }
     void TearDown() override {
-        resetForTest();
+        resetProgramState();
         std::filesystem::current_path(savedDirectory);
         unsetenv("VLPATH");
         unsetenv("VLADAPTER");

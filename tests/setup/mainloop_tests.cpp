@@ -39,7 +39,7 @@ struct MainLoopTest : SetupRun {
     // Runs the program on the case's script and checks where it stands;
     // false when it ended or went astray.
     bool runLoopCase(const LoopCase& c) {
-        resetForTest();
+        resetProgramState();
         script(c.steps);
         runProgram();
         EXPECT_EQ(ended, c.ends);
@@ -157,7 +157,7 @@ TEST_F(MainLoopTest, AFirstMatchingHeadingLetterFromTheLeftWins) {
     };
     for (const LoopCase& c : cases) {
         SCOPED_TRACE(c.steps);
-        resetForTest();
+        resetProgramState();
         script(c.steps);
         runProgram();
         ASSERT_FALSE(ended);
@@ -174,7 +174,7 @@ TEST_F(MainLoopTest, NewAndDeleteChangeTheCurrentSetAndTheStatusLine) {
     EXPECT_EQ(currentMenuSet, "ABC");
     EXPECT_EQ(headlessText(67, 1, 14), "File: ABC (0K)");
 
-    resetForTest();
+    resetProgramState();
     script("f d y");
     runProgram();
     EXPECT_EQ(currentMenuSet, "WP5ADV");
@@ -294,7 +294,7 @@ TEST_F(MainLoopTest, StatusLineSizeAndColumns) {
     };
     for (const StatusCase& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.bytes));
-        resetForTest();
+        resetProgramState();
         useDistinctColours();
         std::filesystem::remove(data / (std::string(c.name) + ".MNU"));
         if (c.bytes >= 0)
@@ -337,7 +337,7 @@ TEST_F(MainLoopTest, TheReloadReminderAppearsExactlyWhenAResidentCopyWasRemoved)
             resident = startStandinResident(c.residentOptions);
             ASSERT_GT(resident, 0);
         }
-        resetForTest();
+        resetProgramState();
         script("<Esc>");
         runProgram();
         ASSERT_TRUE(ended);

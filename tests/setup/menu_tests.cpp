@@ -23,7 +23,7 @@ struct MenuEngineTest : SetupRun {
     }
     // A fresh start (the console forgets all windows) and the menu loaded anew.
     void fresh() {
-        resetForTest();
+        resetProgramState();
         useDistinctColours();
         loadMenu(data.string() + "\\FIXTURE");
     }

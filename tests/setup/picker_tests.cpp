@@ -20,13 +20,13 @@ protected:
     std::filesystem::path directory = scratch.path;
 
     void SetUp() override {
-        resetForTest();
+        resetProgramState();
         dataDirectory = directory.string() + "\\";
         currentMenuSet = "WP5ADV";
         for (int k = 1; k <= 10; ++k) colourPair[k] = ColourPair{static_cast<std::uint8_t>(k), 1};
         freshConsole();
     }
-    void TearDown() override { resetForTest(); }
+    void TearDown() override { resetProgramState(); }
 
     static int foregroundOf(ScreenComponent component) { return colourPair[component].foreground; }
 

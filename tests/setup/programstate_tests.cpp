@@ -12,7 +12,7 @@
 namespace {
 
 TEST(ProgramState, EveryModuleStartsAfreshAfterTheReset) {
-    resetForTest();
+    resetProgramState();
     dataDirectory = "C:\\VL\\";
     currentMenuSet = "WP5";
     colourPair[componentHeadings] = ColourPair{.foreground = 1, .background = 2};
@@ -32,7 +32,7 @@ TEST(ProgramState, EveryModuleStartsAfreshAfterTheReset) {
     headingsEditor.gap = 5;
     WriteAt(1, 1, 7, 0, "left over");
 
-    resetProgramState();
+    resetSetupState();
 
     EXPECT_EQ(dataDirectory, "");
     EXPECT_EQ(currentMenuSet, "");

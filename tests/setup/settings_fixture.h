@@ -21,7 +21,7 @@ struct SettingsScreenTest : ::testing::Test {
     std::string before;  // VL.SET as the test wrote it
 
     void SetUp() override {
-        resetForTest();
+        resetProgramState();
         dataDirectory = directory.path.string() + "/";
         settingsFile = dataDirectory + "VL.SET";
         // Distinct pairs, so that a test can tell the components apart.

@@ -19,7 +19,7 @@ struct LocationCase {
 
 struct LocationTest : SettingsScreenTest {
     void restart(const SettingsRecord& record) {
-        resetForTest();
+        resetProgramState();
         dataDirectory = directory.path.string() + "/";
         settingsFile = dataDirectory + "VL.SET";
         settings = record;

@@ -76,7 +76,7 @@ TEST_F(StartupTest, DataDirectoryFromVlpathAndFilesLocation) {
             setenv("VLPATH", replaceRoot(c.vlpath, root.string()).c_str(), 1);
         else
             unsetenv("VLPATH");
-        resetForTest();
+        resetProgramState();
 
         ASSERT_TRUE(runStartupOnly()) << headlessStandardOutput();
         EXPECT_EQ(dataDirectory, replaceRoot(c.directory, root.string()));
@@ -153,7 +153,7 @@ TEST_F(StartupTest, FirstStartCreatesTheDefaultRecordForTheAdapters) {
         SCOPED_TRACE(c.adapters);
         std::filesystem::remove(data / "VL.SET");
         setenv("VLADAPTER", c.adapters, 1);
-        resetForTest();
+        resetProgramState();
         ASSERT_TRUE(runStartupOnly());
 
         std::string bytes = readBytes(data / "VL.SET");
@@ -218,7 +218,7 @@ TEST_F(StartupTest, MonochromeSwitchAndFontModesUseTheMonochromeSetInMemoryOnly)
         record.displayMode = c.displayMode;
         writeSettings(record);
         const std::string before = readBytes(data / "VL.SET");
-        resetForTest();
+        resetProgramState();
         ASSERT_TRUE(runStartupOnly(c.arguments));
         expectPairs(c.monochrome ? monochromeSet : ColourTable{record.foreground, record.background});
         EXPECT_EQ(readBytes(data / "VL.SET"), before);
@@ -244,7 +244,7 @@ TEST_F(StartupTest, FileSystemErrorsEndWithTheRuntimeErrorReport) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(data / "VL.SET");
         if (c.shortSettings) writeBytes(data / "VL.SET", 10);
-        resetForTest();
+        resetProgramState();
         if (!c.shortSettings) failNextFileOperation(c.operation, c.file, c.error);
         runProgram();
         ASSERT_TRUE(ended);
@@ -297,7 +297,7 @@ TEST_F(StartupTest, ADefaultMenuSetThatIsNoFileNameIsNotUsed) {
         SettingsRecord record = distinctColourSettings();
         record.defaultMenuSet.assign(name);
         writeSettings(record);
-        resetForTest();
+        resetProgramState();
         ASSERT_TRUE(runStartupOnly());
         EXPECT_EQ(currentMenuSet, expected);
     }
@@ -327,7 +327,7 @@ TEST_F(StartupTest, MissingOwnMenuFilesAreReportedOnStandardOutput) {
         std::filesystem::remove(data / "VLSET.HGS");
         std::filesystem::remove(data / "VLSET.MNU");
         for (const char* name : present) writeBytes(data / name, 18);
-        resetForTest();
+        resetProgramState();
         EXPECT_FALSE(runStartupOnly());
         EXPECT_TRUE(ended);
         EXPECT_EQ(exitCode, 0);
@@ -368,7 +368,7 @@ TEST_F(StartupTest, ResidentCopyIsRemovedOnlyWhenItLetsGo) {
         SCOPED_TRACE(c.options.empty() ? "removable" : c.options[0]);
         pid_t resident = startStandinResident(c.options);
         ASSERT_GT(resident, 0) << "the stand-in resident did not start";
-        resetForTest();
+        resetProgramState();
         ASSERT_TRUE(runStartupOnly());
         EXPECT_EQ(residentRemoved, c.removed);
         if (!c.removed) {

@@ -130,9 +130,9 @@ int exitCodeOf(const std::function<void()>& run) {
     return result.outcome == RunOutcome::ended ? result.exitCode : -1;
 }
 
-void resetForTest() {
+void resetProgramState() {
     headlessReset();
-    resetProgramState();
+    resetSetupState();
     resetInstallerState();
 }
 

@@ -47,9 +47,9 @@ RunResult runScripted(const std::function<void()>& run);
 int exitCodeOf(const std::function<void()>& run);
 
 // The headless device afresh and both programs' state as they start: the
-// Setup Utility's (resetProgramState, with the console and no planted file
+// Setup Utility's (resetSetupState, with the console and no planted file
 // failures) and the installer's (resetInstallerState).
-void resetForTest();
+void resetProgramState();
 
 // Only the console afresh, with the pointer reset and shown as the main
 // screen leaves it for a command's screen; the programs' state stays.
