@@ -119,9 +119,9 @@ void chooseHeading(char& letter, std::string& name) {
                     finished = true;
                 }
             } else if (chooser.count > 0 && key.scan == scanRight) {
-                moveTo(chooser, chooser.current >= chooser.count ? 1 : chooser.current + 1);
+                moveTo(chooser, nextInCycle(chooser.current, chooser.count));
             } else if (chooser.count > 0 && key.scan == scanLeft) {
-                moveTo(chooser, chooser.current <= 1 ? chooser.count : chooser.current - 1);
+                moveTo(chooser, previousInCycle(chooser.current, chooser.count));
             }
             break;
         }
