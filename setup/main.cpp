@@ -2,8 +2,7 @@
 #include "dos/dos.h"
 #include "setup/state.h"
 
-constexpr std::string_view help =
-    "Usage: vlset [/M]\n"
+constexpr std::string_view helpAfterUsage =
     "\n"
     "The Velmora Setup Utility: edits the menu sets, command libraries and\n"
     "settings (VL.SET) in the data directory named by VLPATH.\n"
@@ -13,6 +12,7 @@ constexpr std::string_view help =
     "  --version  the version\n";
 
 int main(int argc, char** argv) {
+    const std::string help = std::string(vlsetUsage) + std::string(helpAfterUsage);
     if (answerInformationRequest(argc, argv, "vlset", help)) return 0;
     try {
         runMainSequence(argc, argv);

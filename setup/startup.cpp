@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <filesystem>
 
 std::string settingsFile;
 std::string dataDirectory;
@@ -62,6 +63,34 @@ bool usableMenuSetName(const std::string& name) {
     return usableFileName(name) && !isOwnMenuSet(fileNameWithoutBlanks(name));
 }
 
+// Only "/M" or "/m" (and, before start-up, --help and --version) means
+// anything: a word typed wrong must not start the program as if unsaid.
+void refuseUnknownWords(int argc, const char* const* argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i] == nullptr) continue;
+        const std::string_view word = argv[i];
+        if (word == "/M" || word == "/m") continue;
+        std::string shown;
+        for (const char c : word) shown += static_cast<unsigned char>(c) < 32 || c == 127 ? '?' : c;
+        WriteStandardError("vlset: unknown word \"" + shown + "\"\n" + std::string(vlsetUsage));
+        EndProgram(2);
+    }
+}
+
+// The own menu set is missing: nothing is written, and the user learns where
+// it was looked for and how to name the right directory.
+[[noreturn]] void reportMissingOwnMenu(const std::string& missing) {
+    const std::string lookedIn = dataDirectory.empty()
+                                     ? std::filesystem::current_path().string() + " (the current directory)"
+                                     : displayName(dataDirectory);
+    WriteStandardOutput("\n");
+    WriteStandardOutput("File not found: " + displayName(dataDirectory + missing) + "\n");
+    WriteStandardOutput("Unable to load the Setup Utility...\n");
+    WriteStandardOutput("Looked in " + lookedIn + " for VLSET.MNU and VLSET.HGS.\n");
+    WriteStandardOutput("VLPATH names the data directory: set it to the directory that holds them.\n");
+    EndProgram(1);
+}
+
 void takeColours(const ColourTable& table) {
     for (std::size_t i = 1; i <= 10; ++i) {
         colourPair[i].foreground = table.foreground[i - 1];
@@ -81,6 +110,7 @@ bool isOwnMenuSet(std::string_view name) {
 
 void runStartup(int argc, const char* const* argv) {
     InitConsole();
+    refuseUnknownWords(argc, argv);
     refuseUnknownAdapter();
 
     const std::string pathValue = GetEnvironmentValue("VLPATH");
@@ -89,10 +119,12 @@ void runStartup(int argc, const char* const* argv) {
     // What a killed run left half done goes before anything is read.
     finishInterruptedRewrites(dataDirectory);
     settingsFile = dataDirectory + "VL.SET";
-    if (!FileExists(settingsFile)) {
-        createSettingsFile(settingsFile, defaultSettings(AdapterPresence(), "WP5ADV"));
-    }
-    loadSettings(settingsFile, settings);
+    // A missing VL.SET is written only once the own menu set is found.
+    const bool creating = !FileExists(settingsFile);
+    if (creating)
+        settings = defaultSettings(AdapterPresence(), "WP5ADV");
+    else
+        loadSettings(settingsFile, settings);
 
     currentMenuSet = settings.defaultMenuSet.str();
     if (currentMenuSet.size() > menuSetCapacity) currentMenuSet.resize(menuSetCapacity);
@@ -116,11 +148,10 @@ void runStartup(int argc, const char* const* argv) {
     } else if (!FileExists(dataDirectory + "VLSET.HGS")) {
         missing = "VLSET.HGS";
     }
-    if (!missing.empty()) {
-        WriteStandardOutput("\n");
-        WriteStandardOutput("File not found: " + displayName(dataDirectory + missing) + "\n");
-        WriteStandardOutput("Unable to load the Setup Utility...\n");
-        EndProgram(0);
+    if (!missing.empty()) reportMissingOwnMenu(missing);
+    if (creating) {
+        createSettingsFile(settingsFile, settings);
+        loadSettings(settingsFile, settings);
     }
 
     ClearScreen(colourLightGrey, colourBlack);

@@ -34,7 +34,11 @@ void resetSetupState();
 // the current one.
 bool isOwnMenuSet(std::string_view name);
 
-// Start-up; ends the program itself on failure. argv[1] may be "/M".
+// The command line's one form, for --help and for a word it does not know.
+constexpr std::string_view vlsetUsage = "Usage: vlset [/M]\n";
+
+// Start-up; ends the program itself on failure. argv[1] may be "/M"; any
+// other word ends it with the usage on standard error and exit status 2.
 void runStartup(int argc, const char* const* argv);
 // The whole program: start-up, mouse, own menu, title screen, main loop.
 // Ends only through EndProgram.

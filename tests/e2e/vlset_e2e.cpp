@@ -172,13 +172,21 @@ TEST_F(VlsetEndToEnd, ControlBytesFromVlSetNeverReachStandardOutput) {
     const std::string vlset = vlsetProgram();
     const std::string command = "cd " + shellQuote((directory / "cwd").string()) + " && env -u VLPATH " +
                                 shellQuote(vlset) + " > out 2> err < /dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
     std::ifstream in(directory / "cwd" / "out", std::ios::binary);
     const std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(out,
-              "\nFile not found: \xE2\x86\x90]0;owned\xE2\x80\xA2\xE2\x86\x90[2J\xC2\xA2"
-              "2J/VLSET.MNU\n"
-              "Unable to load the Setup Utility...\n");
+    const std::string shown =
+        "\xE2\x86\x90]0;owned\xE2\x80\xA2\xE2\x86\x90[2J\xC2\xA2"
+        "2J/";
+    EXPECT_EQ(out, "\nFile not found: " + shown +
+                       "VLSET.MNU\n"
+                       "Unable to load the Setup Utility...\n"
+                       "Looked in " +
+                       shown +
+                       " for VLSET.MNU and VLSET.HGS.\n"
+                       "VLPATH names the data directory: set it to the directory that holds them.\n");
     for (unsigned char c : out) EXPECT_TRUE(c >= 0x20 || c == '\n') << static_cast<int>(c);
 }
 

@@ -8,6 +8,10 @@
 
 namespace {
 
+const std::string missingOwnMenuAdvice =
+    " for VLSET.MNU and VLSET.HGS.\nVLPATH names the data directory: set it to the directory that "
+    "holds them.\n";
+
 struct StartupTest : SetupRun {
     void SetUp() override {
         SetupRun::SetUp();
@@ -125,10 +129,12 @@ TEST_F(StartupTest, ControlBytesFromTheSettingsAreNotPrintedAsTheyAre) {
     writeSettings(record, root / "cwd");
     unsetenv("VLPATH");
     EXPECT_FALSE(runStartupOnly());
-    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(exitCode, 1);
     const std::string escape = "\xE2\x86\x90", bell = "\xE2\x80\xA2";
-    EXPECT_EQ(headlessStandardOutput(), "\nFile not found: " + escape + "]0;owned" + bell + escape +
-                                            "[2J/VLSET.MNU\nUnable to load the Setup Utility...\n");
+    const std::string directory = escape + "]0;owned" + bell + escape + "[2J/";
+    EXPECT_EQ(headlessStandardOutput(), "\nFile not found: " + directory +
+                                            "VLSET.MNU\nUnable to load the Setup Utility...\nLooked in " +
+                                            directory + missingOwnMenuAdvice);
 }
 
 // ---- The settings bootstrap -----------------------------------------------------
@@ -206,9 +212,8 @@ struct MonochromeCase {
 
 TEST_F(StartupTest, MonochromeSwitchAndFontModesUseTheMonochromeSetInMemoryOnly) {
     const MonochromeCase cases[] = {
-        {{"/m"}, 6, true},  {{"/M"}, 6, true},       {{"/M", "x"}, 1, true}, {{}, 6, false},
-        {{"/X"}, 6, false}, {{"x", "/M"}, 6, false}, {{"/Mono"}, 6, false},  {{}, 4, true},
-        {{}, 5, true},      {{}, 3, false},
+        {{"/m"}, 6, true}, {{"/M"}, 6, true}, {{"/M"}, 1, true}, {{}, 6, false},
+        {{}, 4, true},     {{}, 5, true},     {{}, 3, false},
     };
     copyOwnMenu();
     for (const MonochromeCase& c : cases) {
@@ -316,27 +321,72 @@ TEST_F(StartupTest, AWildcardDefaultMenuSetDoesNotStopTheTitleScreen) {
 
 // ---- The own menu files -------------------------------------------------------
 
+// Without the own menu set nothing is written, the message names the
+// directory looked in and VLPATH, and the exit status says it failed.
 TEST_F(StartupTest, MissingOwnMenuFilesAreReportedOnStandardOutput) {
     const std::pair<std::vector<const char*>, const char*> cases[] = {
         {{}, "VLSET.MNU"},
         {{"VLSET.HGS"}, "VLSET.MNU"},
         {{"VLSET.MNU"}, "VLSET.HGS"},
     };
-    for (const auto& [present, missing] : cases) {
-        SCOPED_TRACE(missing);
-        std::filesystem::remove(data / "VLSET.HGS");
-        std::filesystem::remove(data / "VLSET.MNU");
-        for (const char* name : present) writeBytes(data / name, 18);
-        resetProgramState();
-        EXPECT_FALSE(runStartupOnly());
-        EXPECT_TRUE(ended);
-        EXPECT_EQ(exitCode, 0);
-        // The data directory is a host path here, so the host's form.
-        EXPECT_EQ(headlessStandardOutput(), "\nFile not found: " + data.string() + "/" + missing +
-                                                "\nUnable to load the Setup Utility...\n");
-        EXPECT_FALSE(screen.drawn);
-        EXPECT_TRUE(std::filesystem::exists(data / "VL.SET"));  // the bootstrap ran first
+    for (const bool withSettings : {false, true}) {
+        for (const auto& [present, missing] : cases) {
+            SCOPED_TRACE(std::string(missing) + (withSettings ? ", VL.SET there" : ", no VL.SET"));
+            std::filesystem::remove(data / "VLSET.HGS");
+            std::filesystem::remove(data / "VLSET.MNU");
+            std::filesystem::remove(data / "VL.SET");
+            if (withSettings) writeSettings(distinctColourSettings());
+            const std::string before = withSettings ? readBytes(data / "VL.SET") : "";
+            for (const char* name : present) writeBytes(data / name, 18);
+            resetProgramState();
+            EXPECT_FALSE(runStartupOnly());
+            EXPECT_TRUE(ended);
+            EXPECT_EQ(exitCode, 1);
+            // The data directory is a host path here, so the host's form.
+            EXPECT_EQ(headlessStandardOutput(), "\nFile not found: " + data.string() + "/" + missing +
+                                                    "\nUnable to load the Setup Utility...\nLooked in " +
+                                                    data.string() + "/" + missingOwnMenuAdvice);
+            EXPECT_FALSE(screen.drawn);
+            EXPECT_EQ(std::filesystem::exists(data / "VL.SET"), withSettings) << "nothing written";
+            if (withSettings) {
+                EXPECT_EQ(readBytes(data / "VL.SET"), before);
+            }
+        }
     }
+    // In the current directory, that directory by its name.
+    std::filesystem::create_directories(root / "cwd");
+    std::filesystem::remove(root / "cwd" / "VL.SET");
+    unsetenv("VLPATH");
+    resetProgramState();
+    EXPECT_FALSE(runStartupOnly());
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_NE(headlessStandardOutput().find("Looked in " + std::filesystem::current_path().string() +
+                                            " (the current directory) for VLSET.MNU"),
+              std::string::npos)
+        << headlessStandardOutput();
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::current_path() / "VL.SET"));
+}
+
+// Only /M or /m: any other word is refused before anything is read or written.
+TEST_F(StartupTest, AnUnknownWordEndsWithTheUsageAndStatusTwo) {
+    copyOwnMenu();
+    std::filesystem::remove(data / "VL.SET");
+    const std::vector<std::vector<std::string>> cases = {
+        {"--bogus"}, {"/X"}, {"x", "/M"}, {"/Mono"}, {"/M", "x"}, {"\x1b[2J"},
+    };
+    for (const std::vector<std::string>& arguments : cases) {
+        SCOPED_TRACE(arguments.back());
+        resetProgramState();
+        EXPECT_FALSE(runStartupOnly(arguments));
+        EXPECT_EQ(exitCode, 2);
+        const std::string error = headlessStandardError();
+        EXPECT_NE(error.find("Usage: vlset [/M]\n"), std::string::npos) << error;
+        EXPECT_EQ(error.find('\x1b'), std::string::npos) << "control bytes are not printed";
+        EXPECT_EQ(headlessStandardOutput(), "");
+        EXPECT_FALSE(screen.drawn);
+        EXPECT_FALSE(std::filesystem::exists(data / "VL.SET"));
+    }
+    EXPECT_NE(headlessStandardError().find("\"?[2J\""), std::string::npos) << headlessStandardError();
 }
 
 TEST_F(StartupTest, StartupClearsTheScreenAndHidesTheCursor) {
