@@ -127,6 +127,13 @@ void WriteText(std::string_view text, int foreground = 7, int background = 0);
 void WriteStandardOutput(std::string_view text);
 void WriteStandardError(std::string_view text);
 
+// Ctrl-C (or SIGINT) ends the program, but only where it waits for input or
+// at CheckInterrupt, so that no file is being written then: those places
+// throw ProgramInterrupted, which the program turns into its end with exit
+// status 130, dropping what it has not saved.
+struct ProgramInterrupted {};
+void CheckInterrupt();
+
 // ---- Text painter and mouse driver ----------------------------------------
 
 struct MouseState {

@@ -30,6 +30,8 @@ unsigned deviceMouseButtons();  // buttons the pointing device has, 0 when none
 void deviceMouseMoveTo(int x, int y);
 bool deviceMonochrome();  // the device shows no colours
 void deviceBell();
+// True once for each interrupt (Ctrl-C, SIGINT) that has come.
+bool deviceInterrupted();
 
 void deviceWriteStandardOutput(std::string_view text);
 void deviceWriteStandardError(std::string_view text);

@@ -35,6 +35,8 @@ void headlessWheel(int column, int row, int notch);                     // -1 up
 // program has consumed every script event before it (a disk changed in a
 // drive between two key presses, say).
 void headlessSetEnvironment(std::string_view name, std::string_view value);
+// Ctrl-C, once the program has consumed every script event before it.
+void headlessInterrupt();
 std::size_t headlessScriptLeft();
 
 // Reading the screen.

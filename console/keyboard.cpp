@@ -23,10 +23,15 @@ std::size_t keysAtFront() {
 
 void pumpInput(int timeoutMs) {
     devicePresent(screen);
+    CheckInterrupt();
     std::vector<InputEvent> arrived;
     deviceWait(timeoutMs, arrived);
     for (const InputEvent& e : arrived)
         if (!e.isMouse || mouse.buttonCount != 0) inputQueue.push_back(e);
+}
+
+void CheckInterrupt() {
+    if (deviceInterrupted()) throw ProgramInterrupted{};
 }
 
 // A loop that only peeks the keyboard must not be stuck behind mouse states

@@ -27,6 +27,10 @@ constexpr int dosInvalidBlock = 9;  // memory block not known
 
 // ---- How a program ends ----------------------------------------------------
 
+// The exit status after Ctrl-C (SIGINT), as a shell reports a program that
+// SIGINT ended.
+constexpr int exitInterrupted = 130;
+
 // Thrown by EndProgram; main() and tests catch it.
 struct ProgramEnd {
     int exitCode = 0;
@@ -35,7 +39,8 @@ struct ProgramEnd {
 
 // Called from main()'s catch (...): puts the terminal back and turns the
 // exception that ended the program into its exit code. Running out of memory
-// anywhere is run-time error 203, as under DOS; anything else is rethrown.
+// anywhere is run-time error 203, as under DOS; an interrupt that the
+// program did not end itself is exitInterrupted; anything else is rethrown.
 int programExitCode();
 
 // "Runtime error N at <operation> <dos name>": puts the terminal back, prints

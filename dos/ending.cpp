@@ -14,5 +14,8 @@ int programExitCode() {
     } catch (const ProgramEnd& end) {
         ShutdownConsole();
         return end.exitCode;
+    } catch (const ProgramInterrupted&) {
+        ShutdownConsole();
+        return exitInterrupted;
     }
 }

@@ -145,6 +145,8 @@ void installFiles() {
     std::vector<std::string> failures;
     for (const CopyEntry& entry :
          buildCopyList(installerAnswers.versionAnswer, installerAnswers.menuTypeAnswer)) {
+        // Between two files, where Ctrl-C leaves no file half-copied.
+        CheckInterrupt();
         clearRows(1, 4);
         MoveCursor(1, 1);
         WriteText("Copying " + entry.fileName + "...\r\n");

@@ -263,16 +263,25 @@ void runInstaller(int argc, const char* const* argv) {
     const bool monochrome = GetVideoState().kind == 1 || firstArgument == "/M" || firstArgument == "/m";
     installerPalette = monochrome ? monochromePalette : colourPalette;
 
-    showTitleScreen();
-    askVersion();
-    askMenuType();
-    askDisk();
-    if (installerAnswers.diskAnswer == 'A')
-        askDirectory();
-    else
-        askTargetDrive();
-    askSourceDrive();
-    if (installerAnswers.diskAnswer == 'A') askAutoexecDrive();
-    installFiles();
+    // Ctrl-C ends the installation between two steps, as Esc would but
+    // without its message; what was done stays done.
+    try {
+        showTitleScreen();
+        askVersion();
+        askMenuType();
+        askDisk();
+        if (installerAnswers.diskAnswer == 'A')
+            askDirectory();
+        else
+            askTargetDrive();
+        askSourceDrive();
+        if (installerAnswers.diskAnswer == 'A') askAutoexecDrive();
+        installFiles();
+    } catch (const ProgramInterrupted&) {
+        ClearScreen(7, 0);
+        MoveCursor(1, 1);
+        SetCursorVisible(7);
+        EndProgram(exitInterrupted);
+    }
     reportSuccess();
 }

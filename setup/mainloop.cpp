@@ -102,7 +102,8 @@ std::uint8_t runCommandScreen(CommandScreen screen) {
     return 0;
 }
 
-[[noreturn]] void exitProgram() {
+// The exit: after Quit with status 0, after Ctrl-C with exitInterrupted.
+[[noreturn]] void exitProgram(int exitCode = 0) {
     MouseHide();
     ClearScreen(colourLightGrey, colourBlack);
     MoveCursor(1, 1);
@@ -111,7 +112,7 @@ std::uint8_t runCommandScreen(CommandScreen screen) {
         WriteStandardOutput("changes made by the Setup Utility...\n");
     }
     SetCursorVisible(cursorOn);
-    EndProgram(0);
+    EndProgram(exitCode);
 }
 
 bool headingHasItems(int heading) {
@@ -278,10 +279,16 @@ void drawStatusLine() {
 }
 
 void runMainSequence(int argc, const char* const* argv) {
-    runStartup(argc, argv);
-    MouseReset();
-    MouseShow();
-    loadMenu(dataDirectory + "VLSET");
-    drawTitleScreen();
-    runMainLoop();
+    // Ctrl-C leaves whatever screen is open as Esc would, without saving,
+    // and ends the program as the exit does.
+    try {
+        runStartup(argc, argv);
+        MouseReset();
+        MouseShow();
+        loadMenu(dataDirectory + "VLSET");
+        drawTitleScreen();
+        runMainLoop();
+    } catch (const ProgramInterrupted&) {
+        exitProgram(exitInterrupted);
+    }
 }

@@ -83,6 +83,12 @@ unsigned deviceMouseButtons() { return headlessDevice.mouseButtons; }
 void deviceMouseMoveTo(int, int) {}
 bool deviceMonochrome() { return headlessDevice.monochrome; }
 void deviceBell() { ++headlessDevice.bells; }
+bool deviceInterrupted() {
+    HeadlessDevice& device = headlessDevice;
+    if (device.interrupts.empty() || device.interrupts.front() > device.delivered) return false;
+    device.interrupts.pop_front();
+    return true;
+}
 void deviceWriteStandardOutput(std::string_view text) { headlessDevice.standardOutput += text; }
 void deviceWriteStandardError(std::string_view text) { headlessDevice.standardError += text; }
 void deviceShutdown(const ScreenModel&) {}

@@ -23,6 +23,7 @@ struct HeadlessDevice {
         std::string name, value;
     };
     std::deque<EnvironmentStep> environmentSteps;
+    std::deque<std::size_t> interrupts;  // each after so many events of the script
     const ScreenModel* shown = nullptr;  // the model presented last, for failure messages
 };
 extern HeadlessDevice headlessDevice;

@@ -84,6 +84,11 @@ void headlessSetEnvironment(std::string_view name, std::string_view value) {
     device.emptyWaits = 0;
 }
 
+void headlessInterrupt() {
+    device.interrupts.push_back(device.queued);
+    device.emptyWaits = 0;
+}
+
 std::size_t headlessScriptLeft() { return device.script.size(); }
 
 // ---- Reading the screen -----------------------------------------------------------

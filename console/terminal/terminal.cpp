@@ -61,8 +61,9 @@ TerminalDevice device;
 
 // Every signal whose default action ends the process, so that none leaves
 // the terminal raw; the real-time signals are added where these are used.
+// SIGINT (Ctrl-C) is taken where the program waits for input instead.
 constexpr int terminateSignals[] = {
-    SIGINT,    SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
+    SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
     SIGVTALRM, SIGPROF, SIGPIPE, SIGIO,   SIGXCPU, SIGXFSZ,
 #ifdef SIGPWR
     SIGPWR,
@@ -72,13 +73,14 @@ constexpr int terminateSignals[] = {
 #endif
 };
 constexpr int crashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
-constexpr int otherSignals[] = {SIGTSTP, SIGCONT, SIGWINCH};
+constexpr int otherSignals[] = {SIGINT, SIGTSTP, SIGCONT, SIGWINCH};
 
 volatile sig_atomic_t screenActive = 0;
 volatile sig_atomic_t resized = 0;
 volatile sig_atomic_t redrawRequested = 0;
 volatile sig_atomic_t heldBusy = 0;
 volatile sig_atomic_t continued = 0;  // SIGCONT came since the last SIGTSTP
+volatile sig_atomic_t interruptPending = 0;
 int signalTty = -1;
 int wakePipe[2] = {-1, -1};
 struct termios savedTermios;
@@ -143,6 +145,21 @@ void onTerminate(int) {
 void onTerminateSignal(int sig) {
     onTerminate(sig);
     raise(sig);
+}
+
+// The program ends at its next wait for input. A second interrupt before
+// then (a program that no longer waits) ends it at once.
+void onInterrupt(int sig) {
+    const int savedErrno = errno;
+    if (interruptPending != 0) {
+        onTerminate(sig);
+        signal(sig, SIG_DFL);
+        raise(sig);
+    } else {
+        interruptPending = 1;
+        if (wakePipe[1] >= 0) (void)!write(wakePipe[1], "i", 1);
+    }
+    errno = savedErrno;
 }
 
 void onContinue(int);
@@ -334,11 +351,18 @@ bool startScreen() {
     if (!openTerminal()) return false;
     if (tcgetattr(device.tty, &savedTermios) != 0) return false;
     rawTermios = savedTermios;
-    // Raw, with the signal keys off: Ctrl+C and Ctrl+Z are keys.
+    // Raw, but Ctrl+C and Ctrl+Z stay the terminal's: SIGINT ends the
+    // program, SIGTSTP suspends it, as in any full-screen program. Ctrl+\ is
+    // a key. Nothing queued is flushed, so no frame is cut before the modes
+    // are undone.
     rawTermios.c_iflag &=
         ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
     rawTermios.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-    rawTermios.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    rawTermios.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+    rawTermios.c_lflag |= ISIG | NOFLSH;
+    rawTermios.c_cc[VINTR] = 0x03;
+    rawTermios.c_cc[VSUSP] = 0x1A;
+    rawTermios.c_cc[VQUIT] = _POSIX_VDISABLE;
     rawTermios.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
     rawTermios.c_cflag |= CS8;
     rawTermios.c_cc[VMIN] = 1;
@@ -354,6 +378,7 @@ bool startScreen() {
     for (int s : terminateSignals) installHandler(s, onTerminateSignal, SA_RESETHAND);
     for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) installHandler(s, onTerminateSignal, SA_RESETHAND);
     for (int s : crashSignals) installHandler(s, onTerminateSignal, SA_RESETHAND);
+    installHandler(SIGINT, onInterrupt, SA_RESTART);
     installHandler(SIGTSTP, onStop, SA_RESTART);
     installHandler(SIGCONT, onContinue, SA_RESTART);
     installHandler(SIGWINCH, onResize, SA_RESTART);
@@ -479,6 +504,7 @@ bool deviceWait(int timeoutMs, std::vector<InputEvent>& events) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
     std::vector<InputEvent> arrived;
     for (;;) {
+        if (interruptPending != 0) return false;
         if (takeSignals()) refresh();
         int wait = timeoutMs < 0 ? -1 : millisecondsUntil(deadline);
         if (decoderWaiting(device.decoder)) {
@@ -542,6 +568,12 @@ void deviceMouseMoveTo(int, int) {
 bool deviceMonochrome() {
     ensureCapabilities();
     return device.caps.colours == ColourDepth::none;
+}
+
+bool deviceInterrupted() {
+    if (interruptPending == 0) return false;
+    interruptPending = 0;
+    return true;
 }
 
 void deviceBell() {

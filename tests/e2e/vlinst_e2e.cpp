@@ -96,4 +96,31 @@ TEST_F(VlinstEndToEnd, HardDiskInstallationChangingDisks) {
     EXPECT_EQ(get(directory / "c" / "AUTOEXEC.BAT"), "SET VLPATH=C:\\WP50\r\n@ECHO OFF\r\nPATH C:\\DOS\r\n");
 }
 
+// Ctrl-Z at a question gives the shell back and fg the question again;
+// Ctrl-C then ends with status 130 and the terminal as it was.
+TEST_F(VlinstEndToEnd, CtrlZSuspendsAndCtrlCEnds) {
+    const std::string vlinst = std::string(std::getenv("VL_BIN")) + "/vlinst";
+    TmuxSession session("set -m; trap : INT; before=$(stty -g); " + shellQuote(vlinst) +
+                            " & fg; echo stopped; read line; fg; status=$?; "
+                            "[ \"$(stty -g)\" = \"$before\" ] && echo tty-restored; echo exit-status-$status",
+                        {{"VLDRIVE_A", (directory / "a").string()},
+                         {"VLDRIVE_C", (directory / "c").string()},
+                         {"TERM", "xterm-256color"}},
+                        directory.string());
+    ASSERT_TRUE(session.waitFor("Select the version of WordPerfect being used:")) << session.capture();
+    session.sendText("a");
+    ASSERT_TRUE(session.waitFor("Select the type of menus")) << session.capture();
+    session.sendKeys({"C-z"});
+    ASSERT_TRUE(session.waitFor("stopped")) << session.capture();
+    EXPECT_EQ(session.format("#{alternate_on}"), "0");
+    session.sendKeys({"Enter"});
+    ASSERT_TRUE(session.waitFor("Select the type of menus")) << session.capture();
+    EXPECT_NE(session.row(25).find("Installation Utility"), std::string::npos) << session.capture();
+    session.sendKeys({"C-c"});
+    ASSERT_TRUE(session.waitFor("exit-status-130")) << session.capture();
+    EXPECT_NE(session.capture().find("tty-restored"), std::string::npos) << session.capture();
+    EXPECT_EQ(session.capture().find("Select the type of menus"), std::string::npos) << session.capture();
+    EXPECT_FALSE(fs::exists(directory / "disk1" / "VL.SET"));
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 // builder; a new library entry.
 #include "console/console.h"
 #include "datafiles/datafiles.h"
+#include "tests/dos/standin_resident.h"
 #include "tests/e2e/vlset_fixture.h"
 
 #include <gtest/gtest.h>
@@ -132,6 +133,47 @@ TEST_F(VlsetEndToEnd, MenuBuilderAddsTwoEntriesAndSaves) {
     EXPECT_NE(screen.find("tty-restored"), std::string::npos) << screen;
     EXPECT_NE(screen.find("exit-status-0"), std::string::npos) << screen;
     EXPECT_EQ(session.format("#{alternate_on}"), "0");
+}
+
+// As a job of a job-control shell, as at a user's prompt: Ctrl-Z gives the
+// shell back with the terminal as it was, fg brings the screen back whole,
+// and Ctrl-C in a half-typed New ends with status 130, nothing made, the
+// terminal restored and the reload reminder for the resident copy removed.
+TEST_F(VlsetEndToEnd, CtrlZSuspendsAndCtrlCEnds) {
+    setenv("XDG_RUNTIME_DIR", (directory / "run").c_str(), 1);
+    const pid_t resident = startStandinResident();
+    ASSERT_GT(resident, 0);
+    TmuxSession session = start("set -m; trap : INT; before=$(stty -g); " + shellQuote(vlsetProgram()) +
+                                " & fg; echo stopped; [ \"$(stty -g)\" = \"$before\" ] && echo tty-back; "
+                                "read line; fg; status=$?; [ \"$(stty -g)\" = \"$before\" ] && "
+                                "echo tty-restored; echo exit-status-$status");
+    ASSERT_TRUE(session.waitFor("File: WP5ADV (3K)")) << session.capture();
+    session.sendKeys({"C-z"});
+    ASSERT_TRUE(session.waitFor("tty-back")) << session.capture();
+    EXPECT_EQ(session.format("#{alternate_on}#{mouse_any_flag}"), "00");
+    session.sendKeys({"Enter"});
+    ASSERT_TRUE(session.waitFor("File: WP5ADV (3K)")) << session.capture();
+    EXPECT_EQ(session.capture().find("stopped"), std::string::npos) << "redrawn whole\n" << session.capture();
+    EXPECT_NE(session.row(1).find("Files   Build   Options   Quit"), std::string::npos) << session.capture();
+
+    session.sendText("f");
+    ASSERT_TRUE(session.waitFor("Delete Menu Set")) << session.capture();
+    session.sendText("n");
+    ASSERT_TRUE(session.waitFor("\xE2\x95\x91 File:")) << session.capture();
+    session.sendText("demo2");
+    session.sendKeys({"C-c"});
+    ASSERT_TRUE(session.waitFor("exit-status-130")) << session.capture();
+    const std::string screen = session.capture();
+    EXPECT_NE(screen.find("tty-restored"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("Reload Velmora to reflect any\nchanges made by the Setup Utility..."),
+              std::string::npos)
+        << screen;
+    EXPECT_EQ(screen.find("Setup Utility \xE2\x88\x99"), std::string::npos) << "the screen is cleared\n"
+                                                                            << screen;
+    EXPECT_EQ(session.format("#{alternate_on}"), "0");
+    EXPECT_FALSE(std::filesystem::exists(directory / "DEMO2.HGS"));
+    EXPECT_FALSE(std::filesystem::exists(directory / "DEMO2.MNU"));
+    stopStandinResident(resident);
 }
 
 // Keys typed while the window is too small are not done unseen when it

@@ -458,6 +458,52 @@ TEST_F(Installation, EscAtEveryQuestion) {
     }
 }
 
+// Ctrl-C ends the installation at a question, at a disk prompt or between
+// two files, with status 130; every file copied is whole, AUTOEXEC.BAT is
+// not changed, and the screen is left blank.
+TEST_F(Installation, CtrlCEndsBetweenTwoStepsWithStatus130) {
+    struct Case {
+        const char* where;
+        bool atAPrompt;  // else between two files
+        std::vector<std::string> copied;
+    };
+    std::vector<std::string> afterTheMenus = firstFiveFiles;
+    afterTheMenus.push_back("VLSET.MNU");
+    const std::vector<Case> cases{
+        {"at a disk prompt", true, firstFiveFiles},
+        {"between two files", false, afterTheMenus},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        resetProgramState();
+        std::error_code ignored;
+        fs::remove_all(hardDisk / "WP50", ignored);
+        makeDisks();
+        put(hardDisk / "AUTOEXEC.BAT", "PATH C:\\DOS\r\n");
+        hardDiskAnswers();
+        if (!c.atAPrompt) headlessSetEnvironment("VLDRIVE_A", disk2.string());
+        script("x <Ctrl-C>");
+        run();
+        ASSERT_TRUE(ended) << whereItWaited;
+        EXPECT_EQ(exitCode, 130);
+        for (int row = 1; row <= 25; ++row)
+            EXPECT_EQ(headlessRow(row), std::string(80, ' ')) << "row " << row;
+        EXPECT_TRUE(headlessCursorVisible());
+        EXPECT_EQ(namesIn(hardDisk / "WP50"), sorted(c.copied));
+        for (const std::string& name : c.copied)
+            if (name != "VL.SET") EXPECT_EQ(get(hardDisk / "WP50" / name), contentsOf(name)) << name;
+        EXPECT_EQ(get(hardDisk / "AUTOEXEC.BAT"), "PATH C:\\DOS\r\n");
+        setenv("VLDRIVE_A", disk1.c_str(), 1);
+    }
+    // At the first question: nothing at all is written.
+    resetProgramState();
+    fs::remove(disk1 / "VL.SET");
+    script("<Ctrl-C>");
+    run();
+    EXPECT_EQ(exitCode, 130);
+    EXPECT_FALSE(fs::exists(disk1 / "VL.SET"));
+}
+
 TEST_F(Installation, EscAtADiskPromptKeepsWhatWasDone) {
     makeDisks();
     put(hardDisk / "AUTOEXEC.BAT", "PATH C:\\DOS\r\n");

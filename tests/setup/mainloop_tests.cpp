@@ -348,4 +348,49 @@ TEST_F(MainLoopTest, TheReloadReminderAppearsExactlyWhenAResidentCopyWasRemoved)
     }
 }
 
+// Ctrl-C ends the program as the exit does, with status 130: the screen
+// cleared, the reminder when a resident copy was removed, and whatever an
+// editor held unsaved dropped, as Esc would drop it.
+TEST_F(MainLoopTest, CtrlCEndsAsTheExitDoesWithoutSaving) {
+    struct InterruptCase {
+        const char* name;
+        const char* steps;
+        bool resident;
+    };
+    const InterruptCase cases[] = {
+        {"on the bar", "<Ctrl-C>", false},
+        {"on the bar, a resident copy removed", "<Ctrl-C>", true},
+        {"in a pull-down", "o <Down> <Ctrl-C>", true},
+        {"a heading renamed, not saved", "b h <Enter> Fax <Space> <Enter> <Ctrl-C>", false},
+        {"a location typed, not saved", "o l x:\\new <Ctrl-C>", true},
+    };
+    writeMenuSet("WP5ADV", {{"File", 1, {{"Save", 1}}}, {"Edit", 1, {{"Copy", 1}}}});
+    const std::string headings = readBytes(data / "WP5ADV.HGS");
+    const std::string menu = readBytes(data / "WP5ADV.MNU");
+    const std::string settingsBytes = readBytes(data / "VL.SET");
+    for (const InterruptCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const pid_t resident = c.resident ? startStandinResident({}) : -1;
+        if (c.resident) ASSERT_GT(resident, 0);
+        resetProgramState();
+        script(c.steps);
+        runProgram();
+        ASSERT_TRUE(ended) << headlessScreen();
+        EXPECT_EQ(exitCode, 130);
+        for (int row = 1; row <= 25; ++row)
+            EXPECT_EQ(headlessRow(row), std::string(80, ' ')) << "row " << row;
+        EXPECT_TRUE(headlessCursorVisible());
+        EXPECT_EQ(headlessStandardOutput(),
+                  c.resident ? "Reload Velmora to reflect any\nchanges made by the Setup Utility...\n" : "");
+        EXPECT_EQ(readBytes(data / "WP5ADV.HGS"), headings);
+        EXPECT_EQ(readBytes(data / "WP5ADV.MNU"), menu);
+        EXPECT_EQ(readBytes(data / "VL.SET"), settingsBytes);
+        EXPECT_EQ(
+            std::distance(std::filesystem::directory_iterator(data), std::filesystem::directory_iterator()),
+            5)
+            << "no new file beside the old ones";
+        if (resident > 0) stopStandinResident(resident);
+    }
+}
+
 }  // namespace

@@ -67,6 +67,10 @@ void script(std::string_view steps) {
             break;
         }
         if (named) continue;
+        if (step == "<Ctrl-C>") {
+            headlessInterrupt();
+            continue;
+        }
         if (step.size() > 2 && step.front() == '<' && step.back() == '>')
             throw std::invalid_argument("unknown key in script: " + step);
         if (position(step, "click", column, row))

@@ -31,14 +31,15 @@ std::string readText(const std::string& path) {
     return s.str();
 }
 
-// The demo in tmux between two records of the terminal's settings; the
-// demo's own process id goes to demo.pid.
+// The demo in tmux between two records of the terminal's settings, as a job
+// of a job-control shell that outlives a SIGINT of its job, as a user's
+// prompt does; the demo's own process id goes to demo.pid.
 struct DemoInTmux {
     TerminalScratch scratch;  // removed after the session has ended
     std::string dir = scratch.path.string();
     TmuxSession session;
     explicit DemoInTmux(const std::string& arguments)
-        : session("stty -g > " + dir + "/before; sh -c 'echo $$ > " + dir +
+        : session("set -m; trap : INT; stty -g > " + dir + "/before; sh -c 'echo $$ > " + dir +
                   "/demo.pid; exec \"$0\" \"$@\"' " + shellQuote(demoPath()) + " " + arguments +
                   "; echo \"status $?\"; stty -g > " + dir + "/after; echo settings kept; read line") {}
     int demoPid() const { return std::atoi(readText(dir + "/demo.pid").c_str()); }
@@ -60,21 +61,23 @@ struct DemoInTmux {
 TEST(RealTerminal, LeavesTheTerminalAsItFoundIt) {
     struct Case {
         const char* how;
-        int signal;  // 0: the Q key
+        int signal;       // 0: the key
+        const char* key;  // tmux's name of the key
         const char* arguments;
         int status;
     };
     const Case cases[] = {
-        {"quit key", 0, "", 0},
-        {"SIGTERM", SIGTERM, "", 128 + SIGTERM},
-        {"SIGINT", SIGINT, "", 128 + SIGINT},
-        {"SIGHUP", SIGHUP, "", 128 + SIGHUP},
-        {"SIGSEGV", SIGSEGV, "", 128 + SIGSEGV},
-        {"SIGUSR1", SIGUSR1, "", 128 + SIGUSR1},
-        {"SIGALRM", SIGALRM, "", 128 + SIGALRM},
-        {"SIGPIPE", SIGPIPE, "", 128 + SIGPIPE},
-        {"SIGRTMIN", SIGRTMIN, "", 128 + SIGRTMIN},
-        {"abort", 0, "--crash", 128 + SIGABRT},
+        {"quit key", 0, "q", "", 0},
+        {"Ctrl-C", 0, "C-c", "", 128 + SIGINT},
+        {"SIGTERM", SIGTERM, "", "", 128 + SIGTERM},
+        {"SIGINT", SIGINT, "", "", 128 + SIGINT},
+        {"SIGHUP", SIGHUP, "", "", 128 + SIGHUP},
+        {"SIGSEGV", SIGSEGV, "", "", 128 + SIGSEGV},
+        {"SIGUSR1", SIGUSR1, "", "", 128 + SIGUSR1},
+        {"SIGALRM", SIGALRM, "", "", 128 + SIGALRM},
+        {"SIGPIPE", SIGPIPE, "", "", 128 + SIGPIPE},
+        {"SIGRTMIN", SIGRTMIN, "", "", 128 + SIGRTMIN},
+        {"abort", 0, "q", "--crash", 128 + SIGABRT},
     };
     for (const Case& c : cases) {
         DemoInTmux demo(c.arguments);
@@ -88,10 +91,12 @@ TEST(RealTerminal, LeavesTheTerminalAsItFoundIt) {
             EXPECT_EQ(demo.session.format("#{wrap_flag}"), "0") << c.how;
             const std::string settings = demo.ttySettings();
             EXPECT_NE(settings.find("-icanon"), std::string::npos) << c.how << settings;
-            EXPECT_NE(settings.find("-isig"), std::string::npos) << c.how << settings;
+            // Ctrl-C and Ctrl-Z stay the terminal's signal keys; Ctrl-\ does not.
+            EXPECT_EQ(settings.find("-isig"), std::string::npos) << c.how << settings;
+            EXPECT_NE(settings.find("quit = <undef>"), std::string::npos) << c.how << settings;
             EXPECT_NE(settings.find("-echo "), std::string::npos) << c.how << settings;
             if (c.signal == 0)
-                demo.session.sendKeys({"q"});  // with --crash, the demo aborts
+                demo.session.sendKeys({c.key});  // with --crash, the demo aborts
             else
                 kill(demo.demoPid(), c.signal);
         }
@@ -115,7 +120,7 @@ TEST(RealTerminal, KeysAndMouseArriveAsTheBiosAndDriverGiveThem) {
     };
     const std::vector<Typed> typed = {
         {{"Up"}, false, "Key: char 0 scan 72"},
-        {{"C-c"}, false, "Key: char 3 scan 46"},
+        {{"C-\\"}, false, "Key: char 28 scan 43"},
         {{"M-p"}, false, "Key: char 0 scan 25"},
         {{"F1"}, false, "Key: char 0 scan 59"},
         {{"F10"}, false, "Key: char 0 scan 68"},
@@ -192,28 +197,54 @@ TEST(RealTerminal, KeysTypedUnderTheTooSmallNoticeAreDropped) {
 
 TEST(RealTerminal, SuspendRestoresAndResumeRedraws) {
     // A job of a job-control shell, as a user's shell runs it: stopped for
-    // real, and continued by the shell's fg once a line is typed.
-    const TerminalScratch scratch;
-    const std::string dir = scratch.path.string();
-    TmuxSession session("set -m; " + shellQuote(demoPath()) + " & echo $! > " + dir +
-                        "/demo.pid; fg; read line; fg; echo \"status $?\"; read line");
-    ASSERT_TRUE(session.waitFor("Ready."));
-    const int pid = std::atoi(readText(dir + "/demo.pid").c_str());
-    ASSERT_GT(pid, 1);
-    kill(pid, SIGTSTP);
-    bool left = false;
-    for (int i = 0; i < 100 && !left; ++i) {
-        left = session.format("#{alternate_on}#{mouse_any_flag}") == "00";
-        if (!left) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // real, by Ctrl-Z or SIGTSTP, and continued by the shell's fg once a
+    // line is typed.
+    for (const bool key : {true, false}) {
+        SCOPED_TRACE(key ? "Ctrl-Z" : "SIGTSTP");
+        const TerminalScratch scratch;
+        const std::string dir = scratch.path.string();
+        TmuxSession session("set -m; " + shellQuote(demoPath()) + " & echo $! > " + dir +
+                            "/demo.pid; fg; echo stopped; read line; fg; echo \"status $?\"; read line");
+        ASSERT_TRUE(session.waitFor("Ready."));
+        const int pid = std::atoi(readText(dir + "/demo.pid").c_str());
+        ASSERT_GT(pid, 1);
+        if (key)
+            session.sendKeys({"C-z"});
+        else
+            kill(pid, SIGTSTP);
+        EXPECT_TRUE(session.waitFor("stopped")) << session.capture();
+        bool left = false;
+        for (int i = 0; i < 100 && !left; ++i) {
+            left = session.format("#{alternate_on}#{mouse_any_flag}") == "00";
+            if (!left) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        EXPECT_TRUE(left);
+        session.sendKeys({"Enter"});
+        EXPECT_TRUE(session.waitFor("Velmora console layer demo")) << session.capture();
+        EXPECT_EQ(session.format("#{alternate_on}#{mouse_any_flag}"), "11");
+        EXPECT_EQ(session.capture().find("stopped"), std::string::npos) << "redrawn\n" << session.capture();
+        session.sendKeys({"Up"});
+        EXPECT_TRUE(session.waitFor("Key: char 0 scan 72"));
+        session.sendKeys({"q"});
+        EXPECT_TRUE(session.waitFor("status 0"));
     }
-    EXPECT_TRUE(left);
-    session.sendKeys({"Enter"});
-    EXPECT_TRUE(session.waitFor("Velmora console layer demo")) << session.capture();
-    EXPECT_EQ(session.format("#{alternate_on}#{mouse_any_flag}"), "11");
-    session.sendKeys({"Up"});
-    EXPECT_TRUE(session.waitFor("Key: char 0 scan 72"));
-    session.sendKeys({"q"});
-    EXPECT_TRUE(session.waitFor("status 0"));
+}
+
+// Ctrl-C is taken where the program waits for input; one that no longer
+// waits ends at the second Ctrl-C, with the terminal put back all the same.
+TEST(RealTerminal, ASecondCtrlCEndsAProgramThatNoLongerWaits) {
+    DemoInTmux demo("--hang");
+    ASSERT_TRUE(demo.session.waitFor("Ready."));
+    demo.session.sendKeys({"x"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    demo.session.sendKeys({"C-c"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(demo.session.capture().find("status"), std::string::npos) << demo.session.capture();
+    demo.session.sendKeys({"C-c"});
+    ASSERT_TRUE(demo.session.waitFor("status " + std::to_string(128 + SIGINT))) << demo.session.capture();
+    ASSERT_TRUE(demo.session.waitFor("settings kept"));
+    EXPECT_EQ(readText(demo.dir + "/before"), readText(demo.dir + "/after"));
+    EXPECT_EQ(demo.session.format("#{alternate_on}"), "0");
 }
 
 TEST(RealTerminal, ASessionLeaderThatCannotStopKeepsItsScreen) {
@@ -241,6 +272,8 @@ TEST(RealTerminal, ASessionLeaderThatCannotStopKeepsItsScreen) {
     ASSERT_GT(pid, 1);
     ASSERT_EQ(getsid(pid), pid);
     kill(pid, SIGTSTP);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    tmux({"send-keys", "-t", "lead", "C-z"});  // the same from the keyboard
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     tmux({"send-keys", "-t", "lead", "-l", "xyz"});
     EXPECT_TRUE(waitFor("Key: char 122 scan 44")) << capture();

@@ -1,16 +1,20 @@
 // A small program on the console layer for the terminal tests and
 // benchmarks: a list with a highlight bar, the last key and mouse state.
 //
-//   vl_layer_demo [--no-draw] [--print TEXT] [--stderr TEXT] [--crash]  (--crash: abort at the first key) [--glyphs]
+//   vl_layer_demo [--no-draw] [--print TEXT] [--stderr TEXT] [--crash] [--hang] [--glyphs]
+//   (--crash: abort at the first key; --hang: stop asking for input at the first key)
 //
 // Up/Down or the mouse move the bar, Q ends (the final screen keeps
-// "Demo ended." above the cursor), Ctrl+C is shown as a key.
+// "Demo ended." above the cursor), Ctrl+C ends it with status 130 and
+// "Demo interrupted.", Ctrl+Z suspends it.
 #include "console/console.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -31,7 +35,7 @@ void showStatus(const std::string& text, int row) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool draw = true, crash = false, glyphs = false;
+    bool draw = true, crash = false, glyphs = false, hang = false;
     std::string printed;  // standard output, held while the screen is up
     std::string stray;    // written straight to fd 2 once the screen is up
     for (int i = 1; i < argc; ++i) {
@@ -39,6 +43,8 @@ int main(int argc, char** argv) {
             draw = false;
         else if (std::strcmp(argv[i], "--crash") == 0)
             crash = true;
+        else if (std::strcmp(argv[i], "--hang") == 0)
+            hang = true;
         else if (std::strcmp(argv[i], "--glyphs") == 0)
             glyphs = true;
         else if (std::strcmp(argv[i], "--print") == 0 && i + 1 < argc)
@@ -71,42 +77,52 @@ int main(int argc, char** argv) {
     MouseShow();
 
     unsigned column = 1, row = 1, buttons = 0;
-    for (;;) {
-        MouseStatus(column, row, buttons);
-        if (!printed.empty()) WriteStandardOutput(printed);
-        if (!stray.empty()) std::fputs(stray.c_str(), stderr);
-        printed.clear();
-        stray.clear();
-        std::string mouseText = " Mouse: column " + std::to_string(column) + " row " + std::to_string(row) +
-                                " buttons " + std::to_string(buttons);
-        showStatus(mouseText, 24);
-        if (buttons == buttonLeft) {
-            const int index = static_cast<int>(row) - listTop;
-            if (index >= 0 && index < listRows && static_cast<int>(column) >= listLeft &&
-                static_cast<int>(column) < listLeft + listWidth && index != current) {
+    try {
+        for (;;) {
+            MouseStatus(column, row, buttons);
+            if (!printed.empty()) WriteStandardOutput(printed);
+            if (!stray.empty()) std::fputs(stray.c_str(), stderr);
+            printed.clear();
+            stray.clear();
+            std::string mouseText = " Mouse: column " + std::to_string(column) + " row " +
+                                    std::to_string(row) + " buttons " + std::to_string(buttons);
+            showStatus(mouseText, 24);
+            if (buttons == buttonLeft) {
+                const int index = static_cast<int>(row) - listTop;
+                if (index >= 0 && index < listRows && static_cast<int>(column) >= listLeft &&
+                    static_cast<int>(column) < listLeft + listWidth && index != current) {
+                    drawItem(current, false);
+                    current = index;
+                    drawItem(current, true);
+                }
+                continue;
+            }
+            Key key;
+            if (buttons != 0 || !PeekKey(key)) continue;
+            key = ReadKey();
+            if (crash) std::abort();
+            while (hang) pause();  // busy for ever, asking for no input
+            showStatus(" Key: char " + std::to_string(key.character) + " scan " + std::to_string(key.scan),
+                       23);
+            int next = current;
+            if (key.character == 0 && key.scan == scanUp)
+                next = (current + listRows - 1) % listRows;
+            else if (key.character == 0 && key.scan == scanDown)
+                next = (current + 1) % listRows;
+            else if (key.character == 'q' || key.character == 'Q')
+                break;
+            if (next != current) {
                 drawItem(current, false);
-                current = index;
+                current = next;
                 drawItem(current, true);
             }
-            continue;
         }
-        Key key;
-        if (buttons != 0 || !PeekKey(key)) continue;
-        key = ReadKey();
-        if (crash) std::abort();
-        showStatus(" Key: char " + std::to_string(key.character) + " scan " + std::to_string(key.scan), 23);
-        int next = current;
-        if (key.character == 0 && key.scan == scanUp)
-            next = (current + listRows - 1) % listRows;
-        else if (key.character == 0 && key.scan == scanDown)
-            next = (current + 1) % listRows;
-        else if (key.character == 'q' || key.character == 'Q')
-            break;
-        if (next != current) {
-            drawItem(current, false);
-            current = next;
-            drawItem(current, true);
-        }
+    } catch (const ProgramInterrupted&) {
+        ClearScreen(7, 0);
+        WriteString(1, 1, "Demo interrupted.", 7, 0);
+        MoveCursor(1, 2);
+        ShutdownConsole();
+        return 130;
     }
     ClearScreen(7, 0);
     WriteString(1, 1, "Demo ended.", 7, 0);
