@@ -75,8 +75,9 @@ int main(int argc, char** argv) {
     const double openMs = millisecondsSince(start);
     const double afterOpen = peakMegabytes();
 
-    std::printf("library: %zu entries, %.1f MiB (%s fields)\n", libraryEditor.list.entries.size(),
-                fileMegabytes, full ? "full" : "typical");
+    std::printf("library: %zu entries, %.1f MiB (%s fields)\n",
+                static_cast<std::size_t>(libraryCount(libraryEditor.list)), fileMegabytes,
+                full ? "full" : "typical");
     std::printf("open (read and draw)         %8.1f ms\n", openMs);
     std::printf("keys (goal: 16 ms each):\n");
     double slowest = 0;

@@ -231,6 +231,61 @@ ItemRecord libraryRecordFromNode(const ItemNode& node);
 ItemList readItemFile(std::string_view path);
 void writeMenuFile(std::string_view path, const ItemList& items);
 void writeLibraryFile(std::string_view path, const ItemList& items);  // nothing when empty
+
+// ---- Library entries held flat ---------------------------------------------------
+
+// A node number of a LibraryEntries block, or none.
+constexpr std::uint32_t noEntry = 0xFFFFFFFF;
+
+// An ItemNode's fields in fixed storage, each counted string at its capacity
+// as in the file, and its links as node numbers: a library of any size is
+// one block of these, with no allocation per entry or per field.
+struct LibraryEntry {
+    CountedString<39> displayText;  // a blank, the text, blanks to 39
+    CountedString<14> macro;
+    std::uint8_t shortcut = 0;
+    std::uint8_t heading = 0;
+    std::array<CountedString<76>, 5> referenceBox{};
+    std::uint16_t recordIndex = 0;  // 16 bits: never used to find an entry
+    std::uint32_t next = noEntry, previous = noEntry;
+};
+
+// The entries of one list, in list order, in one block of memory taken from
+// the system: nodes are numbered, a node taken out is used again, and
+// releasing the list gives the whole block back at once.
+struct LibraryEntries {
+    LibraryEntries() = default;
+    LibraryEntries(const LibraryEntries&) = delete;
+    LibraryEntries& operator=(const LibraryEntries&) = delete;
+    LibraryEntries(LibraryEntries&& other) noexcept;
+    LibraryEntries& operator=(LibraryEntries&& other) noexcept;
+    ~LibraryEntries();
+
+    LibraryEntry* nodes = nullptr;
+    std::size_t capacity = 0;  // nodes the block has room for
+    std::uint32_t used = 0;    // nodes taken from the block so far
+    std::uint32_t first = noEntry, last = noEntry;
+    std::uint32_t spare = noEntry;  // nodes taken out, linked by next
+    std::uint32_t count = 0;
+};
+
+// Empty, the block given back to the system.
+void releaseEntries(LibraryEntries& entries);
+// Room for `count` nodes without moving the block again.
+void reserveEntries(LibraryEntries& entries, std::size_t count);
+// A copy of entry linked after node `after` (noEntry: at the front); its node.
+std::uint32_t insertEntryAfter(LibraryEntries& entries, std::uint32_t after, const LibraryEntry& entry);
+std::uint32_t appendEntry(LibraryEntries& entries, const LibraryEntry& entry);
+void eraseEntry(LibraryEntries& entries, std::uint32_t node);
+
+// As nodeFromRecord, into fixed storage; the links are left alone.
+void entryFromRecord(const ItemRecord& record, std::uint16_t recordIndex, LibraryEntry& entry);
+ItemRecord libraryRecordFromEntry(const LibraryEntry& entry);
+ItemNode nodeFromEntry(const LibraryEntry& entry);
+// Every record of the file appended, in order.
+void readLibraryEntries(std::string_view path, LibraryEntries& entries);
+void writeLibraryEntries(std::string_view path, const LibraryEntries& entries);  // nothing when empty
+
 // Whether an item of a menu file names the heading letter (reads up to the
 // first one that does).
 bool menuHasHeading(std::string_view path, std::uint8_t letter);

@@ -3,6 +3,7 @@
 
 #include "dos/dos.h"
 
+#include <algorithm>
 #include <new>
 
 namespace {
@@ -64,9 +65,19 @@ ItemRecord menuRecordFromNode(const ItemNode& node) {
     return record;
 }
 
-ItemRecord libraryRecordFromNode(const ItemNode& node) {
+namespace {
+
+std::string_view viewOf(const std::string& text) { return text; }
+template <std::size_t N>
+std::string_view viewOf(const CountedString<N>& text) {
+    return text.view();
+}
+
+// The library rules, for a node of either kind.
+template <typename Node>
+ItemRecord libraryRecordOf(const Node& node) {
     ItemRecord record;
-    const std::string_view display = node.displayText;
+    const std::string_view display = viewOf(node.displayText);
     if (display.size() >= 2 && display[1] == ' ') {
         // Keep one leading blank: as if that blank were a mark, trim, cut,
         // then put the blank back.
@@ -82,8 +93,40 @@ ItemRecord libraryRecordFromNode(const ItemNode& node) {
     }
     record.shortcut = 0;
     record.heading = '*';
-    copyCommonFields(node, record);
+    record.macro.assign(viewOf(node.macro));
+    for (std::size_t line = 0; line < 5; ++line)
+        record.referenceBox[line].assign(viewOf(node.referenceBox[line]));
     return record;
+}
+
+}  // namespace
+
+ItemRecord libraryRecordFromNode(const ItemNode& node) { return libraryRecordOf(node); }
+
+ItemRecord libraryRecordFromEntry(const LibraryEntry& entry) { return libraryRecordOf(entry); }
+
+void entryFromRecord(const ItemRecord& record, std::uint16_t recordIndex, LibraryEntry& entry) {
+    const std::string_view text = record.text.view();
+    entry.displayText.length = displayWidth;
+    entry.displayText.chars.fill(' ');
+    std::copy(text.begin(), text.end(), entry.displayText.chars.begin() + 1);
+    // Copied as they are: a reader takes what a length says, up to the capacity.
+    entry.macro = record.macro;
+    entry.shortcut = record.shortcut;
+    entry.heading = record.heading;
+    entry.referenceBox = record.referenceBox;
+    entry.recordIndex = recordIndex;
+}
+
+ItemNode nodeFromEntry(const LibraryEntry& entry) {
+    ItemNode node;
+    node.recordIndex = entry.recordIndex;
+    node.displayText = entry.displayText.view();
+    node.macro = entry.macro.view();
+    node.shortcut = entry.shortcut;
+    node.heading = entry.heading;
+    for (std::size_t line = 0; line < 5; ++line) node.referenceBox[line] = entry.referenceBox[line].view();
+    return node;
 }
 
 ItemList readItemFile(std::string_view path) {
@@ -106,6 +149,40 @@ ItemList readItemFile(std::string_view path) {
     }
     closeRecordFile(file);
     return items;
+}
+
+void readLibraryEntries(std::string_view path, LibraryEntries& entries) {
+    RecordFile file;
+    openRecordFile(file, path, itemSize, OpenMode::read);
+    const std::size_t count = recordCount(file);
+    ItemRecord record;
+    LibraryEntry entry;
+    try {
+        reserveEntries(entries, entries.count + count);
+        for (std::size_t k = 0; k < count; ++k) {
+            readRecord(file, k, &record);
+            entryFromRecord(record, static_cast<std::uint16_t>(k), entry);
+            appendEntry(entries, entry);
+        }
+    } catch (const std::bad_alloc&) {
+        releaseEntries(entries);
+        const std::string name = file.dosName, reason = "out of memory for the list (" + file.hostPath + ")";
+        file = RecordFile();
+        RuntimeError(dosNoMemory, "read", name, reason);
+    }
+    closeRecordFile(file);
+}
+
+void writeLibraryEntries(std::string_view path, const LibraryEntries& entries) {
+    if (entries.count == 0) return;
+    RecordFile file;
+    createRecordFile(file, path, itemSize);
+    std::size_t k = 0;
+    for (std::uint32_t node = entries.first; node != noEntry; node = entries.nodes[node].next) {
+        const ItemRecord record = libraryRecordFromEntry(entries.nodes[node]);
+        writeRecord(file, k++, &record);
+    }
+    closeRecordFile(file);
 }
 
 void writeMenuFile(std::string_view path, const ItemList& items) { writeItems(path, items, false); }

@@ -4,30 +4,20 @@
 #include "setup/state.h"
 #include "setup/kit/kit.h"
 
-#include <iterator>
-
-std::list<PickerEntry> pickerList;
-PickerPosition pickerCurrent = pickerList.end();
-PickerPosition pickerFirstVisible = pickerList.end();
-PickerPosition pickerLastVisible = pickerList.end();
+std::vector<PickerEntry> pickerList;
+ListWindow pickerWindow = listWindowAtStart(0, pickerVisibleRows);
 
 void resetPicker() {
     pickerList.clear();
-    pickerCurrent = pickerFirstVisible = pickerLastVisible = pickerList.end();
+    pickerWindow = listWindowAtStart(0, pickerVisibleRows);
 }
 
 static constexpr char checkMark = '\xFB';
 static constexpr int pickerWidth = 12;
 
-static void settleLastVisible() {
-    pickerLastVisible = pickerFirstVisible;
-    for (int i = 1; i < pickerVisibleRows && std::next(pickerLastVisible) != pickerList.end(); ++i)
-        ++pickerLastVisible;
-}
-
 static void redrawPicker(int column) {
     drawPickerPage(column);
-    markPickerEntry(column, pickerCurrent, true);
+    markPickerEntry(column, pickerWindow.cursor, true);
 }
 
 int buildPickerList(std::string_view extension, std::string_view nameToMark, bool withNew) {
@@ -50,27 +40,21 @@ int buildPickerList(std::string_view extension, std::string_view nameToMark, boo
         entry.newEntry = true;
         pickerList.push_back(entry);
     }
-    pickerCurrent = pickerFirstVisible = pickerList.begin();
-    if (!pickerList.empty())
-        settleLastVisible();
-    else
-        pickerLastVisible = pickerList.end();
+    pickerWindow = listWindowAtStart(static_cast<int>(pickerList.size()), pickerVisibleRows);
     return static_cast<int>(pickerList.size());
 }
 
 void drawPickerPage(int column) {
     if (pickerList.empty()) return;
-    int row = pickerTopRow;
-    for (auto entry = pickerFirstVisible;; ++entry, ++row) {
-        writeInPair(column, row, componentWindowInterior, entry->entryText.str());
-        if (entry == pickerLastVisible) break;
-    }
+    for (int entry = pickerWindow.top; entry <= listBottom(pickerWindow); ++entry)
+        writeInPair(column, pickerTopRow + entry - pickerWindow.top, componentWindowInterior,
+                    pickerList[static_cast<std::size_t>(entry)].entryText.str());
 }
 
-void markPickerEntry(int column, PickerPosition entry, bool highlighted) {
-    int row = pickerTopRow + static_cast<int>(std::distance(pickerFirstVisible, entry));
-    writeInPair(column, row, highlighted ? componentWindowHighlighter : componentWindowInterior,
-                entry->entryText.str());
+void markPickerEntry(int column, int entry, bool highlighted) {
+    writeInPair(column, pickerTopRow + entry - pickerWindow.top,
+                highlighted ? componentWindowHighlighter : componentWindowInterior,
+                pickerList[static_cast<std::size_t>(entry)].entryText.str());
 }
 
 std::string pickerEntryName(const PickerEntry& entry) {
@@ -79,31 +63,24 @@ std::string pickerEntryName(const PickerEntry& entry) {
     return EditString(text, editDropBlanks);
 }
 
-// The picker's positions as a list window, and back.
-static ListWindow pickerWindow() {
-    ListWindow list = listWindowAtStart(static_cast<int>(pickerList.size()), pickerVisibleRows);
-    list.top = static_cast<int>(std::distance(pickerList.begin(), pickerFirstVisible));
-    list.cursor = static_cast<int>(std::distance(pickerList.begin(), pickerCurrent));
-    return list;
-}
-
-static void showMove(int column, const ListWindow& list, const ListChange& change) {
-    pickerFirstVisible = std::next(pickerList.begin(), list.top);
-    pickerLastVisible = std::next(pickerList.begin(), listBottom(list));
-    const PickerPosition previous = pickerCurrent;
-    pickerCurrent = std::next(pickerList.begin(), list.cursor);
+static void showMove(int column, ListMove move, int row = 0) {
+    const ListChange change = moveListWindow(pickerWindow, move, row);
     if (change.scrolled) {
         redrawPicker(column);
     } else if (change.moved) {
-        markPickerEntry(column, previous, false);
-        markPickerEntry(column, pickerCurrent, true);
+        markPickerEntry(column, change.previousCursor, false);
+        markPickerEntry(column, pickerWindow.cursor, true);
     }
+}
+
+static const PickerEntry& currentPickerEntry() {
+    return pickerList[static_cast<std::size_t>(pickerWindow.cursor)];
 }
 
 static std::string closePicker(WindowHandle& window, bool chosen) {
     MouseWaitRelease();
     destroyHidden(window);
-    return chosen ? pickerEntryName(*pickerCurrent) : std::string();
+    return chosen ? pickerEntryName(currentPickerEntry()) : std::string();
 }
 
 std::string runPicker(int interiorLeft) {
@@ -124,12 +101,10 @@ std::string runPicker(int interiorLeft) {
     }
 
     redrawPicker(interiorLeft);
-    ListWindow list = pickerWindow();
     PointerArea area{.left = interiorLeft, .top = pickerTopRow, .right = interiorRight, .bottom = bottomRow};
     for (;;) {
         const PollEvent event = pollInput(&area, true);
-        if (event.pointed)
-            showMove(interiorLeft, list, moveListWindow(list, ListMove::row, event.row - pickerTopRow));
+        if (event.pointed) showMove(interiorLeft, ListMove::row, event.row - pickerTopRow);
 
         switch (event.kind) {
         case PollKind::idle:
@@ -137,9 +112,9 @@ std::string runPicker(int interiorLeft) {
             break;
         case PollKind::left:
             if (event.row == pickerTopRow - 1) {
-                showMove(interiorLeft, list, moveListWindow(list, ListMove::borderAbove));
+                showMove(interiorLeft, ListMove::borderAbove);
             } else if (event.row == bottomRow + 1) {
-                showMove(interiorLeft, list, moveListWindow(list, ListMove::borderBelow));
+                showMove(interiorLeft, ListMove::borderBelow);
             } else {
                 return closePicker(window, true);
             }
@@ -149,8 +124,7 @@ std::string runPicker(int interiorLeft) {
         case PollKind::key:
             if (event.key.character == keyEnter) return closePicker(window, true);
             if (event.key.character == keyEsc) return closePicker(window, false);
-            if (ListMove move; listMoveForKey(event.key, false, move))
-                showMove(interiorLeft, list, moveListWindow(list, move));
+            if (ListMove move; listMoveForKey(event.key, false, move)) showMove(interiorLeft, move);
             break;
         }
     }
@@ -159,6 +133,6 @@ std::string runPicker(int interiorLeft) {
 std::string pickLibrary(std::string_view nameToMark, bool withNew) {
     buildPickerList("LIB", nameToMark, withNew);
     std::string chosen = runPicker(18);
-    if (!chosen.empty() && pickerCurrent->newEntry) return currentMenuSet;
+    if (!chosen.empty() && currentPickerEntry().newEntry) return currentMenuSet;
     return chosen;
 }

@@ -2,7 +2,7 @@
 // one extension, shared by Load, the default menu set screen and the screens
 // that choose a command library.
 //
-// One picker at a time: the list and its four positions are program-wide.
+// One picker at a time: the list and its positions are program-wide.
 // A caller builds the list, then runs the picker loop at its own window
 // column:
 //
@@ -11,10 +11,11 @@
 #pragma once
 
 #include "datafiles/datafiles.h"
+#include "setup/kit/kit.h"
 
-#include <list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct PickerEntry {
     // " " + base name filled to 8 + " " + (0xFB " " when marked, else "  "),
@@ -23,17 +24,15 @@ struct PickerEntry {
     bool newEntry = false;  // the " <New>" entry
 };
 
-using PickerPosition = std::list<PickerEntry>::iterator;
-
-extern std::list<PickerEntry> pickerList;  // directory order
-extern PickerPosition pickerCurrent;       // highlighted entry
-extern PickerPosition pickerFirstVisible;
-extern PickerPosition pickerLastVisible;  // first visible + at most 14
-// No list, no positions.
-void resetPicker();
-
 constexpr int pickerTopRow = 5;
 constexpr int pickerVisibleRows = 15;
+
+extern std::vector<PickerEntry> pickerList;  // directory order
+// Positions in pickerList: cursor is the current (highlighted) entry, top
+// the first visible one; the last visible is listBottom, at most 14 on.
+extern ListWindow pickerWindow;
+// No list, no positions.
+void resetPicker();
 
 // Lists dataDirectory + "*." + extension (never "VLSET." + extension), marks
 // the entry whose base name equals nameToMark, appends " <New>" when asked.
@@ -44,15 +43,15 @@ int buildPickerList(std::string_view extension, std::string_view nameToMark, boo
 // The visible entries from row 5 at the given column, in pair 6.
 void drawPickerPage(int column);
 // One visible entry at its row, in pair 8 when highlighted, else pair 6.
-void markPickerEntry(int column, PickerPosition entry, bool highlighted);
+void markPickerEntry(int column, int entry, bool highlighted);
 // The entry text without the check mark and without blanks ("<New>" for the
 // New entry).
 std::string pickerEntryName(const PickerEntry& entry);
 
 // The picker window (interior columns interiorLeft to interiorLeft + 11 from
 // row 5) and its loop over the list that buildPickerList made. Returns the
-// name of the chosen entry (pickerCurrent stays on it, so a caller can test
-// pickerCurrent->newEntry), or "" when the user cancelled or there were no
+// name of the chosen entry (the current one stays on it, so a caller can
+// test its newEntry), or "" when the user cancelled or there were no
 // entries ("No Files!" shown at interiorLeft + 1 until a button or key).
 std::string runPicker(int interiorLeft);
 

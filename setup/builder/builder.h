@@ -4,13 +4,14 @@
 // Three lists live while the builder is open: the library's entries, every
 // item of the menu set (all headings, in file order) and the view of the
 // current heading's items. Both panes are 14-row list windows; the window
-// positions are indices, kept beside the lists.
+// positions are indices.
 //
 //     runMenuBuilder();   // "B_BUILD"
 #pragma once
 
 #include "datafiles/datafiles.h"
 #include "setup/kit/kit.h"
+#include "setup/kit/librarylist.h"
 
 #include <array>
 #include <cstdint>
@@ -21,14 +22,6 @@
 constexpr int builderRows = 14;      // rows of each pane
 constexpr int builderTopRow = 6;     // first row of both panes
 constexpr int itemsPerHeading = 20;  // a heading with this many takes no more
-
-// The entries of the current library, in file order. Entries are found by
-// their place in `entries`, never by their recordIndex, which is 16 bits.
-struct LibraryList {
-    ItemList nodes;
-    std::vector<ItemList::iterator> entries;  // entries[k]: the k-th node
-    ListWindow window{.height = builderRows};
-};
 
 // Every item of the menu set, of all headings, in .MNU order.
 using MenuList = ItemList;
@@ -45,6 +38,7 @@ struct HeadingView {
     ListWindow window{.height = builderRows};
 };
 
+// The entries of the current library, in file order, in the left pane.
 extern LibraryList libraryList;
 extern MenuList menuList;
 extern HeadingView headingView;
@@ -54,7 +48,6 @@ extern std::string currentHeadingName;  // capacity 15, without blanks
 
 // ---- The model ---------------------------------------------------------------
 
-void readLibraryList(std::string_view name);
 void readMenuList();
 void buildHeadingView(char letter);
 // The library cursor's entry copied under the current heading, unless the
@@ -75,7 +68,7 @@ void resetMenuBuilder();
 // with case.
 bool sameItem(std::string_view a, std::string_view b);
 // The entries under the cursors; none when the list is empty.
-const ItemNode* libraryCursor();
+const LibraryEntry* libraryCursor();
 ViewEntry* viewCursor();
 
 // ---- The screen ----------------------------------------------------------------

@@ -13,19 +13,7 @@ constexpr int bottomRow = builderTopRow + builderRows - 1;
 bool inRows(int row) { return row >= builderTopRow && row <= bottomRow; }
 bool within(int value, int from, int to) { return value >= from && value <= to; }
 
-void moveLibrary(ListMove move, int row = 0) {
-    ListWindow& window = libraryList.window;
-    const int oldTop = window.top;
-    const ListChange change = moveListWindow(window, move, row);
-    if (change.scrolled) {
-        drawLibraryPane();
-    } else if (change.moved) {
-        const auto& node = *libraryList.entries[static_cast<std::size_t>(change.previousCursor)];
-        writeInPair(paneLeft, builderTopRow + change.previousCursor - oldTop, componentWindowInterior,
-                    node.displayText);
-    }
-    markLibraryCursor(true);
-}
+void moveLibrary(ListMove move, int row = 0) { showLibraryMove(libraryList, move, row); }
 
 // A click into the pane selects the row where the button is let go; off the
 // pane's rows, the last entry shown.
@@ -52,7 +40,7 @@ void pickOtherLibrary() {
     currentLibraryName = chosen.substr(0, 8);
     for (int row = builderTopRow; row <= bottomRow; ++row)
         writeInPair(paneLeft, row, componentWindowInterior, std::string(39, ' '));
-    if (!chosen.empty()) readLibraryList(currentLibraryName);
+    if (!chosen.empty()) readLibraryList(libraryList, currentLibraryName);
     drawLibraryPane();
     markLibraryCursor(true);
     if (chosen.empty()) currentLibraryName = remembered;
@@ -148,25 +136,9 @@ Action keyAction(const Key& key) {
 
 }  // namespace
 
-void drawLibraryPane() {
-    if (libraryList.entries.empty()) {
-        writeInPair(paneLeft, builderTopRow, componentWindowInterior, " Library empty or non-existant...");
-        return;
-    }
-    const ListWindow& window = libraryList.window;
-    const int bottom = listBottom(window);
-    for (int k = window.top; k <= bottom; ++k)
-        writeInPair(paneLeft, builderTopRow + k - window.top, componentWindowInterior,
-                    libraryList.entries[static_cast<std::size_t>(k)]->displayText);
-}
+void drawLibraryPane() { drawLibraryList(libraryList); }
 
-void markLibraryCursor(bool on) {
-    const ItemNode* cursor = libraryCursor();
-    if (cursor == nullptr) return;
-    const ListWindow& window = libraryList.window;
-    writeInPair(paneLeft, builderTopRow + window.cursor - window.top,
-                on ? componentWindowHighlighter : componentWindowInterior, cursor->displayText);
-}
+void markLibraryCursor(bool on) { markLibraryCursor(libraryList, on); }
 
 BuilderExit runLibraryPane() {
     for (;;) {

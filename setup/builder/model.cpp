@@ -7,7 +7,7 @@
 
 #include <iterator>
 
-LibraryList libraryList;
+LibraryList libraryList{.place = {.column = 2, .topRow = builderTopRow, .rows = builderRows}};
 MenuList menuList;
 HeadingView headingView;
 std::string currentLibraryName;
@@ -27,27 +27,11 @@ bool sameItem(std::string_view a, std::string_view b) {
     return EditString(a, editDropBlanks) == EditString(b, editDropBlanks);
 }
 
-const ItemNode* libraryCursor() {
-    if (libraryList.entries.empty()) return nullptr;
-    return &*libraryList.entries[static_cast<std::size_t>(libraryList.window.cursor)];
-}
+const LibraryEntry* libraryCursor() { return libraryCursorEntry(libraryList); }
 
 ViewEntry* viewCursor() {
     if (headingView.entries.empty()) return nullptr;
     return &headingView.entries[static_cast<std::size_t>(headingView.window.cursor)];
-}
-
-void readLibraryList(std::string_view name) {
-    libraryList = LibraryList{};
-    const std::string path = dataDirectory + std::string(name) + ".LIB";
-    if (!FileExists(path)) return;
-    writeInPair(3, builderTopRow, componentWindowInterior, "Loading Library...             ");
-    libraryList.nodes = readItemFile(path);
-    libraryList.entries.reserve(libraryList.nodes.size());
-    for (auto node = libraryList.nodes.begin(); node != libraryList.nodes.end(); ++node)
-        libraryList.entries.push_back(node);
-    libraryList.window = listWindowAtStart(static_cast<int>(libraryList.entries.size()), builderRows);
-    writeInPair(3, builderTopRow, componentWindowInterior, std::string(18, ' '));
 }
 
 void readMenuList() {
@@ -71,9 +55,9 @@ void buildHeadingView(char letter) {
 
 namespace {
 
-bool headingHolds(const ItemNode& entry) {
+bool headingHolds(const LibraryEntry& entry) {
     for (const ViewEntry& view : headingView.entries)
-        if (sameItem(view.item->displayText, entry.displayText)) return true;
+        if (sameItem(view.item->displayText, entry.displayText.view())) return true;
     return false;
 }
 
@@ -99,17 +83,14 @@ MenuList::iterator insertionPoint() {
 }  // namespace
 
 void addItem() {
-    const ItemNode* entry = libraryCursor();
+    const LibraryEntry* entry = libraryCursor();
     if (entry == nullptr) return;
     if (headingView.entries.size() >= itemsPerHeading || headingHolds(*entry)) return;
 
-    ItemNode item;
-    item.recordIndex = entry->recordIndex;
+    ItemNode item = nodeFromEntry(*entry);
     // Not filled up again: an entry indented in its library shows a shorter
     // line until the menu file is read back.
-    item.displayText = (" " + EditString(entry->displayText, editLeading)).substr(0, displayWidth);
-    item.macro = entry->macro;
-    item.referenceBox = entry->referenceBox;
+    item.displayText = (" " + EditString(item.displayText, editLeading)).substr(0, displayWidth);
     item.shortcut = 0;
     item.heading = static_cast<std::uint8_t>(currentHeadingLetter);
     menuList.insert(insertionPoint(), std::move(item));
@@ -119,11 +100,11 @@ void addItem() {
 }
 
 void removeItemByLibraryEntry() {
-    const ItemNode* entry = libraryCursor();
+    const LibraryEntry* entry = libraryCursor();
     if (entry == nullptr || !headingHolds(*entry)) return;
     for (auto item = menuList.begin(); item != menuList.end(); ++item) {
         if (item->heading == static_cast<std::uint8_t>(currentHeadingLetter) &&
-            sameItem(item->displayText, entry->displayText)) {
+            sameItem(item->displayText, entry->displayText.view())) {
             menuList.erase(item);
             break;
         }
@@ -155,7 +136,7 @@ void setItemShortcut(ViewEntry& entry, std::uint16_t position) {
 void saveMenuFile() { writeMenuFile(menuFileName(), menuList); }
 
 void releaseBuilderLists() {
-    libraryList = LibraryList{};
+    releaseLibraryList(libraryList);
     headingView = HeadingView{};
     menuList.clear();
 }

@@ -88,7 +88,7 @@ void runMenuBuilder() {
     drawHeadingTitle();
     drawLegend(LegendFocus::library);
 
-    readLibraryList(currentLibraryName);
+    readLibraryList(libraryList, currentLibraryName);
     drawLibraryPane();
     readMenuList();
     buildHeadingView(currentHeadingLetter);

@@ -48,16 +48,12 @@ void blankReferenceBox() {
         writeInPair(referenceLeft, row, componentWindowInterior, std::string(referenceLineWidth, ' '));
 }
 
-void writeEntry(ItemList::iterator entry, int row, ScreenComponent component) {
-    writeInPair(libraryLeft, row, component, entry->displayText);
-}
-
 // The list window's click map. Only the left button acts here.
 Leaving leftClick(int column, int row) {
-    LibraryEditorList& list = libraryEditor.list;
+    LibraryList& list = libraryEditor.list;
     const bool overList = column >= libraryLeft && column <= libraryRight;
     if (overList && row >= libraryTop && row <= libraryBottomRow) {
-        if (list.entries.empty()) return Leaving::stay;
+        if (list.first == noPosition) return Leaving::stay;
         MouseWaitRelease();
         // On the row where the button came up.
         markEditorCursor(false);
@@ -134,7 +130,7 @@ Leaving keyPressed(const Key& key) {
 }
 
 void saveAndRelease() {
-    if (libraryEditor.list.entries.empty()) return;  // an existing file keeps its contents
+    if (libraryEditor.list.first == noPosition) return;  // an existing file keeps its contents
     WindowHandle message = showPleaseWait(9);
     saveLibrary();
     releaseLibraryList(libraryEditor.list);
@@ -145,37 +141,20 @@ void saveAndRelease() {
 
 void drawEditorLegend() { drawLegend(legendStyle, legend); }
 
-void drawEditorList() {
-    const LibraryEditorList& list = libraryEditor.list;
-    if (list.entries.empty()) {
-        writeInPair(libraryLeft, libraryTop, componentWindowInterior, " Library empty or non-existant...");
-        return;
-    }
-    const ItemList::iterator bottom = libraryBottom(list);
-    int row = libraryTop;
-    for (ItemList::iterator entry = list.top;; ++entry, ++row) {
-        writeEntry(entry, row, componentWindowInterior);
-        if (entry == bottom) break;
-    }
-}
+void drawEditorList() { drawLibraryList(libraryEditor.list); }
 
-void markEditorCursor(bool on) {
-    const LibraryEditorList& list = libraryEditor.list;
-    if (list.entries.empty()) return;
-    writeEntry(list.cursor, libraryCursorRow(list),
-               on ? componentWindowHighlighter : componentWindowInterior);
-}
+void markEditorCursor(bool on) { markLibraryCursor(libraryEditor.list, on); }
 
 void drawEditorReferenceBox() {
-    const LibraryEditorList& list = libraryEditor.list;
-    if (list.entries.empty()) {
+    const LibraryEntry* entry = libraryCursorEntry(libraryEditor.list);
+    if (entry == nullptr) {
         blankReferenceBox();
         return;
     }
     // Lines read from a file may be shorter than the box: the rest is
     // blanked so that nothing of the entry shown before stays.
     for (int line = 0; line < 5; ++line) {
-        std::string text = list.cursor->referenceBox[static_cast<std::size_t>(line)];
+        std::string text = entry->referenceBox[static_cast<std::size_t>(line)].str();
         text.resize(referenceLineWidth, ' ');
         writeInPair(referenceLeft, referenceTop + line, componentWindowInterior, text);
     }
@@ -187,28 +166,13 @@ void blankEditorList() {
 }
 
 void moveEditorCursor(ListMove move, int row) {
-    LibraryEditorList& list = libraryEditor.list;
-    if (list.entries.empty()) return;
-    const ItemList::iterator oldCursor = list.cursor;
-    const int oldRow = libraryCursorRow(list);
-    const ListChange change = moveLibraryList(list, move, row);
-    if (!change.moved && !change.scrolled) return;
-    writeEntry(oldCursor, oldRow, componentWindowInterior);
-    if (change.scrolled) drawEditorList();
-    markEditorCursor(true);
-    drawEditorReferenceBox();
+    const ListChange change = showLibraryMove(libraryEditor.list, move, row);
+    if (change.moved || change.scrolled) drawEditorReferenceBox();
 }
 
-void loadLibrary(std::string_view name) {
-    releaseLibraryList(libraryEditor.list);
-    const std::string path = dataDirectory + std::string(name) + ".LIB";
-    if (!FileExists(path)) return;
-    writeInPair(22, libraryTop, componentWindowInterior, "Loading Library...             ");
-    startLibraryList(libraryEditor.list, readItemFile(path));
-    writeInPair(22, libraryTop, componentWindowInterior, std::string(18, ' '));
-}
+void loadLibrary(std::string_view name) { readLibraryList(libraryEditor.list, name); }
 
-void saveLibrary() { writeLibraryFile(libraryPath(), libraryEditor.list.entries); }
+void saveLibrary() { writeLibraryEntries(libraryPath(), libraryEditor.list.entries); }
 
 void chooseLibrary() {
     MouseWaitRelease();

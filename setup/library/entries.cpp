@@ -26,29 +26,38 @@ void cursorToStart(FieldEditor& field) {
     MoveCursor(field.column, field.row);
 }
 
+// The description typed so far into characters 2 to 38 of the text.
+void storeDescription(LibraryEntry& entry, std::string_view typed) {
+    std::string text = entry.displayText.str();
+    text.resize(entryTextWidth, ' ');
+    text.replace(1, descriptionWidth, typed);
+    entry.displayText.assign(text);
+}
+
 }  // namespace
 
 void editEntryText() {
-    LibraryEditorList& list = libraryEditor.list;
-    if (list.entries.empty()) return;
-    ItemNode& entry = *list.cursor;
-    const std::string copy = entry.displayText;
+    LibraryList& list = libraryEditor.list;
+    LibraryEntry* found = libraryCursorEntry(list);
+    if (found == nullptr) return;
+    LibraryEntry& entry = *found;
+    const CountedString<39> copy = entry.displayText;
     MouseHide();
     FieldEditor field =
         fieldInPair(componentWindowHighlighter, descriptionColumn, libraryCursorRow(list), descriptionWidth);
     field.upperCase = false;
-    startField(field, std::string_view(entry.displayText).substr(1, descriptionWidth));
+    startField(field, entry.displayText.view().substr(1, descriptionWidth));
     cursorToStart(field);
     for (;;) {
         const Key key = ReadKey();
         if (key.character == 0 && (key.scan == scanUp || key.scan == scanDown)) {
             // The main loop reads the key again and moves the cursor.
             StuffKeys(std::string{'\xFF', static_cast<char>(key.scan)});
-            entry.displayText.replace(1, descriptionWidth, field.text);
+            storeDescription(entry, field.text);
             break;
         }
         const FieldResult result = editField(field, key);
-        entry.displayText.replace(1, descriptionWidth, field.text);
+        storeDescription(entry, field.text);
         if (result == FieldResult::accepted) break;
         if (result == FieldResult::cancelled) {
             MouseShow();
@@ -64,7 +73,7 @@ void editEntryText() {
 }
 
 void insertEntry() {
-    insertLibraryEntry(libraryEditor.list);
+    insertLibraryEntry(libraryEditor.list, newLibraryEntry());
     drawEditorList();
     markEditorCursor(true);
     drawEditorReferenceBox();
@@ -72,8 +81,8 @@ void insertEntry() {
 }
 
 void deleteEntry() {
-    LibraryEditorList& list = libraryEditor.list;
-    if (list.entries.empty()) return;
+    LibraryList& list = libraryEditor.list;
+    if (list.first == noPosition) return;
     blankEditorList();
     deleteLibraryEntry(list);
     drawEditorList();
@@ -82,19 +91,19 @@ void deleteEntry() {
 }
 
 void editMacroName() {
-    LibraryEditorList& list = libraryEditor.list;
-    if (list.entries.empty()) return;
-    ItemNode& entry = *list.cursor;
-    if (!entry.macro.empty() && entry.macro.front() == '|') {
+    LibraryEntry* found = libraryCursorEntry(libraryEditor.list);
+    if (found == nullptr) return;
+    LibraryEntry& entry = *found;
+    if (entry.macro.view().starts_with('|')) {
         WriteText("\a");  // a built-in code is not a name to edit
         return;
     }
-    const std::string copy = entry.macro;
+    const std::string copy = entry.macro.str();
     WindowHandle window = createComponentWindow(2, macroRow, 27, macroRow);
     showHidden(window);
     writeInPair(3, macroRow, componentWindowShortcuts, "Macro Filename:");
     FieldEditor field = fieldInPair(componentWindowInterior, macroColumn, macroRow, macroNameWidth);
-    startField(field, entry.macro);
+    startField(field, copy);
     cursorToStart(field);
     for (;;) {
         const Key key = ReadKey();
@@ -110,9 +119,9 @@ void editMacroName() {
             // from a file keeps the rest.
             const std::string rest =
                 copy.size() > macroNameWidth ? copy.substr(macroNameWidth) : std::string();
-            entry.macro = EditString(field.text + rest, editLeading | editTrailing).substr(0, 14);
+            entry.macro.assign(EditString(field.text + rest, editLeading | editTrailing).substr(0, 14));
         } else {
-            entry.macro = copy;
+            entry.macro.assign(copy);
         }
         break;
     }

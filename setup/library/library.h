@@ -8,6 +8,7 @@
 
 #include "datafiles/datafiles.h"
 #include "setup/kit/kit.h"
+#include "setup/kit/librarylist.h"
 
 #include <string>
 #include <string_view>
@@ -20,23 +21,10 @@ constexpr int referenceLeft = 3, referenceRight = 78, referenceTop = 16, referen
 constexpr int libraryLegendRow = 22;
 constexpr std::size_t entryTextWidth = 39, macroNameWidth = 8, referenceLineWidth = 76;
 
-// The entries in file order. cursor and top are nodes of entries (end()
-// while the list is empty); window holds the same two positions as numbers
-// for the kit's movement. bottom is never stored: see libraryBottom.
-struct LibraryEditorList {
-    ItemList entries;
-    ItemList::iterator cursor = entries.end();
-    ItemList::iterator top = entries.end();
-    ListWindow window{.count = 0, .height = libraryRows, .cursor = 0, .top = 0, .pageSize = libraryPage};
-
-    LibraryEditorList() = default;
-    LibraryEditorList(const LibraryEditorList&) = delete;  // the iterators point into this list
-    LibraryEditorList& operator=(const LibraryEditorList&) = delete;
-};
-
 struct LibraryEditor {
     std::string currentLibraryName;  // capacity 8
-    LibraryEditorList list;
+    LibraryList list{
+        .place = {.column = libraryLeft, .topRow = libraryTop, .rows = libraryRows, .pageSize = libraryPage}};
 };
 extern LibraryEditor libraryEditor;
 // The list released and no library name.
@@ -46,22 +34,7 @@ void resetLibraryEditor();
 
 // 39 blanks, a macro of 8 blanks, shortcut 0, heading "*", five lines of 76
 // blanks.
-ItemNode newLibraryEntry();
-// Every node released; the list is empty.
-void releaseLibraryList(LibraryEditorList& list);
-// Takes the entries over; cursor and top on the first.
-void startLibraryList(LibraryEditorList& list, ItemList entries);
-// top advanced along the list at most 6 times; end() with an empty list.
-ItemList::iterator libraryBottom(const LibraryEditorList& list);
-// The kit's movement, with the nodes following the positions.
-ListChange moveLibraryList(LibraryEditorList& list, ListMove move, int row = 0);
-// A new entry after the cursor (the first one in an empty list); the
-// window scrolls by one when the cursor was on its last row.
-void insertLibraryEntry(LibraryEditorList& list);
-// The cursor entry taken out; nothing with an empty list.
-void deleteLibraryEntry(LibraryEditorList& list);
-// The screen row of the cursor entry.
-int libraryCursorRow(const LibraryEditorList& list);
+LibraryEntry newLibraryEntry();
 
 // ---- The screen (editor.cpp) ----------------------------------------------------
 

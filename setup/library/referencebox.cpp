@@ -1,7 +1,6 @@
 #include "setup/library/library.h"
 
 #include <array>
-#include <iterator>
 #include <string>
 
 namespace {
@@ -22,26 +21,39 @@ constexpr int insertStateColumn = 15;  // "Off" or "On " after "Ins-Insert "
 
 // Lines read from a file may be shorter than the box; what is typed past
 // their end must land in them.
-void fillLines(ReferenceLines& lines) {
-    for (std::string& line : lines) line.resize(referenceLineWidth, ' ');
+ReferenceLines linesOf(const LibraryEntry& entry) {
+    ReferenceLines lines;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        lines[k] = entry.referenceBox[k].str();
+        lines[k].resize(referenceLineWidth, ' ');
+    }
+    return lines;
 }
 
-void copyLines(ReferenceLines& to, const ReferenceLines& from) {
-    to = from;
-    fillLines(to);
+// The lines as edited into the entry, and shown.
+void storeLines(LibraryEntry& entry, const ReferenceLines& lines) {
+    for (std::size_t k = 0; k < lines.size(); ++k) entry.referenceBox[k].assign(lines[k]);
     drawEditorReferenceBox();
+}
+
+void copyLines(LibraryEntry& entry, ReferenceLines& to, const LibraryEntry* from) {
+    if (from == nullptr) return;
+    to = linesOf(*from);
+    storeLines(entry, to);
 }
 
 }  // namespace
 
 void editReferenceBox() {
-    LibraryEditorList& list = libraryEditor.list;
-    if (list.entries.empty()) return;
-    ReferenceLines& lines = list.cursor->referenceBox;
+    LibraryList& list = libraryEditor.list;
+    LibraryEntry* found = libraryCursorEntry(list);
+    if (found == nullptr) return;
+    LibraryEntry& entry = *found;
     drawLegend(legendStyle, legend);
     bool insertMode = true;
-    const ReferenceLines copy = lines;
-    fillLines(lines);
+    const std::array<CountedString<76>, 5> copy = entry.referenceBox;
+    ReferenceLines lines = linesOf(entry);
+    for (std::size_t k = 0; k < lines.size(); ++k) entry.referenceBox[k].assign(lines[k]);
     int column = referenceLeft, row = referenceTop;
     SetCursorVisible(cursorOn);
     for (;;) {
@@ -66,9 +78,9 @@ void editReferenceBox() {
             column = referenceLeft;
             ++row;
         } else if (key.character == keyEsc) {
-            lines = copy;
+            entry.referenceBox = copy;
             drawEditorLegend();
-            drawEditorReferenceBox();
+            drawEditorReferenceBox();  // the lines as they were
             SetCursorVisible(cursorOff);
             return;
         } else if (key.character == keyBackspace) {
@@ -80,7 +92,7 @@ void editReferenceBox() {
                 column = referenceRight;
                 --row;
             }
-            drawEditorReferenceBox();
+            storeLines(entry, lines);
         } else if (key.character != 0) {
             if (insertMode) {
                 line.insert(at, 1, static_cast<char>(key.character));
@@ -88,21 +100,19 @@ void editReferenceBox() {
             } else {
                 line[at] = static_cast<char>(key.character);
             }
-            drawEditorReferenceBox();
+            storeLines(entry, lines);
             if (column < referenceRight) ++column;
         } else {
             switch (key.scan) {
             case scanAltP:
-                if (list.cursor != list.entries.begin())
-                    copyLines(lines, std::prev(list.cursor)->referenceBox);
+                copyLines(entry, lines, libraryEntryAt(list, list.cursor - 1));
                 break;
             case scanAltN:
-                if (std::next(list.cursor) != list.entries.end())
-                    copyLines(lines, std::next(list.cursor)->referenceBox);
+                copyLines(entry, lines, libraryEntryAt(list, list.cursor + 1));
                 break;
             case scanAltD:
                 for (std::string& each : lines) each.assign(referenceLineWidth, ' ');
-                drawEditorReferenceBox();
+                storeLines(entry, lines);
                 break;
             case scanIns:
                 insertMode = !insertMode;
@@ -111,7 +121,7 @@ void editReferenceBox() {
             case scanDel:
                 line.erase(at, 1);
                 line.push_back(' ');
-                drawEditorReferenceBox();
+                storeLines(entry, lines);
                 break;
             case scanUp:
                 if (row > referenceTop) --row;

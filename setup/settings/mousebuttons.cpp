@@ -4,11 +4,11 @@
 
 #include "dos/dos.h"
 #include "setup/kit/kit.h"
+#include "setup/kit/librarylist.h"
 #include "setup/picker.h"
 #include "setup/state.h"
 
 #include <array>
-#include <iterator>
 
 namespace {
 
@@ -30,64 +30,30 @@ constexpr int listTop = 12, listRows = 7, listColumn = 41, hintRow = 22;
 
 struct LibraryWindow {
     std::string name;
-    ItemList entries;
-    ListWindow list;
+    LibraryList list{.place = {.column = listColumn, .topRow = listTop, .rows = listRows, .pageSize = 14}};
 };
 
-ItemNode builtInEntry(std::string_view description, std::string_view macro) {
-    ItemNode node;
-    node.displayText = " " + std::string(description);
-    node.displayText.resize(36, ' ');
-    node.macro = macro;
-    node.heading = '*';
-    return node;
+LibraryEntry builtInEntry(std::string_view description, std::string_view macro) {
+    LibraryEntry entry;
+    std::string text = " " + std::string(description);
+    text.resize(36, ' ');
+    entry.displayText.assign(text);
+    entry.macro.assign(macro);
+    entry.heading = '*';
+    return entry;
 }
 
-const ItemNode& entryAt(const LibraryWindow& library, int index) {
-    return *std::next(library.entries.begin(), index);
-}
+// Put at the head of the list whenever the library file exists.
+const std::array<LibraryEntry, 3> builtInEntries{builtInEntry("Velmora", "ACTIVATE"),
+                                                 builtInEntry("The Repeat Key", "REPEAT"),
+                                                 builtInEntry("Undefined", "")};
 
-void loadLibrary(LibraryWindow& library) {
-    library.entries.clear();
-    library.list = listWindowAtStart(0, listRows);
-    const std::string path = dataDirectory + library.name + ".LIB";
-    if (!FileExists(path)) return;
-    writeInPair(42, listTop, componentWindowInterior, "Loading Library...             ");
-    library.entries.push_back(builtInEntry("Velmora", "ACTIVATE"));
-    library.entries.push_back(builtInEntry("The Repeat Key", "REPEAT"));
-    library.entries.push_back(builtInEntry("Undefined", ""));
-    // Every record, however many the library holds.
-    library.entries.splice(library.entries.end(), readItemFile(path));
-    library.list = listWindowAtStart(static_cast<int>(library.entries.size()), listRows);
-    library.list.pageSize = 14;
-    writeInPair(42, listTop, componentWindowInterior, std::string(18, ' '));
-}
-
-void markEntry(const LibraryWindow& library, int index, bool highlighted) {
-    writeInPair(listColumn, listTop + index - library.list.top,
-                highlighted ? componentWindowHighlighter : componentWindowInterior,
-                entryAt(library, index).displayText);
-}
+// Every record, however many the library holds.
+void loadLibrary(LibraryWindow& library) { readLibraryList(library.list, library.name, builtInEntries); }
 
 void drawLibraryList(const LibraryWindow& library) {
-    if (library.entries.empty()) {
-        writeInPair(listColumn, listTop, componentWindowInterior, " Library empty or non-existant...");
-        return;
-    }
-    auto entry = std::next(library.entries.begin(), library.list.top);
-    for (int index = library.list.top; index <= listBottom(library.list); ++index, ++entry)
-        writeInPair(listColumn, listTop + index - library.list.top, componentWindowInterior,
-                    entry->displayText);
-    markEntry(library, library.list.cursor, true);
-}
-
-void showListMove(const LibraryWindow& library, const ListChange& change) {
-    if (change.scrolled) {
-        drawLibraryList(library);
-    } else if (change.moved) {
-        markEntry(library, change.previousCursor, false);
-        markEntry(library, library.list.cursor, true);
-    }
+    drawLibraryList(library.list);
+    markLibraryCursor(library.list, true);
 }
 
 void drawLibraryTitle(const std::string& name) {
@@ -131,7 +97,7 @@ void assignMouseCommand(int combination) {
     bool chosen = false;
     for (bool done = false; !done;) {
         const PollEvent event = pollInput();
-        ListWindow& list = library.list;
+        LibraryList& list = library.list;
         switch (event.kind) {
         case PollKind::idle:
         case PollKind::otherButtons:
@@ -141,14 +107,13 @@ void assignMouseCommand(int combination) {
                 event.column <= 79) {
                 MouseWaitRelease();
                 // Nothing to take from an empty list.
-                if (list.count == 0) break;
-                showListMove(library,
-                             moveListWindow(list, ListMove::row, static_cast<int>(mouse.row) - listTop));
+                if (list.first == noPosition) break;
+                showLibraryMove(list, ListMove::row, static_cast<int>(mouse.row) - listTop);
                 done = chosen = true;
             } else if (event.column >= 40 && event.column <= 80 && event.row == listTop - 1) {
-                showListMove(library, moveListWindow(list, ListMove::borderAbove));
+                showLibraryMove(list, ListMove::borderAbove);
             } else if (event.column >= 40 && event.column <= 80 && event.row == listTop + listRows) {
-                showListMove(library, moveListWindow(list, ListMove::borderBelow));
+                showLibraryMove(list, ListMove::borderBelow);
             }
             break;
         case PollKind::right:
@@ -159,11 +124,11 @@ void assignMouseCommand(int combination) {
             if (upperCharacter(event.key) == 'L') {
                 changeLibrary(library);
             } else if (event.key.character == keyEnter) {
-                done = chosen = list.count != 0;
+                done = chosen = list.first != noPosition;
             } else if (event.key.character == keyEsc) {
                 done = true;
             } else if (ListMove move; listMoveForKey(event.key, true, move)) {
-                showListMove(library, moveListWindow(list, move));
+                showLibraryMove(list, move);
             }
             break;
         }
@@ -171,12 +136,13 @@ void assignMouseCommand(int combination) {
 
     MouseWaitRelease();
     if (chosen) {
-        const ItemNode& entry = entryAt(library, library.list.cursor);
-        settings.mouseCommand[slot].assign(entry.macro);
-        settings.mouseDescription[slot].assign(EditString(entry.displayText, editLeading | editTrailing));
+        const LibraryEntry& entry = *libraryCursorEntry(library.list);
+        settings.mouseCommand[slot].assign(entry.macro.view());
+        settings.mouseDescription[slot].assign(
+            EditString(entry.displayText.view(), editLeading | editTrailing));
         saveSettingsFile();
     }
-    library.entries.clear();
+    releaseLibraryList(library.list);
     destroyHidden(window);
     WriteAt(40, hintRow, colourLightGrey, colourBlack, std::string(37, ' '));
 }

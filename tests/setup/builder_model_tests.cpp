@@ -37,7 +37,7 @@ TEST_P(AddItemInsertion, LinksTheNewItemWhereItsHeadingsRunEnds) {
     const InsertCase& c = GetParam();
     writeMenu(c.before);
     writeLibrary("WP5", {"New"});
-    readLibraryList("WP5");
+    readLibraryList(libraryList, "WP5");
     readMenuList();
     currentHeadingLetter = c.heading;
     buildHeadingView(c.heading);
@@ -79,7 +79,7 @@ TEST_P(AddItemRefusal, RefusesDuplicatesAndAFullHeadingSilently) {
     for (const std::string& text : c.headingTexts) items.push_back({text, 'A'});
     writeMenu(items);
     writeLibrary("WP5", {c.libraryText});
-    readLibraryList("WP5");
+    readLibraryList(libraryList, "WP5");
     readMenuList();
     currentHeadingLetter = 'A';
     buildHeadingView('A');
@@ -95,8 +95,8 @@ INSTANTIATE_TEST_SUITE_P(Builder, AddItemRefusal, ::testing::ValuesIn(refusalCas
 TEST_F(BuilderTest, AnAddedItemIsACopyOfTheEntryWithoutItsShortcut) {
     ItemRecord entry = recordOf({"  Spell Check", '*', 4}, "|s");
     writeRecords("WP5.LIB", {recordOf({"First", '*', 0}, "X"), entry});
-    readLibraryList("WP5");
-    moveListWindow(libraryList.window, ListMove::down);
+    readLibraryList(libraryList, "WP5");
+    moveLibraryList(libraryList, ListMove::down);
     currentHeadingLetter = 'C';
     addItem();
     ASSERT_EQ(menuList.size(), 1u);
@@ -120,7 +120,7 @@ TEST_F(BuilderTest, AnEmptyOrMissingLibraryAddsAndRemovesNothing) {
     buildHeadingView('A');
     for (bool zeroRecords : {false, true}) {
         if (zeroRecords) writeLibrary("WP5", {});
-        readLibraryList("WP5");
+        readLibraryList(libraryList, "WP5");
         EXPECT_EQ(libraryCursor(), nullptr);
         addItem();
         removeItemByLibraryEntry();
@@ -131,13 +131,13 @@ TEST_F(BuilderTest, AnEmptyOrMissingLibraryAddsAndRemovesNothing) {
 TEST_F(BuilderTest, RemovingByLibraryEntryTakesTheFirstOfTheCurrentHeadingOnly) {
     writeMenu({{"Save", 'B'}, {"Other", 'A'}, {"S a v e", 'A'}, {"Save", 'A'}});
     writeLibrary("WP5", {"Save", "Absent"});
-    readLibraryList("WP5");
+    readLibraryList(libraryList, "WP5");
     readMenuList();
     currentHeadingLetter = 'A';
     buildHeadingView('A');
     removeItemByLibraryEntry();
     EXPECT_EQ(menuListItems(), (std::vector<TestItem>{{"Save", 'B'}, {"Other", 'A'}, {"Save", 'A'}}));
-    moveListWindow(libraryList.window, ListMove::down);
+    moveLibraryList(libraryList, ListMove::down);
     removeItemByLibraryEntry();  // "Absent" is not in the heading
     EXPECT_EQ(menuList.size(), 3u);
 }
@@ -258,22 +258,22 @@ TEST_F(BuilderTest, ALibraryBeyondSixteenBitRecordNumbersAddsTheRightEntry) {
         }
         std::fclose(out);
     }
-    readLibraryList("WP5");
-    ASSERT_EQ(libraryList.window.count, static_cast<int>(count));
+    readLibraryList(libraryList, "WP5");
+    ASSERT_EQ(libraryCount(libraryList), static_cast<int>(count));
     currentHeadingLetter = 'A';
-    moveListWindow(libraryList.window, ListMove::end);
+    moveLibraryList(libraryList, ListMove::end);
     addItem();
-    moveListWindow(libraryList.window, ListMove::up);
+    moveLibraryList(libraryList, ListMove::up);
     addItem();
     EXPECT_EQ(menuListItems(), (std::vector<TestItem>{{"Entry 65540", 'A'}, {"Entry 65539", 'A'}}));
     drawLibraryPane();
     EXPECT_EQ(headlessText(3, 19, 11), "Entry 65540");
     // Entry 4 carries the same 16-bit record number as the last one; it is
     // not taken for it.
-    libraryList.window.cursor = 4;
+    libraryList.cursor = 4;
     removeItemByLibraryEntry();
     EXPECT_EQ(menuList.size(), 2u);
-    libraryList.window.cursor = static_cast<int>(count) - 1;
+    libraryList.cursor = static_cast<int>(count) - 1;
     removeItemByLibraryEntry();
     EXPECT_EQ(menuListItems(), (std::vector<TestItem>{{"Entry 65539", 'A'}}));
 }

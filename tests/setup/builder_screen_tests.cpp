@@ -77,7 +77,7 @@ TEST_F(BuilderScreen, LeavingPutsTheScreenBackAndRefreshesTheStatusLine) {
     EXPECT_TRUE(isPlain(1, 21));
     EXPECT_NE(headlessRow(1).find("File: TEST (0K)"), std::string::npos) << headlessRow(1);
     EXPECT_TRUE(menuList.empty());
-    EXPECT_TRUE(libraryList.entries.empty());
+    EXPECT_EQ(libraryCount(libraryList), 0);
     EXPECT_EQ(MouseHideCount(), 0);
 }
 

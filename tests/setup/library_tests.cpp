@@ -125,7 +125,11 @@ protected:
         return found;
     }
     static std::string boxRow(int row) { return headlessText(3, row, 76); }
-    const ItemNode& cursorEntry() const { return *libraryEditor.list.cursor; }
+    // The entries as nodes, for comparing their fields as texts.
+    static ItemNode cursorEntry() { return entryAt(libraryEditor.list.cursor); }
+    static ItemNode entryAt(int position) {
+        return nodeFromEntry(*libraryEntryAt(libraryEditor.list, position));
+    }
 };
 
 // ---- The screen -------------------------------------------------------------------
@@ -254,7 +258,7 @@ TEST_P(Descriptions, AreTypedInPlace) {
     writeLibrary("WP5", numberedEntries(5));
     // The third entry is edited.
     ASSERT_EQ(run(std::string("<Down> <Down> ") + c.steps).outcome, RunOutcome::waiting);
-    EXPECT_EQ(std::next(libraryEditor.list.entries.begin(), 2)->displayText, c.text);
+    EXPECT_EQ(entryAt(2).displayText, c.text);
     EXPECT_EQ(listRow(8), c.text);
     EXPECT_EQ(highlightedRow(), c.cursorRow);
     EXPECT_FALSE(headlessCursorVisible());
@@ -312,7 +316,7 @@ TEST_F(LibraryEditorTest, InsertOnTheLastRowOfAFullWindowScrollsByOne) {
     EXPECT_EQ(listRow(12), padded(" New", 39));
     EXPECT_EQ(highlightedRow(), 12);
     EXPECT_EQ(boxRow(16), std::string(76, ' '));
-    EXPECT_EQ(std::next(libraryEditor.list.entries.begin(), 8)->displayText, padded(" Entry 08", 39));
+    EXPECT_EQ(entryAt(8).displayText, padded(" Entry 08", 39));
 }
 
 // A window with room left does not scroll: entries inserted one after another
@@ -323,7 +327,7 @@ TEST_F(LibraryEditorTest, InsertIntoAShortListKeepsTheWindowAtTheHead) {
     const char* const rows[] = {" A", " B", " C", " D", "", "", ""};
     for (int row = 6; row <= 12; ++row) EXPECT_EQ(listRow(row), padded(rows[row - 6], 39)) << row;
     EXPECT_EQ(highlightedRow(), 9);
-    EXPECT_EQ(libraryEditor.list.window.top, 0);
+    EXPECT_EQ(libraryEditor.list.top, 0);
 }
 
 TEST_F(LibraryEditorTest, InsertInTheMiddleOfTheWindow) {
@@ -489,7 +493,7 @@ TEST_P(ReferenceBox, EditsTheFiveLines) {
                          {"Second", "TWO", {fullLine, "short", "", "", "last"}},
                          {"Third", "THREE", {"third box", "", "", "", "end"}}});
     ASSERT_EQ(run(std::string("<Down> r ") + c.steps).outcome, RunOutcome::waiting);
-    const ItemNode& second = *std::next(libraryEditor.list.entries.begin());
+    const ItemNode second = entryAt(1);
     for (std::size_t line = 0; line < 5; ++line) {
         EXPECT_EQ(second.referenceBox[line], c.lines[line]) << "line " << line + 1;
         EXPECT_EQ(boxRow(16 + static_cast<int>(line)), padded(c.lines[line], 76)) << "row " << 16 + line;
@@ -618,8 +622,8 @@ TEST_F(LibraryEditorTest, AltPOnTheFirstAndAltNOnTheLastChangeNothing) {
     writeLibrary("WP5", {{"First", "ONE", {"first box"}}, {"Second", "TWO", {"second box"}}});
     ASSERT_EQ(run("r <Alt-P> <Enter> <Enter> <Enter> <Enter> <Enter> <End> r <Alt-N>").outcome,
               RunOutcome::waiting);
-    EXPECT_EQ(libraryEditor.list.entries.front().referenceBox[0], padded("first box", 76));
-    EXPECT_EQ(libraryEditor.list.entries.back().referenceBox[0], padded("second box", 76));
+    EXPECT_EQ(entryAt(0).referenceBox[0], padded("first box", 76));
+    EXPECT_EQ(entryAt(libraryCount(libraryEditor.list) - 1).referenceBox[0], padded("second box", 76));
 }
 
 // ---- Done, leaving and choosing a library -----------------------------------------------------
@@ -658,7 +662,7 @@ TEST_F(LibraryEditorTest, DoneWritesByTheLibraryRules) {
     EXPECT_EQ(headlessForeground(40, 22), 7);
     EXPECT_EQ(headlessBackground(40, 22), 0);
     EXPECT_EQ(MouseHideCount(), 0);
-    EXPECT_TRUE(libraryEditor.list.entries.empty());
+    EXPECT_EQ(libraryCount(libraryEditor.list), 0);
 }
 
 TEST_F(LibraryEditorTest, ANewLibraryThroughNewAndIns) {
