@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -805,6 +807,52 @@ struct LibraryFromTheMenu : SetupRun {
         out.write(reinterpret_cast<const char*>(&record), sizeof record);
     }
 };
+
+// More entries than 16-bit record numbers count, saved by Done and read
+// again: every byte of every record comes back, and the entries past 65,535
+// are themselves.
+TEST_F(LibraryEditorTest, SeventyThousandEntriesSaveAndReopenIdentically) {
+    constexpr int count = 70000;
+    {
+        std::ofstream out(libraryFile("WP5"), std::ios::binary | std::ios::trunc);
+        for (int k = 0; k < count; ++k) {
+            ItemRecord record;
+            // Texts as the library rules write them: one leading blank kept.
+            record.text.assign((k % 10 == 0 ? " Entry " : "Entry ") + std::to_string(k));
+            record.heading = '*';
+            record.macro.assign(k % 7 == 0 ? "|k" : "M" + std::to_string(k));
+            record.referenceBox[0].assign("Box of " + std::to_string(k));
+            record.referenceBox[4].assign(std::string(76, static_cast<char>('a' + k % 26)));
+            out.write(reinterpret_cast<const char*>(&record), sizeof record);
+        }
+    }
+    const std::string before = fileBytes("WP5");
+    struct stat old {};
+    ASSERT_EQ(::stat(libraryFile("WP5").c_str(), &old), 0);
+    // Down to the last entry and back: Done writes what the list holds.
+    ASSERT_EQ(run("<End> <Up> <Down> d").outcome, RunOutcome::finished);
+    struct stat saved {};
+    ASSERT_EQ(::stat(libraryFile("WP5").c_str(), &saved), 0);
+    EXPECT_NE(saved.st_ino, old.st_ino) << "not written anew";
+    EXPECT_EQ(libraryCount(libraryEditor.list), 0) << "released on leaving";
+    const std::string after = fileBytes("WP5");
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_TRUE(after == before) << "the first record that differs: " << [&] {
+        std::size_t at = 0;
+        while (at < after.size() && after[at] == before[at]) ++at;
+        return at / 438;
+    }();
+
+    freshConsole();
+    loadLibrary("WP5");
+    ASSERT_EQ(libraryCount(libraryEditor.list), count);
+    for (int k : {0, 1, 65535, 65536, 65540, count - 1}) {
+        const ItemNode entry = entryAt(k);
+        EXPECT_EQ(EditString(entry.displayText, editLeading | editTrailing), "Entry " + std::to_string(k));
+        EXPECT_EQ(entry.referenceBox[0], "Box of " + std::to_string(k));
+    }
+    EXPECT_EQ(entryAt(65536).macro, "M65536");
+}
 
 TEST_F(LibraryFromTheMenu, TheBuildPullDownClosesAndTheEditorOpens) {
     script("b l");
