@@ -94,7 +94,8 @@ struct PlainList {
             cursor = top = 0;
             return;
         }
-        if (cursor == bottom() && top < last()) ++top;
+        // Only a full window moves on: a short one has room below.
+        if (cursor == bottom() && bottom() - top == rows - 1 && top < last()) ++top;
         ids.insert(ids.begin() + cursor + 1, id);
         ++cursor;
     }
