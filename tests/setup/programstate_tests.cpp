@@ -22,7 +22,7 @@ TEST(ProgramState, EveryModuleStartsAfreshAfterTheReset) {
     headingTable.count = 3;
     headingTable.current = 2;
     pickerList.push_back(PickerEntry{});
-    pickerCurrent = pickerFirstVisible = pickerLastVisible = pickerList.begin();
+    pickerWindow = listWindowAtStart(1, pickerVisibleRows);
     menuList.push_back(ItemNode{});
     currentLibraryName = "WP5";
     currentHeadingLetter = 'B';
@@ -43,7 +43,7 @@ TEST(ProgramState, EveryModuleStartsAfreshAfterTheReset) {
     EXPECT_EQ(headingTable.count, 0);
     EXPECT_EQ(headingTable.current, 1);
     EXPECT_TRUE(pickerList.empty());
-    EXPECT_TRUE(pickerCurrent == pickerList.end());
+    EXPECT_EQ(pickerWindow.count, 0);
     EXPECT_TRUE(menuList.empty());
     EXPECT_EQ(currentLibraryName, "");
     EXPECT_EQ(currentHeadingLetter, 0);
