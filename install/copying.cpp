@@ -1,6 +1,7 @@
 // The installation proper: VL.SET onto the source disk, the COPY commands
 // with their disk prompts, and the VLPATH line of AUTOEXEC.BAT.
 #include <array>
+#include <cctype>
 #include <string>
 
 #include "console/console.h"
@@ -38,6 +39,32 @@ void writeWindowLine(int column, int row, std::string_view text) {
 
 std::string onSourceDrive(std::string_view fileName) {
     return std::string(1, installerAnswers.sourceDrive) + ":" + std::string(fileName);
+}
+
+// A drive letter's mapping, tested on its root; the report of an unmapped
+// one is the run-time error that using it would give.
+void requireMappedDrive(char drive, std::string_view operation, std::string_view dosName) {
+    const HostPath root = resolveDosPath(std::string(1, drive) + ":\\");
+    if (root.error != 0) RuntimeError(root.error, operation, dosName, lastHostReason());
+}
+
+// Every drive the installation will use, once the questions are answered and
+// before VL.SET is written or a disk is asked for: an unmapped target would
+// otherwise show only after both disks, as every copy failing.
+void requireMappedDrives() {
+    const InstallerAnswers& answers = installerAnswers;
+    if (answers.diskAnswer == 'A') {
+        const std::string_view directory = answers.targetDirectory.view();
+        if (directory.size() >= 2 && directory[1] == ':')
+            requireMappedDrive(static_cast<char>(std::toupper(static_cast<unsigned char>(directory[0]))),
+                               "copy to", directory);
+    } else {
+        requireMappedDrive(answers.targetDrive, std::string("copy to drive ") + answers.targetDrive, "");
+    }
+    requireMappedDrive(answers.sourceDrive, "create", onSourceDrive("VL.SET"));
+    if (answers.diskAnswer == 'A')
+        requireMappedDrive(answers.autoexecDrive, "create",
+                           std::string(1, answers.autoexecDrive) + ":\\AUTOEXEC.BAT");
 }
 
 }  // namespace
@@ -140,6 +167,7 @@ void updateAutoexec() {
 }
 
 void installFiles() {
+    requireMappedDrives();
     writeSettingsFile();
     SetTextArea(1, 1, 80, 23);
     std::vector<std::string> failures;

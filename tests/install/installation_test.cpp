@@ -402,26 +402,39 @@ TEST_F(Installation, OtherSettingsFileFailuresEndWithTheErrorReport) {
               "Runtime error 152 at create A:VL.SET: drive A: is not mapped (VLDRIVE_A is not set)\n");
 }
 
-// Every drive that is not ready says which variable maps it: the target
-// floppy in the list of files not copied, the drive of AUTOEXEC.BAT in the report.
-TEST_F(Installation, UnmappedDrivesAreNamedWithTheirVariable) {
-    makeCombinedDisk();
-    unsetenv("VLDRIVE_B");
-    headlessKeys("aab\r\r");  // floppy B:, source A:
-    run();
-    EXPECT_TRUE(ended) << whereItWaited;
-    EXPECT_EQ(exitCode, 1);
-    EXPECT_EQ(headlessText(3, 2, 53), "VL.EXE: drive B: is not mapped (VLDRIVE_B is not set)");
-
-    headlessReset();
-    unsetenv("VLDRIVE_D");
-    headlessKeys("aaa\r\rd");  // AUTOEXEC.BAT on D:
-    run();
-    EXPECT_TRUE(ended) << whereItWaited;
-    EXPECT_EQ(exitCode, dosDriveNotReady);
-    EXPECT_EQ(
-        headlessStandardOutput(),
-        "Runtime error 152 at create D:\\AUTOEXEC.BAT: drive D: is not mapped (VLDRIVE_D is not set)\n");
+// Every drive the installation will use is checked once the questions are
+// answered, before VL.SET is written and before any disk prompt: an unmapped
+// one ends the run with the report that names its variable.
+TEST_F(Installation, UnmappedDrivesEndTheRunBeforeAnythingIsWritten) {
+    struct Case {
+        const char* name;
+        std::string steps;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"the default floppy", "aab <Enter> <Enter>",
+         "Runtime error 152 at copy to drive B: drive B: is not mapped (VLDRIVE_B is not set)\n"},
+        {"the target directory's drive", "aaa " + repeated("<Left>", 7) + " D <Enter> <Enter> <Enter>",
+         "Runtime error 152 at copy to D:\\WP50: drive D: is not mapped (VLDRIVE_D is not set)\n"},
+        {"the drive of AUTOEXEC.BAT", "aaa <Enter> <Enter> d",
+         "Runtime error 152 at create D:\\AUTOEXEC.BAT: drive D: is not mapped (VLDRIVE_D is not set)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetProgramState();
+        fs::remove(disk1 / "VL.SET");
+        makeDisks();  // the menus disk is not in the drive: a prompt would wait
+        unsetenv("VLDRIVE_B");
+        unsetenv("VLDRIVE_D");
+        script(c.steps);
+        run();
+        EXPECT_TRUE(ended) << whereItWaited;
+        EXPECT_EQ(exitCode, dosDriveNotReady);
+        EXPECT_EQ(headlessStandardOutput(), c.report);
+        EXPECT_FALSE(fs::exists(disk1 / "VL.SET")) << "VL.SET not written";
+        EXPECT_TRUE(namesIn(hardDisk / "WP50").empty()) << "nothing copied";
+        setenv("VLDRIVE_B", floppy.c_str(), 1);
+    }
 }
 
 // Esc ends the installation at every question; what was done stays done.
