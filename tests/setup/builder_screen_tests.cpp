@@ -365,6 +365,20 @@ TEST_F(BuilderScreen, ShortcutPromptAndConflictMessage) {
     EXPECT_EQ(headlessBells(), 1);
 }
 
+// With the colours a first start writes for a VGA terminal the highlighted
+// item's shortcut letter has the colours of the item: the candidate letter is
+// underlined wherever the dialogue moves it, so that it can be seen.
+TEST_F(BuilderScreen, TheCandidateLetterIsSeenInColoursOfTheHighlight) {
+    for (std::size_t k = 1; k <= 10; ++k)
+        colourPair[k] = ColourPair{fontModeSet.foreground[k - 1], fontModeSet.background[k - 1]};
+    writeHeadingFile({{"File", 1}});
+    writeMenu({{"Go to docs", 'A', 0}, {"Gone", 'A', 1}});
+    writeLibrary("WP5", lib(1));
+    EXPECT_EQ(runBuilder("<Tab> S <Right>"), RunOutcome::waiting);
+    for (int column = 43; column <= 52; ++column)
+        EXPECT_EQ(headlessUnderlined(column, 6), column == 44) << column;  // the o
+}
+
 TEST_F(BuilderScreen, ASingleItemTakesAnyLetter) {
     writeHeadingFile({{"File", 1}, {"Edit", 1}});
     writeMenu({{"Go to docs", 'A', 0}, {"Gone", 'B', 1}});
