@@ -177,8 +177,22 @@ static long pairRecordOwner(std::string_view name) {
     return tag == pairTag ? owner : 0;
 }
 
+// A process killed but not yet reaped by its parent runs no more either.
 static bool stillRunning(long process) {
-    return ::kill(static_cast<pid_t>(process), 0) == 0 || errno != ESRCH;
+    if (::kill(static_cast<pid_t>(process), 0) != 0 && errno == ESRCH) return false;
+    const std::string statPath = "/proc/" + std::to_string(process) + "/stat";
+    int fd = ::open(statPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return true;
+    char buffer[512];
+    const ssize_t got = ::read(fd, buffer, sizeof buffer - 1);
+    ::close(fd);
+    if (got <= 0) return true;
+    // "pid (name) state ...": the name may hold anything, the state follows its last ")".
+    const std::string_view stat(buffer, static_cast<std::size_t>(got));
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string_view::npos || close + 2 >= stat.size()) return true;
+    const char state = stat[close + 2];
+    return state != 'Z' && state != 'X';
 }
 
 // The record: a first field naming its kind, then the new file and the

@@ -365,6 +365,25 @@ TEST_F(Files, ARewriteRemovesWhatKilledRewritesLeftBehind) {
     EXPECT_EQ(get("c/Wp50/vl.set"), "old!");
 }
 
+// A killed program whose parent has not reaped it yet runs no more: its new
+// file goes as well.
+TEST_F(Files, TheLeftoverOfAKilledProgramNotYetReapedIsRemoved) {
+    put("c/Wp50/vl.set", "old!");
+    const pid_t killed = fork();
+    ASSERT_GE(killed, 0);
+    if (killed == 0) {
+        RecordFile file;
+        if (tryCreateRecordFile(file, settingsPath, 4) == dosOk) writeRecord(file, 0, "new!");
+        raise(SIGKILL);
+    }
+    siginfo_t info{};
+    ASSERT_EQ(waitid(P_PID, static_cast<id_t>(killed), &info, WEXITED | WNOWAIT), 0);  // dead, not reaped
+    ASSERT_EQ(entries("c/Wp50").size(), 2u);
+    writeTextLines("C:\\WP50\\OTHER.TXT", {"x"});
+    EXPECT_EQ(entries("c/Wp50"), (std::vector<std::string>{"OTHER.TXT", "vl.set"}));
+    waitpid(killed, nullptr, 0);
+}
+
 // The new file is made in the directory the path named when the rewrite
 // began, and removed from there when it fails, though a link on the way
 // points elsewhere by then.
