@@ -116,8 +116,6 @@ void runStartup(int argc, const char* const* argv) {
     const std::string pathValue = GetEnvironmentValue("VLPATH");
     dataDirectory = directoryFromPath(pathValue);
 
-    // What a killed run left half done goes before anything is read.
-    finishInterruptedRewrites(dataDirectory);
     settingsFile = dataDirectory + "VL.SET";
     // A missing VL.SET is written only once the own menu set is found.
     const bool creating = !FileExists(settingsFile);
@@ -140,7 +138,6 @@ void runStartup(int argc, const char* const* argv) {
     const std::string settingsDirectory = dataDirectory;
     dataDirectory = directoryFromLocation(settings.filesLocation.str());
     if (!pathValue.empty()) dataDirectory = directoryFromPath(pathValue);
-    if (dataDirectory != settingsDirectory) finishInterruptedRewrites(dataDirectory);
 
     std::string missing;
     if (!FileExists(dataDirectory + "VLSET.MNU")) {
@@ -149,6 +146,9 @@ void runStartup(int argc, const char* const* argv) {
         missing = "VLSET.HGS";
     }
     if (!missing.empty()) reportMissingOwnMenu(missing);
+    // What killed runs left half done, before anything is written or edited.
+    finishInterruptedRewrites(settingsDirectory);
+    if (dataDirectory != settingsDirectory) finishInterruptedRewrites(dataDirectory);
     if (creating) {
         createSettingsFile(settingsFile, settings);
         loadSettings(settingsFile, settings);
