@@ -4,24 +4,20 @@
 #include "setup/state.h"
 #include "setup/kit/kit.h"
 
-std::vector<PickerEntry> pickerList;
-ListWindow pickerWindow = listWindowAtStart(0, pickerVisibleRows);
+FilePicker picker;
 
-void resetPicker() {
-    pickerList.clear();
-    pickerWindow = listWindowAtStart(0, pickerVisibleRows);
-}
+void resetPicker() { picker = FilePicker{}; }
 
 static constexpr char checkMark = '\xFB';
 static constexpr int pickerWidth = 12;
 
-static void redrawPicker(int column) {
-    drawPickerPage(column);
-    markPickerEntry(column, pickerWindow.cursor, true);
+static void redrawPicker() {
+    drawPickerPage();
+    markPickerEntry(picker.window.cursor, true);
 }
 
 int buildPickerList(std::string_view extension, std::string_view nameToMark, bool withNew) {
-    pickerList.clear();
+    picker.entries.clear();
     const std::string ownFile = "VLSET." + std::string(extension);
     for (const std::string& found : findFiles(dataDirectory + "*." + std::string(extension))) {
         std::string name = EditString(found, editTrailing);
@@ -32,29 +28,29 @@ int buildPickerList(std::string_view extension, std::string_view nameToMark, boo
         text += base == nameToMark ? std::string{checkMark, ' '} : std::string("  ");
         PickerEntry entry;
         entry.entryText.assign(text);
-        pickerList.push_back(entry);
+        picker.entries.push_back(entry);
     }
     if (withNew) {
         PickerEntry entry;
         entry.entryText.assign(" <New>      ");
         entry.newEntry = true;
-        pickerList.push_back(entry);
+        picker.entries.push_back(entry);
     }
-    pickerWindow = listWindowAtStart(static_cast<int>(pickerList.size()), pickerVisibleRows);
-    return static_cast<int>(pickerList.size());
+    picker.window = listWindowAtStart(static_cast<int>(picker.entries.size()), pickerVisibleRows);
+    return static_cast<int>(picker.entries.size());
 }
 
-void drawPickerPage(int column) {
-    if (pickerList.empty()) return;
-    for (int entry = pickerWindow.top; entry <= listBottom(pickerWindow); ++entry)
-        writeInPair(column, pickerTopRow + entry - pickerWindow.top, componentWindowInterior,
-                    pickerList[static_cast<std::size_t>(entry)].entryText.str());
+void drawPickerPage() {
+    if (picker.entries.empty()) return;
+    for (int entry = picker.window.top; entry <= listBottom(picker.window); ++entry)
+        writeInPair(picker.column, pickerTopRow + entry - picker.window.top, componentWindowInterior,
+                    picker.entries[static_cast<std::size_t>(entry)].entryText.str());
 }
 
-void markPickerEntry(int column, int entry, bool highlighted) {
-    writeInPair(column, pickerTopRow + entry - pickerWindow.top,
+void markPickerEntry(int entry, bool highlighted) {
+    writeInPair(picker.column, pickerTopRow + entry - picker.window.top,
                 highlighted ? componentWindowHighlighter : componentWindowInterior,
-                pickerList[static_cast<std::size_t>(entry)].entryText.str());
+                picker.entries[static_cast<std::size_t>(entry)].entryText.str());
 }
 
 std::string pickerEntryName(const PickerEntry& entry) {
@@ -63,18 +59,18 @@ std::string pickerEntryName(const PickerEntry& entry) {
     return EditString(text, editDropBlanks);
 }
 
-static void showMove(int column, ListMove move, int row = 0) {
-    const ListChange change = moveListWindow(pickerWindow, move, row);
+static void showMove(ListMove move, int row = 0) {
+    const ListChange change = moveListWindow(picker.window, move, row);
     if (change.scrolled) {
-        redrawPicker(column);
+        redrawPicker();
     } else if (change.moved) {
-        markPickerEntry(column, change.previousCursor, false);
-        markPickerEntry(column, pickerWindow.cursor, true);
+        markPickerEntry(change.previousCursor, false);
+        markPickerEntry(picker.window.cursor, true);
     }
 }
 
 static const PickerEntry& currentPickerEntry() {
-    return pickerList[static_cast<std::size_t>(pickerWindow.cursor)];
+    return picker.entries[static_cast<std::size_t>(picker.window.cursor)];
 }
 
 static std::string closePicker(WindowHandle& window, bool chosen) {
@@ -84,15 +80,16 @@ static std::string closePicker(WindowHandle& window, bool chosen) {
 }
 
 std::string runPicker(int interiorLeft) {
+    picker.column = interiorLeft;
     const int interiorRight = interiorLeft + pickerWidth - 1;
-    const int entries = static_cast<int>(pickerList.size());
+    const int entries = static_cast<int>(picker.entries.size());
     const int bottomRow = entries == 0                  ? pickerTopRow
                           : entries < pickerVisibleRows ? entries + pickerTopRow - 1
                                                         : pickerTopRow + pickerVisibleRows - 1;
     WindowHandle window = createComponentWindow(interiorLeft, pickerTopRow, interiorRight, bottomRow);
     showHidden(window);
 
-    if (pickerList.empty()) {
+    if (picker.entries.empty()) {
         writeInPair(interiorLeft + 1, pickerTopRow, componentWindowShortcuts, "No Files!");
         // The press that dismissed the message must not reach the pull-down.
         waitForMessage(true);
@@ -100,11 +97,11 @@ std::string runPicker(int interiorLeft) {
         return {};
     }
 
-    redrawPicker(interiorLeft);
+    redrawPicker();
     PointerArea area{.left = interiorLeft, .top = pickerTopRow, .right = interiorRight, .bottom = bottomRow};
     for (;;) {
         const PollEvent event = pollInput(&area, true);
-        if (event.pointed) showMove(interiorLeft, ListMove::row, event.row - pickerTopRow);
+        if (event.pointed) showMove(ListMove::row, event.row - pickerTopRow);
 
         switch (event.kind) {
         case PollKind::idle:
@@ -112,9 +109,9 @@ std::string runPicker(int interiorLeft) {
             break;
         case PollKind::left:
             if (event.row == pickerTopRow - 1) {
-                showMove(interiorLeft, ListMove::borderAbove);
+                showMove(ListMove::borderAbove);
             } else if (event.row == bottomRow + 1) {
-                showMove(interiorLeft, ListMove::borderBelow);
+                showMove(ListMove::borderBelow);
             } else {
                 return closePicker(window, true);
             }
@@ -124,7 +121,7 @@ std::string runPicker(int interiorLeft) {
         case PollKind::key:
             if (event.key.character == keyEnter) return closePicker(window, true);
             if (event.key.character == keyEsc) return closePicker(window, false);
-            if (ListMove move; listMoveForKey(event.key, false, move)) showMove(interiorLeft, move);
+            if (ListMove move; listMoveForKey(event.key, false, move)) showMove(move);
             break;
         }
     }

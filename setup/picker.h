@@ -27,10 +27,14 @@ struct PickerEntry {
 constexpr int pickerTopRow = 5;
 constexpr int pickerVisibleRows = 15;
 
-extern std::vector<PickerEntry> pickerList;  // directory order
-// Positions in pickerList: cursor is the current (highlighted) entry, top
-// the first visible one; the last visible is listBottom, at most 14 on.
-extern ListWindow pickerWindow;
+struct FilePicker {
+    std::vector<PickerEntry> entries;  // directory order
+    // Positions in entries: cursor is the current (highlighted) entry, top
+    // the first visible one; the last visible is listBottom, at most 14 on.
+    ListWindow window = listWindowAtStart(0, pickerVisibleRows);
+    int column = 0;  // the window's first interior column while it runs
+};
+extern FilePicker picker;
 // No list, no positions.
 void resetPicker();
 
@@ -40,10 +44,10 @@ void resetPicker();
 // " <New>" included.
 int buildPickerList(std::string_view extension, std::string_view nameToMark, bool withNew);
 
-// The visible entries from row 5 at the given column, in pair 6.
-void drawPickerPage(int column);
+// The visible entries from row 5 at the picker's column, in pair 6.
+void drawPickerPage();
 // One visible entry at its row, in pair 8 when highlighted, else pair 6.
-void markPickerEntry(int column, int entry, bool highlighted);
+void markPickerEntry(int entry, bool highlighted);
 // The entry text without the check mark and without blanks ("<New>" for the
 // New entry).
 std::string pickerEntryName(const PickerEntry& entry);

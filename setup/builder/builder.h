@@ -38,13 +38,17 @@ struct HeadingView {
     ListWindow window{.height = builderRows};
 };
 
-// The entries of the current library, in file order, in the left pane.
-extern LibraryList libraryList;
-extern MenuList menuList;
-extern HeadingView headingView;
-extern std::string currentLibraryName;  // capacity 8
-extern char currentHeadingLetter;
-extern std::string currentHeadingName;  // capacity 15, without blanks
+// The builder's state, only while its screen is open.
+struct MenuBuilder {
+    // The entries of the current library, in file order, in the left pane.
+    LibraryList libraryList{.place = {.column = 2, .topRow = builderTopRow, .rows = builderRows}};
+    MenuList menuList;
+    HeadingView headingView;
+    std::string currentLibraryName;  // capacity 8
+    char currentHeadingLetter = 0;
+    std::string currentHeadingName;  // capacity 15, without blanks
+};
+extern MenuBuilder menuBuilder;
 
 // ---- The model ---------------------------------------------------------------
 

@@ -13,7 +13,7 @@ constexpr int bottomRow = builderTopRow + builderRows - 1;
 bool inRows(int row) { return row >= builderTopRow && row <= bottomRow; }
 bool within(int value, int from, int to) { return value >= from && value <= to; }
 
-void moveLibrary(ListMove move, int row = 0) { showLibraryMove(libraryList, move, row); }
+void moveLibrary(ListMove move, int row = 0) { showLibraryMove(menuBuilder.libraryList, move, row); }
 
 // A click into the pane selects the row where the button is let go; off the
 // pane's rows, the last entry shown.
@@ -24,7 +24,7 @@ void selectReleasedRow() {
 }
 
 void tabToMenu() {
-    if (headingView.entries.empty()) return;
+    if (menuBuilder.headingView.entries.empty()) return;
     MouseWaitRelease();
     drawLegend(LegendFocus::menu);
     markLibraryCursor(false);
@@ -35,25 +35,25 @@ void tabToMenu() {
 
 void pickOtherLibrary() {
     MouseWaitRelease();
-    const std::string remembered = currentLibraryName;
-    const std::string chosen = pickLibrary(currentLibraryName, false);
-    currentLibraryName = chosen.substr(0, 8);
+    const std::string remembered = menuBuilder.currentLibraryName;
+    const std::string chosen = pickLibrary(menuBuilder.currentLibraryName, false);
+    menuBuilder.currentLibraryName = chosen.substr(0, 8);
     for (int row = builderTopRow; row <= bottomRow; ++row)
         writeInPair(paneLeft, row, componentWindowInterior, std::string(39, ' '));
-    if (!chosen.empty()) readLibraryList(libraryList, currentLibraryName);
+    if (!chosen.empty()) readLibraryList(menuBuilder.libraryList, menuBuilder.currentLibraryName);
     drawLibraryPane();
     markLibraryCursor(true);
-    if (chosen.empty()) currentLibraryName = remembered;
+    if (chosen.empty()) menuBuilder.currentLibraryName = remembered;
     writeInPair(11, 5, componentWindowFrame, std::string(19, '\xCD'));
     drawLibraryTitle();
 }
 
 void pickOtherHeading() {
     MouseWaitRelease();
-    chooseHeading(currentHeadingLetter, currentHeadingName);
+    chooseHeading(menuBuilder.currentHeadingLetter, menuBuilder.currentHeadingName);
     writeInPair(46, 5, componentWindowFrame, std::string(28, '\xCD'));
     drawHeadingTitle();
-    buildHeadingView(currentHeadingLetter);
+    buildHeadingView(menuBuilder.currentHeadingLetter);
     drawMenuPane();
 }
 
@@ -136,9 +136,9 @@ Action keyAction(const Key& key) {
 
 }  // namespace
 
-void drawLibraryPane() { drawLibraryList(libraryList); }
+void drawLibraryPane() { drawLibraryList(menuBuilder.libraryList); }
 
-void markLibraryCursor(bool on) { markLibraryCursor(libraryList, on); }
+void markLibraryCursor(bool on) { markLibraryCursor(menuBuilder.libraryList, on); }
 
 BuilderExit runLibraryPane() {
     for (;;) {

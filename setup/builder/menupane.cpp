@@ -14,8 +14,8 @@ bool inRows(int row) { return row >= builderTopRow && row <= bottomRow; }
 bool within(int value, int from, int to) { return value >= from && value <= to; }
 
 void drawViewEntry(int index, bool highlighted) {
-    const ViewEntry& entry = headingView.entries[static_cast<std::size_t>(index)];
-    const int row = builderTopRow + index - headingView.window.top;
+    const ViewEntry& entry = menuBuilder.headingView.entries[static_cast<std::size_t>(index)];
+    const int row = builderTopRow + index - menuBuilder.headingView.window.top;
     writeInPair(paneLeft, row, highlighted ? componentWindowHighlighter : componentWindowInterior,
                 entry.viewText);
     // A shortcut past the text (from a file made elsewhere) picks out nothing.
@@ -27,7 +27,7 @@ void drawViewEntry(int index, bool highlighted) {
 }
 
 void moveView(ListMove move, int row = 0) {
-    const ListChange change = moveListWindow(headingView.window, move, row);
+    const ListChange change = moveListWindow(menuBuilder.headingView.window, move, row);
     if (change.scrolled)
         drawMenuPane();
     else if (change.moved)
@@ -37,7 +37,7 @@ void moveView(ListMove move, int row = 0) {
 
 void deleteEntry(bool& focusBack) {
     removeViewEntry();
-    focusBack = headingView.entries.empty();
+    focusBack = menuBuilder.headingView.entries.empty();
 }
 
 }  // namespace
@@ -45,14 +45,14 @@ void deleteEntry(bool& focusBack) {
 void drawMenuPane() {
     for (int row = builderTopRow; row <= bottomRow; ++row)
         writeInPair(paneLeft, row, componentWindowInterior, std::string(38, ' '));
-    if (headingView.entries.empty()) return;
-    const int bottom = listBottom(headingView.window);
-    for (int k = headingView.window.top; k <= bottom; ++k) drawViewEntry(k, false);
+    if (menuBuilder.headingView.entries.empty()) return;
+    const int bottom = listBottom(menuBuilder.headingView.window);
+    for (int k = menuBuilder.headingView.window.top; k <= bottom; ++k) drawViewEntry(k, false);
 }
 
 void markViewCursor(bool on) {
-    if (headingView.entries.empty()) return;
-    drawViewEntry(headingView.window.cursor, on);
+    if (menuBuilder.headingView.entries.empty()) return;
+    drawViewEntry(menuBuilder.headingView.window.cursor, on);
 }
 
 void runMenuPane() {

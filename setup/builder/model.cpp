@@ -7,12 +7,7 @@
 
 #include <iterator>
 
-LibraryList libraryList{.place = {.column = 2, .topRow = builderTopRow, .rows = builderRows}};
-MenuList menuList;
-HeadingView headingView;
-std::string currentLibraryName;
-char currentHeadingLetter = 0;
-std::string currentHeadingName;
+MenuBuilder menuBuilder;
 
 namespace {
 
@@ -27,36 +22,37 @@ bool sameItem(std::string_view a, std::string_view b) {
     return EditString(a, editDropBlanks) == EditString(b, editDropBlanks);
 }
 
-const LibraryEntry* libraryCursor() { return libraryCursorEntry(libraryList); }
+const LibraryEntry* libraryCursor() { return libraryCursorEntry(menuBuilder.libraryList); }
 
 ViewEntry* viewCursor() {
-    if (headingView.entries.empty()) return nullptr;
-    return &headingView.entries[static_cast<std::size_t>(headingView.window.cursor)];
+    if (menuBuilder.headingView.entries.empty()) return nullptr;
+    return &menuBuilder.headingView.entries[static_cast<std::size_t>(menuBuilder.headingView.window.cursor)];
 }
 
 void readMenuList() {
-    menuList.clear();
+    menuBuilder.menuList.clear();
     const std::string path = menuFileName();
     if (!FileExists(path)) return;
     writeInPair(43, builderTopRow, componentWindowInterior, "Loading Menu...");
-    menuList = readItemFile(path);
+    menuBuilder.menuList = readItemFile(path);
     writeInPair(43, builderTopRow, componentWindowInterior, std::string(15, ' '));
 }
 
 void buildHeadingView(char letter) {
-    headingView.entries.clear();
-    for (auto item = menuList.begin(); item != menuList.end(); ++item) {
+    menuBuilder.headingView.entries.clear();
+    for (auto item = menuBuilder.menuList.begin(); item != menuBuilder.menuList.end(); ++item) {
         if (item->heading != static_cast<std::uint8_t>(letter)) continue;
-        headingView.entries.push_back(ViewEntry{
+        menuBuilder.headingView.entries.push_back(ViewEntry{
             .viewText = item->displayText.substr(0, viewWidth), .shortcut = item->shortcut, .item = item});
     }
-    headingView.window = listWindowAtStart(static_cast<int>(headingView.entries.size()), builderRows);
+    menuBuilder.headingView.window =
+        listWindowAtStart(static_cast<int>(menuBuilder.headingView.entries.size()), builderRows);
 }
 
 namespace {
 
 bool headingHolds(const LibraryEntry& entry) {
-    for (const ViewEntry& view : headingView.entries)
+    for (const ViewEntry& view : menuBuilder.headingView.entries)
         if (sameItem(view.item->displayText, entry.displayText.view())) return true;
     return false;
 }
@@ -65,14 +61,14 @@ bool headingHolds(const LibraryEntry& entry) {
 // heading's first run (the first node itself only when it is alone), else
 // at the end.
 MenuList::iterator insertionPoint() {
-    if (menuList.empty()) return menuList.end();
-    const auto letter = static_cast<std::uint8_t>(currentHeadingLetter);
-    auto point = menuList.begin();
-    if (std::next(point) != menuList.end()) {
+    if (menuBuilder.menuList.empty()) return menuBuilder.menuList.end();
+    const auto letter = static_cast<std::uint8_t>(menuBuilder.currentHeadingLetter);
+    auto point = menuBuilder.menuList.begin();
+    if (std::next(point) != menuBuilder.menuList.end()) {
         ++point;
         for (;;) {
             const auto next = std::next(point);
-            if (next == menuList.end()) break;
+            if (next == menuBuilder.menuList.end()) break;
             if (point->heading == letter && next->heading != letter) break;
             point = next;
         }
@@ -85,43 +81,43 @@ MenuList::iterator insertionPoint() {
 void addItem() {
     const LibraryEntry* entry = libraryCursor();
     if (entry == nullptr) return;
-    if (headingView.entries.size() >= itemsPerHeading || headingHolds(*entry)) return;
+    if (menuBuilder.headingView.entries.size() >= itemsPerHeading || headingHolds(*entry)) return;
 
     ItemNode item = nodeFromEntry(*entry);
     // Not filled up again: an entry indented in its library shows a shorter
     // line until the menu file is read back.
     item.displayText = (" " + EditString(item.displayText, editLeading)).substr(0, displayWidth);
     item.shortcut = 0;
-    item.heading = static_cast<std::uint8_t>(currentHeadingLetter);
-    menuList.insert(insertionPoint(), std::move(item));
+    item.heading = static_cast<std::uint8_t>(menuBuilder.currentHeadingLetter);
+    menuBuilder.menuList.insert(insertionPoint(), std::move(item));
 
-    buildHeadingView(currentHeadingLetter);
+    buildHeadingView(menuBuilder.currentHeadingLetter);
     drawMenuPane();
 }
 
 void removeItemByLibraryEntry() {
     const LibraryEntry* entry = libraryCursor();
     if (entry == nullptr || !headingHolds(*entry)) return;
-    for (auto item = menuList.begin(); item != menuList.end(); ++item) {
-        if (item->heading == static_cast<std::uint8_t>(currentHeadingLetter) &&
+    for (auto item = menuBuilder.menuList.begin(); item != menuBuilder.menuList.end(); ++item) {
+        if (item->heading == static_cast<std::uint8_t>(menuBuilder.currentHeadingLetter) &&
             sameItem(item->displayText, entry->displayText.view())) {
-            menuList.erase(item);
+            menuBuilder.menuList.erase(item);
             break;
         }
     }
-    buildHeadingView(currentHeadingLetter);
+    buildHeadingView(menuBuilder.currentHeadingLetter);
     drawMenuPane();
 }
 
 void removeViewEntry() {
-    ListWindow& window = headingView.window;
-    if (headingView.entries.empty()) return;
+    ListWindow& window = menuBuilder.headingView.window;
+    if (menuBuilder.headingView.entries.empty()) return;
     const int removed = window.cursor;
-    menuList.erase(headingView.entries[static_cast<std::size_t>(removed)].item);
+    menuBuilder.menuList.erase(menuBuilder.headingView.entries[static_cast<std::size_t>(removed)].item);
     // The entry on the top row goes: the pane scrolls back when it can.
     if (removed == window.top && window.top > 0) --window.top;
-    headingView.entries.erase(headingView.entries.begin() + removed);
-    window.count = static_cast<int>(headingView.entries.size());
+    menuBuilder.headingView.entries.erase(menuBuilder.headingView.entries.begin() + removed);
+    window.count = static_cast<int>(menuBuilder.headingView.entries.size());
     // The next entry takes its place, else the previous one.
     window.cursor = removed < window.count ? removed : removed - 1;
     if (window.count == 0) window.cursor = window.top = 0;
@@ -133,17 +129,17 @@ void setItemShortcut(ViewEntry& entry, std::uint16_t position) {
     entry.item->shortcut = static_cast<std::uint8_t>(position);
 }
 
-void saveMenuFile() { writeMenuFile(menuFileName(), menuList); }
+void saveMenuFile() { writeMenuFile(menuFileName(), menuBuilder.menuList); }
 
 void releaseBuilderLists() {
-    releaseLibraryList(libraryList);
-    headingView = HeadingView{};
-    menuList.clear();
+    releaseLibraryList(menuBuilder.libraryList);
+    menuBuilder.headingView = HeadingView{};
+    menuBuilder.menuList.clear();
 }
 
 void resetMenuBuilder() {
     releaseBuilderLists();
-    currentLibraryName.clear();
-    currentHeadingLetter = 0;
-    currentHeadingName.clear();
+    menuBuilder.currentLibraryName.clear();
+    menuBuilder.currentHeadingLetter = 0;
+    menuBuilder.currentHeadingName.clear();
 }

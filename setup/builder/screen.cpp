@@ -34,23 +34,23 @@ void saveWithMessage() {
 void leaveBuilder(WindowHandle& mainWindow) {
     MouseWaitRelease();
     releaseBuilderLists();
-    MouseHide();
-    DestroyWindow(mainWindow);
+    destroyHidden(mainWindow);
     WriteAt(1, builderLegend.row, colourLightGrey, colourBlack, std::string(screenColumns, ' '));
-    MouseShow();
     drawStatusLine();
 }
 
 }  // namespace
 
 void drawLibraryTitle() {
-    const int column = 15 - static_cast<int>(currentLibraryName.size()) / 2;
-    writeInPair(column, frameTop, componentWindowShortcuts, " Library: " + currentLibraryName + " ");
+    const int column = 15 - static_cast<int>(menuBuilder.currentLibraryName.size()) / 2;
+    writeInPair(column, frameTop, componentWindowShortcuts,
+                " Library: " + menuBuilder.currentLibraryName + " ");
 }
 
 void drawHeadingTitle() {
-    const int column = 56 - static_cast<int>(currentHeadingName.size()) / 2;
-    writeInPair(column, frameTop, componentWindowShortcuts, " Heading: " + currentHeadingName + " ");
+    const int column = 56 - static_cast<int>(menuBuilder.currentHeadingName.size()) / 2;
+    writeInPair(column, frameTop, componentWindowShortcuts,
+                " Heading: " + menuBuilder.currentHeadingName + " ");
 }
 
 void drawLegend(LegendFocus focus) {
@@ -61,9 +61,9 @@ void drawLegend(LegendFocus focus) {
 }
 
 void runMenuBuilder() {
-    currentLibraryName = "WP5";
-    currentHeadingName.clear();
-    currentHeadingLetter = '*';
+    menuBuilder.currentLibraryName = "WP5";
+    menuBuilder.currentHeadingName.clear();
+    menuBuilder.currentHeadingLetter = '*';
     releaseBuilderLists();
 
     // A pair of this set that a killed run left half replaced is finished first.
@@ -78,8 +78,8 @@ void runMenuBuilder() {
         showNoHeadings();
         return;
     }
-    currentHeadingName = EditString(headings.front().text.view(), editDropBlanks);
-    currentHeadingLetter = 'A';
+    menuBuilder.currentHeadingName = EditString(headings.front().text.view(), editDropBlanks);
+    menuBuilder.currentHeadingLetter = 'A';
 
     WindowHandle mainWindow = createComponentWindow(2, builderTopRow, 79, builderTopRow + builderRows - 1);
     showHidden(mainWindow);
@@ -88,10 +88,10 @@ void runMenuBuilder() {
     drawHeadingTitle();
     drawLegend(LegendFocus::library);
 
-    readLibraryList(libraryList, currentLibraryName);
+    readLibraryList(menuBuilder.libraryList, menuBuilder.currentLibraryName);
     drawLibraryPane();
     readMenuList();
-    buildHeadingView(currentHeadingLetter);
+    buildHeadingView(menuBuilder.currentHeadingLetter);
     drawMenuPane();
 
     if (runLibraryPane() == BuilderExit::done) saveWithMessage();

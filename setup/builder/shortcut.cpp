@@ -25,7 +25,7 @@ char upperLetter(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - '
 
 bool conflicts(const ViewEntry& chosen) {
     const char letter = upperLetter(designated(chosen, chosen.shortcut));
-    for (const ViewEntry& other : headingView.entries) {
+    for (const ViewEntry& other : menuBuilder.headingView.entries) {
         if (&other == &chosen || other.shortcut == 0) continue;
         if (upperLetter(designated(other, other.shortcut)) == letter) return true;
     }
@@ -54,7 +54,8 @@ void chooseItemShortcut() {
     entry.shortcut = static_cast<std::uint16_t>(position);
     showChoosePrompt();
     const int length = static_cast<int>(EditString(entry.viewText, editLeading | editTrailing).size());
-    const int row = builderTopRow + headingView.window.cursor - headingView.window.top;
+    const int row =
+        builderTopRow + menuBuilder.headingView.window.cursor - menuBuilder.headingView.window.top;
 
     bool pressedDuringMessage = false;
     for (;;) {
@@ -104,7 +105,7 @@ void chooseItemShortcut() {
             return;
         }
         if (!accept) continue;
-        if (headingView.entries.size() > 1 && position != 0 && conflicts(entry)) {
+        if (menuBuilder.headingView.entries.size() > 1 && position != 0 && conflicts(entry)) {
             WriteText("\a");
             writePrompt("                        Conflicting shortcut keys found!                        ");
             // The key or click that ends the wait is the dialogue's next input.

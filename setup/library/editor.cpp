@@ -196,10 +196,8 @@ void runLibraryEditor() {
     libraryEditor.currentLibraryName = "WP5";
     WindowHandle referenceWindow = createComponentWindow(2, referenceTop, 79, referenceBottom);
     WindowHandle listWindow = createComponentWindow(libraryLeft, libraryTop, libraryRight, libraryBottomRow);
-    MouseHide();
-    ShowWindow(listWindow);
-    ShowWindow(referenceWindow);
-    MouseShow();
+    showHidden(listWindow);
+    showHidden(referenceWindow);
     drawTitle();
     drawEditorLegend();
     loadLibrary(libraryEditor.currentLibraryName);
@@ -232,9 +230,7 @@ void runLibraryEditor() {
         MouseWaitRelease();
         releaseLibraryList(libraryEditor.list);
     }
-    MouseHide();
-    DestroyWindow(referenceWindow);
-    DestroyWindow(listWindow);
+    destroyHidden(referenceWindow);
+    destroyHidden(listWindow);
     WriteAt(1, libraryLegendRow, colourLightGrey, colourBlack, std::string(screenColumns, ' '));
-    MouseShow();
 }

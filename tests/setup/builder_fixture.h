@@ -97,7 +97,7 @@ struct BuilderTest : ::testing::Test {
     }
     static std::vector<TestItem> menuListItems() {
         std::vector<TestItem> items;
-        for (const ItemNode& node : menuList)
+        for (const ItemNode& node : menuBuilder.menuList)
             items.push_back({EditString(node.displayText, editLeading | editTrailing),
                              static_cast<char>(node.heading), node.shortcut});
         return items;

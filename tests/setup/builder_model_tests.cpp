@@ -37,9 +37,9 @@ TEST_P(AddItemInsertion, LinksTheNewItemWhereItsHeadingsRunEnds) {
     const InsertCase& c = GetParam();
     writeMenu(c.before);
     writeLibrary("WP5", {"New"});
-    readLibraryList(libraryList, "WP5");
+    readLibraryList(menuBuilder.libraryList, "WP5");
     readMenuList();
-    currentHeadingLetter = c.heading;
+    menuBuilder.currentHeadingLetter = c.heading;
     buildHeadingView(c.heading);
     addItem();
     EXPECT_EQ(menuListItems(), c.after);
@@ -79,14 +79,14 @@ TEST_P(AddItemRefusal, RefusesDuplicatesAndAFullHeadingSilently) {
     for (const std::string& text : c.headingTexts) items.push_back({text, 'A'});
     writeMenu(items);
     writeLibrary("WP5", {c.libraryText});
-    readLibraryList(libraryList, "WP5");
+    readLibraryList(menuBuilder.libraryList, "WP5");
     readMenuList();
-    currentHeadingLetter = 'A';
+    menuBuilder.currentHeadingLetter = 'A';
     buildHeadingView('A');
-    const std::size_t before = menuList.size();
+    const std::size_t before = menuBuilder.menuList.size();
     addItem();
-    EXPECT_EQ(menuList.size(), before + (c.added ? 1 : 0));
-    EXPECT_EQ(headingView.entries.size(), c.headingTexts.size() + (c.added ? 1 : 0));
+    EXPECT_EQ(menuBuilder.menuList.size(), before + (c.added ? 1 : 0));
+    EXPECT_EQ(menuBuilder.headingView.entries.size(), c.headingTexts.size() + (c.added ? 1 : 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Builder, AddItemRefusal, ::testing::ValuesIn(refusalCases),
@@ -95,16 +95,16 @@ INSTANTIATE_TEST_SUITE_P(Builder, AddItemRefusal, ::testing::ValuesIn(refusalCas
 TEST_F(BuilderTest, AnAddedItemIsACopyOfTheEntryWithoutItsShortcut) {
     ItemRecord entry = recordOf({"  Spell Check", '*', 4}, "|s");
     writeRecords("WP5.LIB", {recordOf({"First", '*', 0}, "X"), entry});
-    readLibraryList(libraryList, "WP5");
-    moveLibraryList(libraryList, ListMove::down);
-    currentHeadingLetter = 'C';
+    readLibraryList(menuBuilder.libraryList, "WP5");
+    moveLibraryList(menuBuilder.libraryList, ListMove::down);
+    menuBuilder.currentHeadingLetter = 'C';
     addItem();
-    ASSERT_EQ(menuList.size(), 1u);
-    const ItemNode& item = menuList.front();
+    ASSERT_EQ(menuBuilder.menuList.size(), 1u);
+    const ItemNode& item = menuBuilder.menuList.front();
     // The library's line less the two blanks of the indent: not filled up again.
     EXPECT_EQ(item.displayText, " Spell Check" + std::string(25, ' '));
     buildHeadingView('C');
-    EXPECT_EQ(headingView.entries.front().viewText, " Spell Check" + std::string(25, ' '));
+    EXPECT_EQ(menuBuilder.headingView.entries.front().viewText, " Spell Check" + std::string(25, ' '));
     EXPECT_EQ(item.shortcut, 0);
     EXPECT_EQ(item.heading, 'C');
     EXPECT_EQ(item.macro, "|s");
@@ -116,11 +116,11 @@ TEST_F(BuilderTest, AnAddedItemIsACopyOfTheEntryWithoutItsShortcut) {
 TEST_F(BuilderTest, AnEmptyOrMissingLibraryAddsAndRemovesNothing) {
     writeMenu({{"Kept", 'A'}});
     readMenuList();
-    currentHeadingLetter = 'A';
+    menuBuilder.currentHeadingLetter = 'A';
     buildHeadingView('A');
     for (bool zeroRecords : {false, true}) {
         if (zeroRecords) writeLibrary("WP5", {});
-        readLibraryList(libraryList, "WP5");
+        readLibraryList(menuBuilder.libraryList, "WP5");
         EXPECT_EQ(libraryCursor(), nullptr);
         addItem();
         removeItemByLibraryEntry();
@@ -131,15 +131,15 @@ TEST_F(BuilderTest, AnEmptyOrMissingLibraryAddsAndRemovesNothing) {
 TEST_F(BuilderTest, RemovingByLibraryEntryTakesTheFirstOfTheCurrentHeadingOnly) {
     writeMenu({{"Save", 'B'}, {"Other", 'A'}, {"S a v e", 'A'}, {"Save", 'A'}});
     writeLibrary("WP5", {"Save", "Absent"});
-    readLibraryList(libraryList, "WP5");
+    readLibraryList(menuBuilder.libraryList, "WP5");
     readMenuList();
-    currentHeadingLetter = 'A';
+    menuBuilder.currentHeadingLetter = 'A';
     buildHeadingView('A');
     removeItemByLibraryEntry();
     EXPECT_EQ(menuListItems(), (std::vector<TestItem>{{"Save", 'B'}, {"Other", 'A'}, {"Save", 'A'}}));
-    moveLibraryList(libraryList, ListMove::down);
+    moveLibraryList(menuBuilder.libraryList, ListMove::down);
     removeItemByLibraryEntry();  // "Absent" is not in the heading
-    EXPECT_EQ(menuList.size(), 3u);
+    EXPECT_EQ(menuBuilder.menuList.size(), 3u);
 }
 
 struct RemoveViewCase {
@@ -166,18 +166,18 @@ TEST_P(RemoveViewEntry, UnlinksTheItemAndMovesTheWindow) {
     for (const std::string& text : numbered(c.count)) items.push_back({text, 'A'});
     writeMenu(items);
     readMenuList();
-    currentHeadingLetter = 'A';
+    menuBuilder.currentHeadingLetter = 'A';
     buildHeadingView('A');
-    headingView.window.top = c.top;
-    headingView.window.cursor = c.cursor;
+    menuBuilder.headingView.window.top = c.top;
+    menuBuilder.headingView.window.cursor = c.cursor;
     const std::string removed = "Item " + std::to_string(c.cursor + 1);
     removeViewEntry();
-    EXPECT_EQ(headingView.window.top, c.topAfter);
-    EXPECT_EQ(headingView.window.cursor, c.cursorAfter);
-    EXPECT_EQ(headingView.window.count, c.count - 1);
+    EXPECT_EQ(menuBuilder.headingView.window.top, c.topAfter);
+    EXPECT_EQ(menuBuilder.headingView.window.cursor, c.cursorAfter);
+    EXPECT_EQ(menuBuilder.headingView.window.count, c.count - 1);
     ViewEntry* cursor = viewCursor();
     EXPECT_EQ(cursor ? EditString(cursor->viewText, editLeading | editTrailing) : "", c.cursorText);
-    EXPECT_EQ(menuList.size(), static_cast<std::size_t>(c.count));  // one of c.count + 1
+    EXPECT_EQ(menuBuilder.menuList.size(), static_cast<std::size_t>(c.count));  // one of c.count + 1
     for (const TestItem& item : menuListItems()) EXPECT_NE(item.text, removed);
     // The pane shows the window's entries from row 6.
     if (cursor) {
@@ -193,13 +193,13 @@ TEST_F(BuilderTest, SavedMenuFileIsTheListRecordByRecord) {
     writeMenu({{"Save Document", 'A', 1}, {"Block On/Off", 'B', 7}, {"Exit", 'A', 2}});
     readMenuList();
     // An item whose text has blanks around it and one longer than 35.
-    ItemNode padded = menuList.front();
+    ItemNode padded = menuBuilder.menuList.front();
     padded.displayText = "    Padded text  " + std::string(22, ' ');
     padded.heading = 'C';
-    menuList.push_back(padded);
-    ItemNode longer = menuList.front();
+    menuBuilder.menuList.push_back(padded);
+    ItemNode longer = menuBuilder.menuList.front();
     longer.displayText = " " + std::string(38, 'x');
-    menuList.push_back(longer);
+    menuBuilder.menuList.push_back(longer);
     saveMenuFile();
 
     std::vector<ItemRecord> expected = {
@@ -216,10 +216,10 @@ TEST_F(BuilderTest, SavedMenuFileIsTheListRecordByRecord) {
 TEST_F(BuilderTest, AnEmptyMenuListSavesAnEmptyFile) {
     writeMenu({{"Only", 'A'}});
     readMenuList();
-    currentHeadingLetter = 'A';
+    menuBuilder.currentHeadingLetter = 'A';
     buildHeadingView('A');
     removeViewEntry();
-    EXPECT_TRUE(menuList.empty());
+    EXPECT_TRUE(menuBuilder.menuList.empty());
     saveMenuFile();
     EXPECT_TRUE(std::filesystem::exists(file("TEST.MNU")));
     EXPECT_EQ(std::filesystem::file_size(file("TEST.MNU")), 0u);
@@ -229,7 +229,7 @@ TEST_F(BuilderTest, AFullDiskWhileSavingKeepsTheOldFileAndReportsTheError) {
     writeMenu({{"Old one", 'A'}, {"Old two", 'B'}});
     const std::string old = bytes("TEST.MNU");
     readMenuList();
-    menuList.push_back(menuList.front());
+    menuBuilder.menuList.push_back(menuBuilder.menuList.front());
     failNextFileOperation(FileOperation::write, "TEST.MNU", dosDiskWrite);
     const RunResult result = runScripted([] { saveMenuFile(); });
     EXPECT_EQ(result.outcome, RunOutcome::ended);
@@ -258,22 +258,22 @@ TEST_F(BuilderTest, ALibraryBeyondSixteenBitRecordNumbersAddsTheRightEntry) {
         }
         std::fclose(out);
     }
-    readLibraryList(libraryList, "WP5");
-    ASSERT_EQ(libraryCount(libraryList), static_cast<int>(count));
-    currentHeadingLetter = 'A';
-    moveLibraryList(libraryList, ListMove::end);
+    readLibraryList(menuBuilder.libraryList, "WP5");
+    ASSERT_EQ(libraryCount(menuBuilder.libraryList), static_cast<int>(count));
+    menuBuilder.currentHeadingLetter = 'A';
+    moveLibraryList(menuBuilder.libraryList, ListMove::end);
     addItem();
-    moveLibraryList(libraryList, ListMove::up);
+    moveLibraryList(menuBuilder.libraryList, ListMove::up);
     addItem();
     EXPECT_EQ(menuListItems(), (std::vector<TestItem>{{"Entry 65540", 'A'}, {"Entry 65539", 'A'}}));
     drawLibraryPane();
     EXPECT_EQ(headlessText(3, 19, 11), "Entry 65540");
     // Entry 4 carries the same 16-bit record number as the last one; it is
     // not taken for it.
-    libraryList.cursor = 4;
+    menuBuilder.libraryList.cursor = 4;
     removeItemByLibraryEntry();
-    EXPECT_EQ(menuList.size(), 2u);
-    libraryList.cursor = static_cast<int>(count) - 1;
+    EXPECT_EQ(menuBuilder.menuList.size(), 2u);
+    menuBuilder.libraryList.cursor = static_cast<int>(count) - 1;
     removeItemByLibraryEntry();
     EXPECT_EQ(menuListItems(), (std::vector<TestItem>{{"Entry 65539", 'A'}}));
 }

@@ -76,8 +76,8 @@ TEST_F(BuilderScreen, LeavingPutsTheScreenBackAndRefreshesTheStatusLine) {
     for (int row = 4; row <= 22; ++row) EXPECT_EQ(headlessRow(row), std::string(80, ' ')) << row;
     EXPECT_TRUE(isPlain(1, 21));
     EXPECT_NE(headlessRow(1).find("File: TEST (0K)"), std::string::npos) << headlessRow(1);
-    EXPECT_TRUE(menuList.empty());
-    EXPECT_EQ(libraryCount(libraryList), 0);
+    EXPECT_TRUE(menuBuilder.menuList.empty());
+    EXPECT_EQ(libraryCount(menuBuilder.libraryList), 0);
     EXPECT_EQ(MouseHideCount(), 0);
 }
 
@@ -250,7 +250,7 @@ TEST_F(BuilderScreen, DeletingTheLastItemGivesTheFocusBackAndTabThenDoesNothing)
     EXPECT_EQ(headlessRow(21).substr(8, 10), "Ins-Insert");
     EXPECT_EQ(libraryHighlight(), 6);
     for (int row = 6; row <= 19; ++row) EXPECT_EQ(menuRow(row), "") << row;
-    EXPECT_TRUE(menuList.empty());
+    EXPECT_TRUE(menuBuilder.menuList.empty());
 }
 
 TEST_F(BuilderScreen, DeleteInTheMenuPaneByKeyAndLegend) {
@@ -273,7 +273,7 @@ TEST_F(BuilderScreen, TwentyFiveItemsUnderOneHeadingAreShownWholeAndTakeNoMore) 
     EXPECT_EQ(menuRow(6), " Item 12");
     EXPECT_EQ(menuRow(19), " Item 25");
     EXPECT_EQ(highlightedRows(44), std::vector<int>{19});
-    EXPECT_EQ(menuList.size(), 25u);
+    EXPECT_EQ(menuBuilder.menuList.size(), 25u);
 }
 
 TEST_F(BuilderScreen, MenuPaneMovesByKeysRowsAndBorders) {
@@ -330,7 +330,7 @@ TEST_P(ItemShortcut, ChoosesALetterThatNoOtherItemUses) {
     writeMenu({{"Go to docs", 'A', c.initial}, {"Save", 'A', 1}, {"Exit", 'A', 0}, {"Other", 'B', 1}});
     writeLibrary("WP5", lib(1));
     EXPECT_EQ(runBuilder("<Tab> S " + c.steps), RunOutcome::waiting);
-    EXPECT_EQ(menuList.front().shortcut, c.stored);
+    EXPECT_EQ(menuBuilder.menuList.front().shortcut, c.stored);
     EXPECT_EQ(viewCursor()->shortcut, c.stored);
     EXPECT_EQ(headlessBells(), c.bells);
     EXPECT_EQ(headlessRow(22), std::string(80, ' '));
@@ -356,7 +356,7 @@ TEST_F(BuilderScreen, ShortcutPromptAndConflictMessage) {
               "            Press \x1B and \x1A to select the shortcut key, then press Enter          ");
     EXPECT_TRUE(isPlain(13, 22));
     EXPECT_TRUE(isPair(43, 6, componentWindowHighlighterShortcuts)) << "the candidate is shown at once";
-    EXPECT_EQ(menuList.front().shortcut, 0) << "nothing stored before Enter";
+    EXPECT_EQ(menuBuilder.menuList.front().shortcut, 0) << "nothing stored before Enter";
 
     restart();
     EXPECT_EQ(runBuilder("<Tab> S <Enter>"), RunOutcome::waiting);
@@ -384,7 +384,7 @@ TEST_F(BuilderScreen, ASingleItemTakesAnyLetter) {
     writeMenu({{"Go to docs", 'A', 0}, {"Gone", 'B', 1}});
     writeLibrary("WP5", lib(1));
     EXPECT_EQ(runBuilder("<Tab> S <Enter>"), RunOutcome::waiting);
-    EXPECT_EQ(menuList.front().shortcut, 1);
+    EXPECT_EQ(menuBuilder.menuList.front().shortcut, 1);
     EXPECT_EQ(headlessBells(), 0);
 }
 
@@ -512,7 +512,7 @@ TEST_F(BuilderScreen, CancelledLibraryPickerKeepsLibraryAndCursor) {
     writeLibrary("OTHER", {"Other"});
     EXPECT_EQ(runBuilder("<Down> l <Esc>"), RunOutcome::waiting);
     EXPECT_EQ(headlessText(14, 5, 14), " Library: WP5 ");
-    EXPECT_EQ(currentLibraryName, "WP5");
+    EXPECT_EQ(menuBuilder.currentLibraryName, "WP5");
     EXPECT_EQ(libraryRow(6), " Lib 1");
     EXPECT_EQ(libraryHighlight(), 7);
 }

@@ -196,7 +196,7 @@ TEST_F(PickerTest, OnlyNamesThatCanBeDataFilesAreListed) {
         if (e == "LIB") {
             EXPECT_EQ(pick("", false), "OK");
         } else {
-            EXPECT_EQ(pickerEntryName(pickerList.front()), "OK");
+            EXPECT_EQ(pickerEntryName(picker.entries.front()), "OK");
         }
     }
 }
@@ -219,11 +219,11 @@ TEST_F(PickerTest, OwnFilesAreNeverListed) {
     makeFiles({"VLSET.HGS", "VLSET.MNU", "VLSET.LIB", "VLSETX.HGS", "WP5ADV.HGS", "A.HGS", "WP5.LIB"});
     EXPECT_EQ(buildPickerList("HGS", "", false), 3);
     std::vector<std::string> names;
-    for (const PickerEntry& e : pickerList) names.push_back(pickerEntryName(e));
+    for (const PickerEntry& e : picker.entries) names.push_back(pickerEntryName(e));
     EXPECT_EQ(names, (std::vector<std::string>{"A", "VLSETX", "WP5ADV"}));
 
     EXPECT_EQ(buildPickerList("LIB", "", true), 2);
-    EXPECT_EQ(pickerEntryName(pickerList.back()), "<New>");
+    EXPECT_EQ(pickerEntryName(picker.entries.back()), "<New>");
 }
 
 TEST_F(PickerTest, NoFilesWaitsForAKeyAndFlushesIt) {
