@@ -40,7 +40,9 @@ TEST(SetupCommands, TheReadmeHasOneBuildAndRunAndOneTestCommandAndCiRunsTheTestO
     const std::string build = "tools/build-deps && cmake -S . -B build && cmake --build build -j\"$(nproc)\"";
     const std::vector<std::string> commands = readmeCommands();
     ASSERT_EQ(commands.size(), 2u);
-    EXPECT_EQ(commands[0], build + " && VLPATH=\"$PWD/build/demo\" build/bin/vlset");
+    EXPECT_EQ(
+        commands[0],
+        build + " && { [ -d menus ] || cp -r build/demo menus; } && VLPATH=\"$PWD/menus\" build/bin/vlset");
     EXPECT_EQ(commands[1], build + " && ctest --test-dir build --output-on-failure -j\"$(nproc)\"");
     const std::string ci = readText(fs::path(VL_SOURCE_DIR) / ".ci" / "run");
     EXPECT_NE(ci.find("\n" + commands[1] + "\n"), std::string::npos) << ci;
