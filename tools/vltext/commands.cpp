@@ -1,6 +1,7 @@
 // The three commands: dump, build and check.
 #include "tools/vltext/vltext.h"
 
+#include "datafiles/checks.h"
 #include "dos/dos.h"
 
 #include <algorithm>
@@ -353,11 +354,6 @@ void checkLength(Checker& c, std::size_t record, const CountedString<N>& field, 
                    " above its capacity " + std::to_string(N));
 }
 
-int upperLetter(std::string_view text, std::uint8_t shortcut) {
-    if (shortcut == 0 || shortcut > text.size()) return -1;
-    return std::toupper(static_cast<unsigned char>(text[shortcut - 1u]));
-}
-
 std::string letterText(int letter) {
     if (letter > 32 && letter < 127) return std::string(1, char(letter));
     constexpr char hex[] = "0123456789abcdef";
@@ -380,53 +376,60 @@ std::vector<Record> recordsOf(Checker& c, const std::vector<char>& bytes) {
     return records;
 }
 
-void checkHeadings(Checker& c, const std::vector<HeadingRecord>& headings) {
-    std::map<int, std::size_t> letters;
-    for (std::size_t k = 0; k < headings.size(); ++k) {
-        const HeadingRecord& h = headings[k];
-        checkLength(c, k + 1, h.text, "the heading");
-        const std::string_view text = h.text.view();
-        const int letter = upperLetter(text, h.shortcut);
-        if (letter >= 0) {
-            const auto [at, fresh] = letters.emplace(letter, k + 1);
-            if (!fresh)
-                report(c, k + 1,
-                       "shortcut letter " + letterText(letter) + " also used by heading " +
-                           std::to_string(at->second));
+// The menu problems of record k, in the order found, after its own.
+void reportMenuProblems(Checker& c, const std::vector<MenuProblem>& problems, std::size_t& next,
+                        std::size_t k, const std::string& headingFile, int headingCount) {
+    for (; next < problems.size() && problems[next].index == k; ++next) {
+        const MenuProblem& p = problems[next];
+        switch (p.kind) {
+        case MenuProblemKind::headingShortcutTwice:
+            report(c, k + 1,
+                   "shortcut letter " + letterText(p.shortcut) + " also used by heading " +
+                       std::to_string(p.other + 1));
+            break;
+        case MenuProblemKind::headingPastColumn79:
+            report(c, k + 1, "heading ends at column " + std::to_string(p.column) + ", beyond column 79");
+            break;
+        case MenuProblemKind::headingOverlapsNext:
+            report(c, k + 1, "heading ends at column " + std::to_string(p.column) + " and overlaps the next");
+            break;
+        case MenuProblemKind::itemWithoutHeading:
+            report(c, k + 1,
+                   "heading letter " + letterText(p.letter) + " has no heading in " + headingFile +
+                       (headingCount < 0 ? " (no such file)" : ""));
+            break;
+        case MenuProblemKind::moreThan20Items:
+            report(c, k + 1, "more than 20 items under heading " + letterText(p.letter));
+            break;
+        case MenuProblemKind::itemShortcutTwice:
+            report(c, k + 1,
+                   "shortcut letter " + letterText(p.shortcut) + " also used by record " +
+                       std::to_string(p.other + 1) + " of heading " + letterText(p.letter));
+            break;
         }
-        const int end = h.column + int(text.size()) - 1;
-        if (end > 79)
-            report(c, k + 1, "heading ends at column " + std::to_string(end) + ", beyond column 79");
-        if (k + 1 < headings.size() && end >= headings[k + 1].column)
-            report(c, k + 1, "heading ends at column " + std::to_string(end) + " and overlaps the next");
+    }
+}
+
+void checkHeadings(Checker& c, const std::vector<HeadingRecord>& headings) {
+    const std::vector<MenuProblem> problems = headingProblems(headings);
+    std::size_t next = 0;
+    for (std::size_t k = 0; k < headings.size(); ++k) {
+        checkLength(c, k + 1, headings[k].text, "the heading");
+        reportMenuProblems(c, problems, next, k, {}, 0);
     }
 }
 
 void checkItems(Checker& c, const std::vector<ItemRecord>& items, bool menu, const std::string& headingFile,
                 int headingCount) {
-    std::map<int, std::size_t> perHeading;
-    std::map<std::pair<int, int>, std::size_t> shortcuts;
+    const std::vector<MenuProblem> problems =
+        menu ? menuItemProblems(items, headingCount) : std::vector<MenuProblem>();
+    std::size_t next = 0;
     for (std::size_t k = 0; k < items.size(); ++k) {
         const ItemRecord& item = items[k];
         checkLength(c, k + 1, item.text, "the description");
         checkLength(c, k + 1, item.macro, "the action");
         for (const auto& line : item.referenceBox) checkLength(c, k + 1, line, "a reference box line");
-        if (!menu) continue;
-        const int letter = item.heading;
-        if (letter < 'A' || letter >= 'A' + headingCount)
-            report(c, k + 1,
-                   "heading letter " + letterText(letter) + " has no heading in " + headingFile +
-                       (headingCount < 0 ? " (no such file)" : ""));
-        if (++perHeading[letter] == 21)
-            report(c, k + 1, "more than 20 items under heading " + letterText(letter));
-        const int shortcut = upperLetter(item.text.view(), item.shortcut);
-        if (shortcut >= 0) {
-            const auto [at, fresh] = shortcuts.emplace(std::make_pair(letter, shortcut), k + 1);
-            if (!fresh)
-                report(c, k + 1,
-                       "shortcut letter " + letterText(shortcut) + " also used by record " +
-                           std::to_string(at->second) + " of heading " + letterText(letter));
-        }
+        reportMenuProblems(c, problems, next, k, headingFile, headingCount);
     }
 }
 
