@@ -53,24 +53,33 @@ void writeHeading(const HeadingTableEntry& entry, ScreenComponent textPair, Scre
 void layOut(HeadingTableEntry& entry) {
     std::size_t longest = 0;
     for (const MenuItem& item : entry.items) longest = std::max(longest, item.displayText.size());
-    for (MenuItem& item : entry.items) {
-        item.displayText.resize(longest, ' ');
-        item.displayText.append(4, ' ');
-        item.displayText = cut(item.displayText, 39);
-    }
-    int right = entry.barColumn + static_cast<int>(longest) + 4;
-    int left = entry.barColumn + 1;
+    for (MenuItem& item : entry.items) padPullDownText(item.displayText, longest);
+    const PullDownColumns columns = pullDownColumns(entry.barColumn, longest);
+    entry.pullDownLeft = static_cast<std::uint8_t>(columns.left);
+    entry.pullDownRight = static_cast<std::uint8_t>(columns.right);
+    int bottom = static_cast<int>(entry.items.size()) + 2;
+    entry.window = createComponentWindow(columns.left, 3, columns.right, bottom);
+}
+
+}  // namespace
+
+std::string pullDownText(std::string_view text) { return cut(" " + EditString(text, editTrailing), 39); }
+
+void padPullDownText(std::string& text, std::size_t longest) {
+    text.resize(longest, ' ');
+    text.append(4, ' ');
+    text = cut(text, 39);
+}
+
+PullDownColumns pullDownColumns(int barColumn, std::size_t longest) {
+    int right = barColumn + static_cast<int>(longest) + 4;
+    int left = barColumn + 1;
     while (right >= screenColumns) {
         --right;
         --left;
     }
-    entry.pullDownLeft = static_cast<std::uint8_t>(left);
-    entry.pullDownRight = static_cast<std::uint8_t>(right);
-    int bottom = static_cast<int>(entry.items.size()) + 2;
-    entry.window = createComponentWindow(left, 3, right, bottom);
+    return {left, right};
 }
-
-}  // namespace
 
 void loadMenu(std::string_view prefix) {
     headingTable = HeadingTable{};
@@ -97,7 +106,7 @@ void loadMenu(std::string_view prefix) {
             readRecord(file, k, &record);
             MenuItem item;
             item.recordNumber = static_cast<std::uint16_t>(k);
-            item.displayText = cut(" " + EditString(record.text.str(), editTrailing), 39);
+            item.displayText = pullDownText(record.text.view());
             item.command = record.macro.str();
             item.shortcut = record.shortcut;
             item.headingLetter = record.heading;

@@ -39,6 +39,18 @@ struct HeadingTable {
 extern HeadingTable headingTable;
 void resetMenuEngine();
 
+// How a pull-down shows an item (here and in the preview of a menu set): a
+// blank and the text without trailing blanks, cut to 39; then, once the
+// longest of its heading is known, blanks to that length and 4 more, cut to 39.
+std::string pullDownText(std::string_view text);
+void padPullDownText(std::string& text, std::size_t longest);
+// The interior columns of the pull-down under a heading at barColumn: one
+// right of the heading, moved left until the right border fits on column 80.
+struct PullDownColumns {
+    int left, right;
+};
+PullDownColumns pullDownColumns(int barColumn, std::size_t longest);
+
 // Reads prefix + ".HGS" and prefix + ".MNU" and lays out the pull-downs.
 void loadMenu(std::string_view prefix);
 
