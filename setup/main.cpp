@@ -1,6 +1,11 @@
 #include "common/information.h"
 #include "dos/dos.h"
+#include "setup/preview/preview.h"
 #include "setup/state.h"
+
+#include <cstdio>
+#include <string>
+#include <string_view>
 
 constexpr std::string_view helpAfterUsage =
     "\n"
@@ -8,6 +13,9 @@ constexpr std::string_view helpAfterUsage =
     "settings (VL.SET) in the data directory named by VLPATH.\n"
     "\n"
     "  /M         monochrome colours\n"
+    "  --preview NAME  shows the menu set NAME as the resident menu program\n"
+    "             pops it up, in the colours of VL.SET, and ends when it is\n"
+    "             left (Esc); nothing is written\n"
     "  --help     this text\n"
     "  --version  the version\n";
 
@@ -15,6 +23,13 @@ int main(int argc, char** argv) {
     const std::string help = std::string(vlsetUsage) + std::string(helpAfterUsage);
     if (answerInformationRequest(argc, argv, "vlset", help)) return 0;
     try {
+        if (argc > 1 && std::string_view(argv[1]) == "--preview") {
+            if (argc != 3) {
+                std::fputs(std::string(vlsetUsage).c_str(), stderr);
+                return 2;
+            }
+            runPreviewSequence(argc, argv);
+        }
         runMainSequence(argc, argv);
     } catch (...) {
         return programExitCode();

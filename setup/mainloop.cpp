@@ -5,6 +5,7 @@
 #include "setup/builder/builder.h"
 #include "setup/headings/headings.h"
 #include "setup/library/library.h"
+#include "setup/preview/preview.h"
 
 #include "datafiles/datafiles.h"
 #include "dos/dos.h"
@@ -35,6 +36,7 @@ enum class CommandScreen {
     build,
     headings,
     library,
+    preview,
 };
 
 struct CommandEntry {
@@ -57,6 +59,7 @@ constexpr std::array commandTable{
     CommandEntry{"B_BUILD", CommandMode::closeFirst, CommandScreen::build},
     CommandEntry{"B_HEAD", CommandMode::closeFirst, CommandScreen::headings},
     CommandEntry{"B_LIBRARY", CommandMode::closeFirst, CommandScreen::library},
+    CommandEntry{"B_PREVIEW", CommandMode::closeFirst, CommandScreen::preview},
 };
 
 const CommandEntry* findCommand(std::string_view command) {
@@ -97,6 +100,9 @@ std::uint8_t runCommandScreen(CommandScreen screen) {
         return 0;
     case CommandScreen::library:
         runLibraryEditor();
+        return 0;
+    case CommandScreen::preview:
+        previewMenuSet(currentMenuSet);
         return 0;
     }
     return 0;

@@ -98,7 +98,39 @@ void takeColours(const ColourTable& table) {
     }
 }
 
+// From the settings read: the current menu set, the colours and the data
+// directory.
+void takeSettings(const std::string& pathValue, bool monochromeSwitch) {
+    currentMenuSet = settings.defaultMenuSet.str();
+    if (currentMenuSet.size() > menuSetCapacity) currentMenuSet.resize(menuSetCapacity);
+    currentMenuSet = usableMenuSetName(currentMenuSet) ? fileNameWithoutBlanks(currentMenuSet) : "WP5ADV";
+    takeColours(ColourTable{settings.foreground, settings.background});
+    if (isFontAttributeMode(settings.displayMode) || monochromeSwitch) {
+        takeColours(monochromeSet);
+    }
+
+    dataDirectory = directoryFromLocation(settings.filesLocation.str());
+    if (!pathValue.empty()) dataDirectory = directoryFromPath(pathValue);
+}
+
 }  // namespace
+
+bool isMenuSetName(const std::string& name) { return usableMenuSetName(name); }
+
+void runStartupWithoutWriting() {
+    InitConsole();
+    refuseUnknownAdapter();
+    const std::string pathValue = GetEnvironmentValue("VLPATH");
+    dataDirectory = directoryFromPath(pathValue);
+    settingsFile = dataDirectory + "VL.SET";
+    // A missing VL.SET is not created: its defaults are held in memory.
+    if (FileExists(settingsFile)) {
+        loadSettings(settingsFile, settings);
+    } else {
+        settings = defaultSettings(AdapterPresence(), "WP5ADV");
+    }
+    takeSettings(pathValue, false);
+}
 
 bool isOwnMenuSet(std::string_view name) {
     constexpr std::string_view own = "VLSET";
@@ -124,20 +156,10 @@ void runStartup(int argc, const char* const* argv) {
     else
         loadSettings(settingsFile, settings);
 
-    currentMenuSet = settings.defaultMenuSet.str();
-    if (currentMenuSet.size() > menuSetCapacity) currentMenuSet.resize(menuSetCapacity);
-    currentMenuSet = usableMenuSetName(currentMenuSet) ? fileNameWithoutBlanks(currentMenuSet) : "WP5ADV";
-    takeColours(ColourTable{settings.foreground, settings.background});
-
     bool monochromeSwitch = argc > 1 && argv[1] != nullptr &&
                             (std::strcmp(argv[1], "/M") == 0 || std::strcmp(argv[1], "/m") == 0);
-    if (isFontAttributeMode(settings.displayMode) || monochromeSwitch) {
-        takeColours(monochromeSet);
-    }
-
     const std::string settingsDirectory = dataDirectory;
-    dataDirectory = directoryFromLocation(settings.filesLocation.str());
-    if (!pathValue.empty()) dataDirectory = directoryFromPath(pathValue);
+    takeSettings(pathValue, monochromeSwitch);
 
     std::string missing;
     if (!FileExists(dataDirectory + "VLSET.MNU")) {

@@ -34,7 +34,7 @@ bool validMacro(const std::string& macro) {
     return true;
 }
 
-TEST(DemoData, VlsetMenuCarriesTheTwelveCommandWordsUnderTheirHeadings) {
+TEST(DemoData, VlsetMenuCarriesTheThirteenCommandWordsUnderTheirHeadings) {
     std::vector<HeadingRecord> headings = readHeadings(demoFile("VLSET.HGS"));
     ASSERT_EQ(headings.size(), 4u);
     EXPECT_EQ(headings[0].column, 1);
@@ -42,12 +42,12 @@ TEST(DemoData, VlsetMenuCarriesTheTwelveCommandWordsUnderTheirHeadings) {
     std::map<std::string, char> headingOf;
     for (const ItemNode& item : items) headingOf[item.macro] = static_cast<char>(item.heading);
     const std::map<std::string, char> expected = {
-        {"A_LOAD", 'A'},    {"A_NEW", 'A'},     {"A_DELETE", 'A'},  {"B_BUILD", 'B'},
-        {"B_HEAD", 'B'},    {"B_LIBRARY", 'B'}, {"C_DEFAULT", 'C'}, {"C_LOCATION", 'C'},
-        {"C_ADAPTER", 'C'}, {"C_COLORS", 'C'},  {"C_HOTKEYS", 'C'}, {"C_MOUSE", 'C'},
+        {"A_LOAD", 'A'},    {"A_NEW", 'A'},     {"A_DELETE", 'A'},  {"B_BUILD", 'B'},    {"B_HEAD", 'B'},
+        {"B_LIBRARY", 'B'}, {"B_PREVIEW", 'B'}, {"C_DEFAULT", 'C'}, {"C_LOCATION", 'C'}, {"C_ADAPTER", 'C'},
+        {"C_COLORS", 'C'},  {"C_HOTKEYS", 'C'}, {"C_MOUSE", 'C'},
     };
     EXPECT_EQ(headingOf, expected);
-    EXPECT_EQ(items.size(), 12u);
+    EXPECT_EQ(items.size(), 13u);
 }
 
 TEST(DemoData, MenuSetsKeepTheirLayoutAndShortcutRules) {

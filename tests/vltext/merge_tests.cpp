@@ -182,6 +182,6 @@ INSTANTIATE_TEST_SUITE_P(
                   "Velmora = Alt-W\n", false},
         MergeCase{"OneHeadingTwice", "WP5ADV.HGS", "heading ~File\n", "heading ~Files\n", "heading ~File\n",
                   "heading F~ile\n", false}),
-    [](const ::testing::TestParamInfo<MergeCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<MergeCase>& param) { return std::string(param.param.name); });
 
 }  // namespace
