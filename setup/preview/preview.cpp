@@ -439,7 +439,7 @@ void previewMenuSet(std::string_view name) {
 
     PointerArea area;
     for (;;) {
-        const PollEvent event = waitForInput(&area);
+        const PollEvent event = pollInput(&area);
         bool changed = event.pointed && pointAt(view, event.column, event.row);
         bool leave = false;
         switch (event.kind) {

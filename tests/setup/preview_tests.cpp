@@ -1,0 +1,364 @@
+// The preview of a menu set: the bar, the pull-down, the reference box and
+// the problems, drawn in VL.SET's colours; moving with keys and the mouse;
+// leaving puts the screen back and writes nothing.
+//
+// The set TRIO: Edit (column 1, 22 items, Cut and Copy both on C), Blank
+// (column 10, no items) and Tools (column 66, whose pull-down would pass
+// column 80).
+#include "mainloop_fixture.h"
+
+#include "datafiles/datafiles.h"
+#include "setup/preview/preview.h"
+
+#include <map>
+
+namespace {
+
+constexpr std::string_view spell = "Spell Check Whole Document";  // Tools' longest item
+
+struct PreviewTest : SetupRun {
+    SettingsRecord record;
+
+    void SetUp() override {
+        SetupRun::SetUp();
+        dataDirectory = data.string() + "\\";
+        // The record's colours differ from the Setup Utility's own pairs,
+        // which stay light grey on black.
+        record = distinctColourSettings();
+        settings = record;
+        for (std::size_t k = 1; k <= 10; ++k) colourPair[k] = ColourPair{7, 0};
+        MouseReset();
+        MouseShow();
+
+        std::vector<HeadingRecord> headings(3);
+        const std::pair<const char*, int> bar[] = {{"Edit", 1}, {"Blank", 10}, {"Tools", 66}};
+        for (std::size_t h = 0; h < 3; ++h) {
+            headings[h].text.assign(bar[h].first);
+            headings[h].column = static_cast<std::uint8_t>(bar[h].second);
+            headings[h].shortcut = 1;
+        }
+        writeHeadings(data.string() + "/TRIO.HGS", headings);
+        ItemList items;
+        for (int k = 1; k <= 22; ++k) {
+            const std::string text = k == 1 ? "Cut" : k == 2 ? "Copy" : "Item " + std::to_string(k);
+            items.push_back(item(text, k <= 2 ? 1 : 0, 'A', k == 1 ? "CUT" : "M" + std::to_string(k)));
+        }
+        items.back().referenceBox[0] = "The last one.";
+        // Tools' items between Edit's, as a file may hold them.
+        auto tools = items.begin();
+        std::advance(tools, 3);
+        ItemNode spellItem = item(std::string(spell), 1, 'C', "|s");
+        spellItem.referenceBox = {"Checks the spelling.", "", "", "", "Line five."};
+        items.insert(tools, spellItem);
+        items.insert(tools, item("Thesaurus", 2, 'C', "ACTIVATE"));
+        writeMenuFile(data.string() + "/TRIO.MNU", items);
+
+        ItemList library{item("Spell Checker", 0, '*', "|s")};
+        writeLibraryFile(data.string() + "/WP5.LIB", library);
+    }
+
+    static ItemNode item(const std::string& text, int shortcut, char heading, const std::string& macro) {
+        ItemNode node;
+        node.displayText = " " + text;
+        node.displayText.resize(39, ' ');
+        node.shortcut = static_cast<std::uint8_t>(shortcut);
+        node.heading = static_cast<std::uint8_t>(heading);
+        node.macro = macro;
+        return node;
+    }
+
+    // The preview with the script queued so far: how it ended.
+    RunOutcome runPreview() {
+        return runScripted([] { previewMenuSet("TRIO"); }).outcome;
+    }
+
+    // The record's colours of a component, or the monochrome set's.
+    ColourPair colours(int component) const {
+        return ColourPair{record.foreground[static_cast<std::size_t>(component - 1)],
+                          record.background[static_cast<std::size_t>(component - 1)]};
+    }
+    // Text at a position, every cell of it in the component's colours.
+    void expectCells(int column, int row, std::string_view text, int component) const {
+        const ColourPair pair = colours(component);
+        EXPECT_EQ(headlessText(column, row, static_cast<int>(text.size())), text)
+            << "at " << column << "," << row;
+        for (int i = 0; i < static_cast<int>(text.size()); ++i) {
+            EXPECT_EQ(headlessForeground(column + i, row), pair.foreground)
+                << "column " << column + i << ", row " << row << ", component " << component;
+            EXPECT_EQ(headlessBackground(column + i, row), pair.background)
+                << "column " << column + i << ", row " << row << ", component " << component;
+        }
+    }
+    // The row of the highlighted item in the open pull-down, 0 when none.
+    int highlightedRow(int left) const {
+        int found = 0;
+        for (int row = 3; row <= 14; ++row) {
+            if (headlessForeground(left, row) == colours(componentWindowHighlighter).foreground &&
+                headlessBackground(left, row) == colours(componentWindowHighlighter).background)
+                found = found == 0 ? row : -1;
+        }
+        return found;
+    }
+    // The heading drawn in the heading highlighter's colours: its column.
+    int selectedColumn() const {
+        for (int column : {1, 10, 66})
+            if (headlessBackground(column + 1, 1) == colours(componentHeadingHighlighter).background &&
+                headlessForeground(column + 1, 1) == colours(componentHeadingHighlighter).foreground)
+                return column;
+        return 0;
+    }
+};
+
+std::string mark() { return std::string(1, static_cast<char>(problemMark)); }
+
+TEST_F(PreviewTest, TheSetIsDrawnCellByCellInTheRecordsColours) {
+    EXPECT_EQ(runPreview(), RunOutcome::waiting);
+    // The bar: Edit selected, the others plain, the rest of the bar blank.
+    expectCells(1, 1, "E", componentHeadingHighlighterShortcuts);
+    expectCells(2, 1, "dit", componentHeadingHighlighter);
+    expectCells(5, 1, std::string(5, ' '), componentHeadingBar);
+    expectCells(10, 1, "B", componentHeadingShortcuts);
+    expectCells(11, 1, "lank", componentHeadings);
+    expectCells(16, 1, std::string(50, ' '), componentHeadingBar);
+    expectCells(66, 1, "T", componentHeadingShortcuts);
+    expectCells(67, 1, "ools", componentHeadings);
+    expectCells(71, 1, std::string(10, ' '), componentHeadingBar);
+    // Edit's pull-down: " Item 22" is the longest text (8), 4 blanks more.
+    expectCells(1, 2, "\xC9" + std::string(12, '\xCD') + "\xBB", componentWindowFrame);
+    expectCells(15, 2, std::string(66, '\xDF'), componentHeadingBar);
+    expectCells(1, 3, "\xBA", componentWindowFrame);
+    expectCells(2, 3, " ", componentWindowHighlighter);
+    expectCells(3, 3, "C", componentWindowHighlighterShortcuts);
+    expectCells(4, 3, "ut      ", componentWindowHighlighter);
+    expectCells(12, 3, mark(), componentWindowHighlighter);  // C twice under Edit
+    expectCells(13, 3, " ", componentWindowHighlighter);
+    expectCells(14, 3, "\xBA", componentWindowFrame);
+    expectCells(2, 4, " ", componentWindowInterior);
+    expectCells(3, 4, "C", componentWindowShortcuts);
+    expectCells(4, 4, "opy    ", componentWindowInterior);
+    expectCells(12, 4, mark(), componentWindowInterior);
+    expectCells(2, 5, " Item 3    ", componentWindowInterior);
+    expectCells(2, 14, " Item 12    ", componentWindowInterior);
+    // Twelve rows of 22: the rest scrolls, as the arrow on the border says.
+    expectCells(1, 15, "\xC8" + std::string(11, '\xCD') + "\x19\xBC", componentWindowFrame);
+    // The reference box, the action, the problems, the status line.
+    expectCells(2, 16, "\xC9\xCD Reference Box \xCD", componentWindowFrame);
+    expectCells(3, 17, std::string(76, ' '), componentWindowInterior);
+    EXPECT_EQ(headlessText(1, 23, 30), " Action: macro file CUT       ");
+    EXPECT_EQ(headlessRow(24), std::string(" ") + mark() +
+                                   " shortcut C twice under Edit; 22 items under Edit (20 at most)" +
+                                   std::string(16, ' '));
+    EXPECT_EQ(headlessText(1, 25, 21), "Alt-A opens this menu");
+    EXPECT_EQ(headlessForeground(1, 25), 7);
+    EXPECT_EQ(headlessBackground(1, 25), 0);
+}
+
+TEST_F(PreviewTest, APullDownThatWouldPassColumn80MovesLeftToFit) {
+    script("<Left>");
+    EXPECT_EQ(runPreview(), RunOutcome::waiting);
+    expectCells(66, 1, "T", componentHeadingHighlighterShortcuts);
+    // " Spell Check Whole Document" and 4 blanks: interior 49 to 79.
+    const int left = 79 - static_cast<int>(spell.size()) - 4;
+    expectCells(left - 1, 2, "\xC9", componentWindowFrame);
+    expectCells(80, 2, "\xBB", componentWindowFrame);
+    expectCells(left, 3, " ", componentWindowHighlighter);
+    expectCells(left + 1, 3, "S", componentWindowHighlighterShortcuts);
+    expectCells(left + 2, 3, std::string(spell.substr(1)) + "    ", componentWindowHighlighter);
+    expectCells(left, 4, " T", componentWindowInterior);
+    expectCells(left + 2, 4, "h", componentWindowShortcuts);
+    expectCells(left - 1, 5, "\xC8", componentWindowFrame);
+    expectCells(3, 17, "Checks the spelling.", componentWindowInterior);
+    expectCells(3, 21, "Line five.", componentWindowInterior);
+    EXPECT_EQ(headlessRow(23).rfind(" Action: built-in code |s (Spell Checker) ", 0), 0u) << headlessRow(23);
+}
+
+struct MoveCase {
+    const char* steps;
+    int heading;      // column of the selected heading
+    int highlighted;  // row of the highlighted item (0: no pull-down)
+    const char* firstShown;
+};
+
+TEST_F(PreviewTest, KeysAndTheMouseMoveAsInTheResidentMenus) {
+    const MoveCase cases[] = {
+        {"<Down>", 1, 4, " Cut"},
+        {"<Down> <Up>", 1, 3, " Cut"},
+        {"<Up>", 1, 14, " Item 11"},  // wraps to the last, scrolled into view
+        {"<End> <Down>", 1, 3, " Cut"},
+        {"<End> <Home>", 1, 3, " Cut"},
+        {"<Right>", 10, 0, ""},
+        {"<Right> <Right> <Right>", 1, 3, " Cut"},
+        {"<Left> <Down>", 66, 4, " Spell"},
+        {"<Left> <Down> <Down>", 66, 3, " Spell"},
+        {"t", 66, 3, " Spell"},
+        {"c", 1, 3, " Cut"},
+        {"<Down> c", 1, 3, " Cut"},  // the first of the two C items
+        {"b", 10, 0, ""},
+        {"<Left> h", 66, 4, " Spell"},  // an item's letter before a heading's
+        {"x <F1> <Enter>", 1, 3, " Cut"},
+        {"move:12,1", 10, 0, ""},
+        {"move:70,1", 66, 3, " Spell"},
+        {"move:4,6", 1, 6, " Cut"},
+        {"move:30,6", 1, 3, " Cut"},  // beside the pull-down
+        {"click:68,1", 66, 3, " Spell"},
+        {"click:5,9", 1, 9, " Cut"},
+        {"click:5,15", 1, 14, " Copy"},          // the lower border scrolls one on
+        {"click:5,15 click:5,2", 1, 3, " Cut"},  // and the upper one back
+        {"wheeldown:40,20 wheeldown:40,20", 1, 5, " Cut"},
+        {"wheelup:40,20", 1, 14, " Item 11"},
+        {"both:40,20", 1, 3, " Cut"},
+    };
+    for (const MoveCase& c : cases) {
+        SCOPED_TRACE(c.steps);
+        freshConsole();
+        script(c.steps);
+        ASSERT_EQ(runPreview(), RunOutcome::waiting);
+        EXPECT_EQ(selectedColumn(), c.heading);
+        if (c.highlighted == 0) {
+            EXPECT_EQ(headlessText(1, 23, 29), " No items under this heading.");
+            EXPECT_EQ(headlessChar(11, 2), 0xDF);  // no box under Blank
+            continue;
+        }
+        const int left = c.heading == 66 ? 79 - static_cast<int>(spell.size()) - 4 : 2;
+        EXPECT_EQ(highlightedRow(left), c.highlighted);
+        EXPECT_EQ(headlessText(left, 3, static_cast<int>(std::string_view(c.firstShown).size())),
+                  c.firstShown);
+    }
+}
+
+TEST_F(PreviewTest, TheItemsPastTheTwentiethAreMarkedWhereTheyAre) {
+    script("<End>");
+    EXPECT_EQ(runPreview(), RunOutcome::waiting);
+    // Items 11 to 22 are shown; 21 and 22 carry the mark, 20 does not.
+    EXPECT_EQ(headlessText(2, 12, 11), " Item 20   ");
+    EXPECT_EQ(headlessText(2, 13, 12), " Item 21  " + mark() + " ");
+    EXPECT_EQ(headlessText(2, 14, 12), " Item 22  " + mark() + " ");
+    EXPECT_EQ(headlessChar(13, 2), 0x18);  // more above
+    EXPECT_EQ(headlessText(3, 17, 13), "The last one.");
+}
+
+TEST_F(PreviewTest, HeadingProblemsAreMarkedOnTheBar) {
+    std::vector<HeadingRecord> headings = readHeadings(data.string() + "/TRIO.HGS");
+    headings[0].text.assign("Tabulate");  // T, as Takeover has
+    headings[2].text.assign("Takeover");
+    headings[2].column = 75;  // ends at 82
+    writeHeadings(data.string() + "/TRIO.HGS", headings);
+    EXPECT_EQ(runPreview(), RunOutcome::waiting);
+    EXPECT_EQ(headlessText(9, 1, 1), mark());   // after Tabulate
+    EXPECT_EQ(headlessText(15, 1, 1), " ");     // Blank has none
+    EXPECT_EQ(headlessText(80, 1, 1), mark());  // Takeover runs off the screen
+    const std::string problems = headlessRow(24);
+    EXPECT_NE(problems.find("shortcut T twice on the bar; Takeover ends at column 82"), std::string::npos)
+        << problems;
+}
+
+TEST_F(PreviewTest, ItemsUnderALetterWithoutHeadingAreCountedInTheLine) {
+    ItemList items = readItemFile(data.string() + "/TRIO.MNU");
+    items.resize(3);  // Cut, Copy, Spell
+    items.push_back(item("Lost", 1, 'G', "LOST"));
+    items.push_back(item("Found", 1, 'G', "FOUND"));
+    writeMenuFile(data.string() + "/TRIO.MNU", items);
+    EXPECT_EQ(runPreview(), RunOutcome::waiting);
+    EXPECT_EQ(headlessRow(24), " " + mark() +
+                                   " shortcut C twice under Edit; 2 items under G, which has no heading" +
+                                   std::string(11, ' '));
+}
+
+TEST_F(PreviewTest, AClashFreeSetSaysSo) {
+    ItemList items = readItemFile(data.string() + "/TRIO.MNU");
+    items.resize(2);
+    items.back().shortcut = 2;  // C~opy
+    writeMenuFile(data.string() + "/TRIO.MNU", items);
+    EXPECT_EQ(runPreview(), RunOutcome::waiting);
+    EXPECT_EQ(headlessText(1, 24, 20), " No problems found. ");
+    EXPECT_EQ(headlessText(2, 3, 10), " Cut     \xBA");
+}
+
+TEST_F(PreviewTest, LeavingPutsTheScreenBackAndWritesNothing) {
+    const char* leaves[] = {"<Esc>", "<Right> <Right> <Down> <Esc>", "click:70,1 <End> rclick:40,20"};
+    for (const char* steps : leaves) {
+        SCOPED_TRACE(steps);
+        freshConsole();
+        for (int row = 1; row <= 25; ++row)
+            WriteAt(1, row, row % 16, row % 8, std::string(80, char('a' + row)));
+        const std::string before = headlessScreen();
+        std::map<std::string, std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(data))
+            files[entry.path().filename().string()] = readBytes(entry.path());
+        script(steps);
+        EXPECT_EQ(runPreview(), RunOutcome::finished);
+        EXPECT_EQ(headlessScreen(), before);
+        for (int column : {1, 40, 80}) EXPECT_EQ(headlessForeground(column, 5), 5);
+        std::map<std::string, std::string> after;
+        for (const auto& entry : std::filesystem::directory_iterator(data))
+            after[entry.path().filename().string()] = readBytes(entry.path());
+        EXPECT_EQ(after, files);
+    }
+}
+
+TEST_F(PreviewTest, TheFontModesShowTheMonochromeSet) {
+    settings.displayMode = 4;
+    record.foreground = monochromeSet.foreground;
+    record.background = monochromeSet.background;
+    EXPECT_EQ(runPreview(), RunOutcome::waiting);
+    expectCells(2, 1, "dit", componentHeadingHighlighter);
+    expectCells(3, 3, "C", componentWindowHighlighterShortcuts);
+    expectCells(1, 2, "\xC9", componentWindowFrame);
+}
+
+// From the bar: Build, "Preview Menu Set" on the current menu set; the
+// pull-down is closed first and the bar comes back as it was.
+TEST_F(PreviewTest, TheBuildPullDownOpensItOnTheCurrentSet) {
+    copyOwnMenu();
+    ItemList items = readItemFile(data.string() + "/TRIO.MNU");
+    writeHeadings(data.string() + "/WP5ADV.HGS", readHeadings(data.string() + "/TRIO.HGS"));
+    writeMenuFile(data.string() + "/WP5ADV.MNU", items);
+    writeSettings(record);
+    resetProgramState();
+    script("b p");
+    runProgram();
+    ASSERT_FALSE(ended);
+    EXPECT_EQ(headlessText(1, 25, 21), "Alt-A opens this menu");
+    EXPECT_EQ(headlessText(2, 1, 3), "dit");
+    EXPECT_EQ(headlessText(3, 3, 3), "Cut");
+
+    resetProgramState();
+    script("b p <Esc>");
+    runProgram();
+    ASSERT_FALSE(ended);
+    EXPECT_EQ(headingTable.current, 2);
+    EXPECT_EQ(selectedHeading(), 2);
+    EXPECT_EQ(openPullDown(), 0);
+    EXPECT_NE(headlessRow(25).find("Setup Utility"), std::string::npos);
+}
+
+// vlset --preview NAME: the same view, then the end of the program; nothing
+// written, no VL.SET made, the resident copy left alone.
+TEST_F(PreviewTest, TheCommandLineOpensItAndEndsWhenItIsLeft) {
+    struct Case {
+        const char* name;
+        int exitCode;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"trio", 0, ""},
+        {"NOSUCH", 1, "vlset: no menu set NOSUCH (NOSUCH.HGS, NOSUCH.MNU) in "},
+        {"../TRIO", 2, "vlset: \"../TRIO\" is no menu set name"},
+        {"TOOLONGNAME", 2, "is no menu set name"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(data / "VL.SET");
+        resetProgramState();
+        script("<Down> <Esc>");
+        const char* argv[] = {"vlset", "--preview", c.name, nullptr};
+        EXPECT_EQ(exitCodeOf([&] { runPreviewSequence(3, argv); }), c.exitCode);
+        EXPECT_NE(headlessStandardError().find(c.message), std::string::npos) << headlessStandardError();
+        EXPECT_FALSE(std::filesystem::exists(data / "VL.SET"));
+        if (c.exitCode == 0) {
+            EXPECT_EQ(headlessScriptLeft(), 0u);
+        }
+    }
+}
+
+}  // namespace
