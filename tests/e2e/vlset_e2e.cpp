@@ -538,3 +538,32 @@ TEST_F(VlsetEndToEnd, OneMovementHighlightsTheRowUnderThePointer) {
 }
 
 }  // namespace
+
+// vlset --preview: the demo's WP5ADV as it pops up, moved through with keys
+// and the mouse, left with Esc; no VL.SET is made and nothing else changes.
+TEST_F(VlsetEndToEnd, PreviewFromTheCommandLineShowsTheSetAndWritesNothing) {
+    const auto before = std::filesystem::last_write_time(directory / "WP5ADV.MNU");
+    TmuxSession session = start("before=$(stty -g); " + shellQuote(vlsetProgram()) +
+                                " --preview wp5adv; status=$?; [ \"$(stty -g)\" = \"$before\" ] && "
+                                "echo tty-restored; echo exit-status-$status");
+    ASSERT_TRUE(session.started());
+    ASSERT_TRUE(session.waitFor("Alt-A opens this menu")) << session.capture();
+    EXPECT_EQ(session.row(1).rfind("File   Edit   Format   Font   Tools   Print", 0), 0u) << session.row(1);
+    EXPECT_NE(session.capture().find("No problems found."), std::string::npos) << session.capture();
+
+    session.sendKeys({"Right"});
+    ASSERT_TRUE(session.waitFor("Block On/Off")) << session.capture();
+    session.sendKeys({"End"});
+    ASSERT_TRUE(session.waitFor("\xE2\x86\x91")) << session.capture();  // scrolled: the arrow up
+    session.click(33, 1);                                               // Tools
+    ASSERT_TRUE(session.waitForGone("Block On/Off")) << session.capture();
+
+    session.sendKeys({"Escape"});
+    std::optional<int> status = session.waitForExit();
+    ASSERT_TRUE(status.has_value()) << session.capture();
+    const std::string shown = session.capture();
+    EXPECT_NE(shown.find("tty-restored"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("exit-status-0"), std::string::npos) << shown;
+    EXPECT_FALSE(std::filesystem::exists(directory / "VL.SET"));
+    EXPECT_EQ(std::filesystem::last_write_time(directory / "WP5ADV.MNU"), before);
+}
