@@ -47,6 +47,10 @@ TEST(SetupCommands, TheReadmeHasOneBuildAndRunAndOneTestCommandAndCiRunsTheTestO
     const std::string ci = readText(fs::path(VL_SOURCE_DIR) / ".ci" / "run");
     EXPECT_NE(ci.find("\n" + commands[1] + "\n"), std::string::npos) << ci;
     EXPECT_NE(ci.find("cd \"$(dirname \"$0\")/..\""), std::string::npos) << "from the repository root";
+    // Then the sanitizer build, which the README tells how to run by hand.
+    EXPECT_NE(ci.find("\n" + commands[1] + "\ntools/sanitize\n"), std::string::npos) << ci;
+    EXPECT_NE(readText(fs::path(VL_SOURCE_DIR) / "README.md").find("\n    tools/sanitize\n"),
+              std::string::npos);
 }
 
 struct PackageStep : ::testing::Test {
@@ -83,7 +87,7 @@ struct PackageStep : ::testing::Test {
     std::string log() const { return readText(directory / "log"); }
 };
 
-const std::string packages = "cmake g++ libgtest-dev libvterm-dev tmux clang-format";
+const std::string packages = "cmake g++ clang libgtest-dev libvterm-dev tmux clang-format";
 
 TEST_F(PackageStep, RootWithoutSudoRunsAptGetItself) {
     EXPECT_EQ(run("0", false), 0) << readText(directory / "err");
