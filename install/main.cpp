@@ -11,7 +11,19 @@ constexpr std::string_view help =
     "\n"
     "  /M         the monochrome palette\n"
     "  --help     this text\n"
-    "  --version  the version\n";
+    "  --version  the version\n"
+    "\n"
+    "Environment:\n"
+    "  VLDRIVE_<X>      the host directory that stands for DOS drive X:; every drive\n"
+    "                   the answers name must be mapped, e.g. VLDRIVE_A=~/disks/a\n"
+    "                   (a link re-pointed at each disk) and VLDRIVE_C=~/dosc\n"
+    "  VLADAPTER        the adapters the new VL.SET is made for: VGA, EGA, CGA,\n"
+    "                   MCGA, MDA, HERCULES (comma separated) or NONE\n"
+    "  NO_COLOR         show the screen without colours\n"
+    "  TERM, ESCDELAY   the terminal, and how long (ms) to wait after Esc\n"
+    "\n"
+    "Ctrl-Z suspends, Ctrl-C ends (exit status 130). A worked example is in\n"
+    "vlinst(1).\n";
 
 int main(int argc, char** argv) {
     if (answerInformationRequest(argc, argv, "vlinst", help)) return 0;

@@ -17,7 +17,20 @@ constexpr std::string_view helpAfterUsage =
     "             pops it up, in the colours of VL.SET, and ends when it is\n"
     "             left (Esc); nothing is written\n"
     "  --help     this text\n"
-    "  --version  the version\n";
+    "  --version  the version\n"
+    "\n"
+    "Environment:\n"
+    "  VLPATH           the data directory, a host path or a DOS path (C:\\WP50)\n"
+    "  VLDRIVE_<X>      the host directory that stands for DOS drive X:\n"
+    "  VLADAPTER        the adapters a new VL.SET is made for: VGA, EGA, CGA, MCGA,\n"
+    "                   MDA, HERCULES (comma separated) or NONE\n"
+    "  NO_COLOR         show the screen without colours, as a monochrome adapter\n"
+    "  TERM, ESCDELAY   the terminal, and how long (ms) to wait after Esc\n"
+    "  XDG_RUNTIME_DIR  holds the resident program's socket TORVANEX3 (else\n"
+    "                   /tmp/vl-UID)\n"
+    "\n"
+    "Ctrl-Z suspends, Ctrl-C ends without saving (exit status 130). The screens,\n"
+    "keys and files are described in vlset(1).\n";
 
 int main(int argc, char** argv) {
     const std::string help = std::string(vlsetUsage) + std::string(helpAfterUsage);

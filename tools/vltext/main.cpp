@@ -27,7 +27,13 @@ constexpr std::string_view help =
     "          text with conflict markers to PATH.vltext (exit status 1)\n"
     "\n"
     "  --help     this text\n"
-    "  --version  the version\n";
+    "  --version  the version\n"
+    "\n"
+    "Environment:\n"
+    "  VLPATH       the directory that check reads when none is named\n"
+    "  VLDRIVE_<X>  the host directory that stands for DOS drive X:\n"
+    "As git's textconv or merge driver, vltext must be on PATH (or be named by\n"
+    "its full path). The text language is described in vltext(1).\n";
 
 int usage() {
     std::fputs(

@@ -1,0 +1,97 @@
+// The manual pages: groff formats them without a single warning, each has
+// the sections a user looks for, and each program's --help names the same
+// environment as its page.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Ran {
+    int status = -1;
+    std::string out;
+};
+
+Ran run(const std::string& command) {
+    Ran ran;
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return ran;
+    std::array<char, 4096> buffer{};
+    std::size_t n;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) ran.out.append(buffer.data(), n);
+    const int status = pclose(pipe);
+    ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return ran;
+}
+
+std::string page(const char* name) { return (fs::path(VL_SOURCE_DIR) / "man" / name).string(); }
+
+struct Manual {
+    const char* program;
+    std::vector<std::string> sections;
+    std::vector<std::string> environment;  // named in the page and in --help
+    std::vector<std::string> pageAlso;     // further words the page must hold
+};
+
+const std::vector<Manual> manuals = {
+    {"vlset",
+     {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "SCREENS", "ENVIRONMENT", "FILES", "EXIT STATUS",
+      "EXAMPLES"},
+     {"VLPATH", "VLDRIVE_", "VLADAPTER", "NO_COLOR", "TERM", "ESCDELAY", "XDG_RUNTIME_DIR", "TORVANEX3"},
+     {"The main bar", "The file picker", "The menu builder", "The headings editor", "The library editor",
+      "The reference box", "The settings screens", "Ctrl-Z", "Ctrl-C", "130", "/tmp/vl\\-"}},
+    {"vlinst",
+     {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "SCREENS", "ENVIRONMENT", "FILES", "EXIT STATUS",
+      "EXAMPLES"},
+     {"VLDRIVE_", "VLADAPTER", "NO_COLOR", "TERM", "ESCDELAY"},
+     {"Ctrl-Z", "Ctrl-C", "130", "AUTOEXEC.BAT", "ln \\-sfn disk2"}},
+    {"vltext",
+     {"NAME", "SYNOPSIS", "DESCRIPTION", "THE TEXT", "ENVIRONMENT", "FILES", "EXIT STATUS", "EXAMPLES"},
+     {"VLPATH", "VLDRIVE_", "PATH"},
+     {">|", "=|"}},
+};
+
+TEST(Manuals, GroffFormatsEveryPageWithoutAWarning) {
+    ASSERT_EQ(run("command -v groff >/dev/null").status, 0)
+        << "groff is needed (tools/build-deps installs it)";
+    for (const Manual& manual : manuals) {
+        SCOPED_TRACE(manual.program);
+        const std::string file = page((std::string(manual.program) + ".1").c_str());
+        for (const char* width : {"65n", "78n"}) {
+            const Ran formatted =
+                run("groff -t -ww -man -Tutf8 -rLL=" + std::string(width) + " -z '" + file + "' 2>&1");
+            EXPECT_EQ(formatted.status, 0);
+            EXPECT_EQ(formatted.out, "") << "at line length " << width;
+        }
+    }
+}
+
+TEST(Manuals, EachPageAndHelpNameWhatAUserLooksFor) {
+    for (const Manual& manual : manuals) {
+        SCOPED_TRACE(manual.program);
+        std::ifstream in(page((std::string(manual.program) + ".1").c_str()), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (const std::string& section : manual.sections)
+            EXPECT_NE(text.find("\n.SH " + section + "\n"), std::string::npos) << section;
+        for (const std::string& word : manual.pageAlso) EXPECT_NE(text.find(word), std::string::npos) << word;
+        const Ran help = run(std::string(VL_BIN_DIR) + "/" + manual.program + " --help");
+        EXPECT_EQ(help.status, 0);
+        for (const std::string& name : manual.environment) {
+            EXPECT_NE(text.find(name), std::string::npos) << name << " in the page";
+            EXPECT_NE(help.out.find(name), std::string::npos) << name << " in --help\n" << help.out;
+        }
+        EXPECT_NE(help.out.find(std::string(manual.program) + "(1)"), std::string::npos) << help.out;
+    }
+}
+
+}  // namespace
