@@ -62,18 +62,6 @@ double runBuilder(const std::string& directory, const std::vector<Key>& keys) {
     return millisecondsSince(start);
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-template <typename Step>
-double medianOf(int runs, Step step) {
-    std::vector<double> times;
-    for (int run = 0; run < runs; ++run) times.push_back(step());
-    return median(times);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -82,8 +70,7 @@ int main(int argc, char** argv) {
     constexpr int runs = 21;
     constexpr int repeats = 500;  // key pairs per run, for keys too quick to time one by one
 
-    std::string pattern = (std::filesystem::temp_directory_path() / "vlbench-XXXXXX").string();
-    const std::string dir = mkdtemp(pattern.data());
+    const std::string dir = makeScratchDirectory();
     {
         std::vector<ItemRecord> library;
         for (std::size_t k = 0; k < entries; ++k) library.push_back(typicalRecord(k, '*'));
@@ -105,10 +92,10 @@ int main(int argc, char** argv) {
     const Key end{0, scanEnd}, home{0, scanHome}, pageUp{0, scanPgUp}, pageDown{0, scanPgDn};
     const Key done{'D', scanCodeForCharacter('D')};
 
-    const double opening = medianOf(runs, [&] { return runBuilder(dir, {}); });
-    const double openingEnd = medianOf(runs, [&] { return runBuilder(dir, {end}); });
-    const double openingEndPgUp = medianOf(runs, [&] { return runBuilder(dir, {end, pageUp}); });
-    const double openingEndPgUpDone = medianOf(runs, [&] { return runBuilder(dir, {end, pageUp, done}); });
+    const double opening = fastestOf(runs, [&] { return runBuilder(dir, {}); });
+    const double openingEnd = fastestOf(runs, [&] { return runBuilder(dir, {end}); });
+    const double openingEndPgUp = fastestOf(runs, [&] { return runBuilder(dir, {end, pageUp}); });
+    const double openingEndPgUpDone = fastestOf(runs, [&] { return runBuilder(dir, {end, pageUp, done}); });
 
     // End and Home, PgUp and PgDn, many times over: each one scrolls and
     // redraws the whole pane.
@@ -120,25 +107,25 @@ int main(int argc, char** argv) {
         pages.push_back(pageDown);
     }
     const double endHomeEach =
-        (medianOf(runs, [&] { return runBuilder(dir, endHome); }) - opening) / (2 * repeats);
+        (fastestOf(runs, [&] { return runBuilder(dir, endHome); }) - opening) / (2 * repeats);
     const double pagesEach =
-        (medianOf(runs, [&] { return runBuilder(dir, pages); }) - openingEnd) / (2 * repeats);
+        (fastestOf(runs, [&] { return runBuilder(dir, pages); }) - openingEnd) / (2 * repeats);
 
     // The save alone, against copying the file it writes.
     freshState(dir);
     readMenuList();
-    const double save = medianOf(runs, [&] {
+    const double save = fastestOf(runs, [&] {
         const auto start = Clock::now();
         saveMenuFile();
         return millisecondsSince(start);
     });
     releaseBuilderLists();
-    const double copyPlain = medianOf(runs, [&] {
+    const double copyPlain = fastestOf(runs, [&] {
         const auto start = Clock::now();
         copyByReadAndWrite(menuFile, copyFile, false);
         return millisecondsSince(start);
     });
-    const double copyRewrite = medianOf(runs, [&] {
+    const double copyRewrite = fastestOf(runs, [&] {
         const auto start = Clock::now();
         copyAsRewrite(menuFile, copyFile);
         return millisecondsSince(start);
@@ -146,7 +133,7 @@ int main(int argc, char** argv) {
 
     std::printf("builder session: library of %zu entries, menu file of %zu items (%.0f KiB)\n", entries,
                 items, double(std::filesystem::file_size(menuFile)) / 1024.0);
-    std::printf("  medians of %d runs, milliseconds; a single key is the difference of two medians,\n", runs);
+    std::printf("  fastest of %d runs, milliseconds; a single key is the difference of two of them,\n", runs);
     std::printf("  so it is within their noise: the averages below time the keys themselves\n");
     std::printf("  open (read both files, draw)          %8.3f\n", opening);
     std::printf("  End in the library pane               %8.3f\n", openingEnd - opening);

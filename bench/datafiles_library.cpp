@@ -50,8 +50,7 @@ int main(int argc, char** argv) {
     std::size_t entries = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 100000;
     constexpr int runs = 3;
 
-    std::string pattern = (std::filesystem::temp_directory_path() / "vlbench-XXXXXX").string();
-    std::string dir = mkdtemp(pattern.data());
+    std::string dir = makeScratchDirectory();
     std::string library = dir + "/BIG.LIB";
     std::string copy = dir + "/COPY.LIB";
     makeLibrary(library, entries, full);

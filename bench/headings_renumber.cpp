@@ -48,8 +48,7 @@ int main(int argc, char** argv) {
         argc > 2 ? std::filesystem::path(argv[2]) : std::filesystem::temp_directory_path();
     constexpr int runs = 5;
 
-    std::string pattern = (base / "vlbench-XXXXXX").string();
-    const std::string dir = mkdtemp(pattern.data());
+    const std::string dir = makeScratchDirectory(base);
     const std::string menu = dir + "/BIG.MNU";
     const std::string copy = dir + "/COPY.MNU";
     makeMenu(menu, items);

@@ -50,8 +50,7 @@ int main(int argc, char** argv) {
     const bool full = !(argc > 1 && std::strcmp(argv[1], "typical") == 0);
     const std::size_t entries = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 100000;
 
-    std::string pattern = (std::filesystem::temp_directory_path() / "vlbench-XXXXXX").string();
-    const std::string dir = mkdtemp(pattern.data());
+    const std::string dir = makeScratchDirectory();
     const std::string library = dir + "/WP5.LIB";
     makeLibrary(library, entries, full, false);
     const double fileMegabytes = double(std::filesystem::file_size(library)) / (1024.0 * 1024.0);

@@ -11,8 +11,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -25,6 +27,18 @@ inline double secondsSince(Clock::time_point start) {
 
 inline double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// A fresh directory "vlbench-XXXXXX" in parent; the benchmark ends with a
+// message when it cannot be made.
+inline std::string makeScratchDirectory(
+    const std::filesystem::path& parent = std::filesystem::temp_directory_path()) {
+    std::string pattern = (parent / "vlbench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        std::fprintf(stderr, "cannot make a directory %s: %s\n", pattern.c_str(), std::strerror(errno));
+        std::exit(1);
+    }
+    return pattern;
 }
 
 // This process's peak resident memory so far, in MiB.
@@ -49,7 +63,8 @@ inline void makeLibrary(const std::string& path, std::size_t entries, bool full,
     if (!out) std::exit(1);
     for (std::size_t k = 0; k < entries; ++k) {
         ItemRecord record;
-        record.text.assign((leadingBlanks && k % 10 == 0 ? " " : "") + filled(full ? 35 : 20, k));
+        record.text.assign(
+            std::string(leadingBlanks && k % 10 == 0 ? " " : "").append(filled(full ? 35 : 20, k)));
         record.heading = '*';
         record.macro.assign(k % 5 == 0 ? std::string("|k") : filled(full ? 14 : 8, k + 1));
         for (std::size_t line = 0; line < 5; ++line)
@@ -83,6 +98,14 @@ inline void copyAsRewrite(const std::string& from, const std::string& to) {
     int directory = open(std::filesystem::path(to).parent_path().c_str(), O_RDONLY | O_DIRECTORY);
     fsync(directory);
     close(directory);
+}
+
+// The fastest of a few runs of a step that times itself (what it returns).
+template <typename Step>
+double fastestOf(int runs, Step step) {
+    double fastest = 1e9;
+    for (int run = 0; run < runs; ++run) fastest = std::min(fastest, step());
+    return fastest;
 }
 
 // The fastest of a few runs of a step, in seconds.

@@ -1,17 +1,18 @@
 // Bytes and time of frames: a one-row highlight move in a list, and the
 // time from start to the first complete frame with its size; the layer
 // demo and vlset against dialog (ncurses) and whiptail (newt).
+//
+//   bench_terminal_frames [runs, default 5]
 #include "bench/terminal_pty.h"
 #include "console/terminal/terminal.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace {
-
-constexpr int runs = 5;
 
 void putText(ScreenModel& model, int column, int row, const std::string& text, std::uint8_t attribute) {
     for (std::size_t i = 0; i < text.size(); ++i)
@@ -61,13 +62,10 @@ struct Program {
     std::string ready;  // text of the first frame's last part
 };
 
-std::vector<Program> programs() {
+std::vector<Program> programs(const DemoCopy& demo) {
     std::vector<Program> list;
     list.push_back({"vl_layer_demo", {siblingPath("bin/vl_layer_demo")}, {}, "Q: quit"});
-    list.push_back({"vlset (demo data)",
-                    {siblingPath("bin/vlset")},
-                    {{"VLPATH", siblingPath("demo")}},
-                    "Setup Utility"});
+    list.push_back({"vlset (demo data)", {siblingPath("bin/vlset")}, demo.environment(), "Setup Utility"});
     std::vector<std::string> menu = {"dialog", "--menu", "Choose", "20", "40", "12"};
     for (int i = 1; i <= 12; ++i) {
         menu.push_back(std::to_string(i));
@@ -84,10 +82,11 @@ double median(std::vector<double> values) {
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
-void programFigures() {
+void programFigures(int runs) {
     std::printf("\nOn an 80 x 25 pseudo-terminal (TERM=xterm-256color), median of %d runs:\n", runs);
     std::printf("  %-26s %16s %14s %22s\n", "program", "first frame ms", "bytes", "Down key: bytes sent");
-    for (const Program& p : programs()) {
+    const DemoCopy demo;
+    for (const Program& p : programs(demo)) {
         if (p.argv[0].find('/') != std::string::npos && !executable(p.argv[0])) {
             std::printf("  %-26s not built\n", p.name);
             continue;
@@ -120,8 +119,8 @@ void programFigures() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     rendererFigures();
-    programFigures();
+    programFigures(argc > 1 ? std::max(1, std::atoi(argv[1])) : 5);
     return 0;
 }

@@ -2,11 +2,12 @@
 // (default 10 s): the layer demo and vlset, against dialog and whiptail
 // where they are installed.
 //
-//   bench_terminal_idle [seconds]
+//   bench_terminal_idle [seconds, fractions too]
 #include "bench/terminal_pty.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -14,7 +15,7 @@ namespace {
 
 void measure(const char* name, const std::vector<std::string>& argv,
              const std::vector<std::pair<std::string, std::string>>& env, const std::string& ready,
-             int seconds, const std::string& typed = "") {
+             double seconds, const std::string& typed = "") {
     if (!executable(argv[0]) && argv[0].find('/') != std::string::npos) {
         std::printf("%-28s not built\n", name);
         return;
@@ -31,7 +32,7 @@ void measure(const char* name, const std::vector<std::string>& argv,
     }
     const ProcessCost before = processCost(program.pid);
     const std::size_t bytesBefore = program.output.size();
-    program.pump(seconds * 1000);
+    program.pump(static_cast<int>(seconds * 1000));
     const ProcessCost after = processCost(program.pid);
     std::printf("%-28s CPU %7.3f ms   wake-ups %4ld voluntary, %3ld involuntary   bytes written %zu\n", name,
                 after.cpuMs - before.cpuMs, after.voluntary - before.voluntary,
@@ -41,11 +42,11 @@ void measure(const char* name, const std::vector<std::string>& argv,
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
-    std::printf("Idle for %d s after the first frame, on an 80 x 25 pseudo-terminal:\n", seconds);
+    const double seconds = argc > 1 ? std::max(0.1, std::atof(argv[1])) : 10;
+    std::printf("Idle for %g s after the first frame, on an 80 x 25 pseudo-terminal:\n", seconds);
     measure("vl_layer_demo", {siblingPath("bin/vl_layer_demo")}, {}, "Ready.", seconds);
-    measure("vlset (demo data)", {siblingPath("bin/vlset")}, {{"VLPATH", siblingPath("demo")}},
-            "Setup Utility", seconds);
+    const DemoCopy demo;
+    measure("vlset (demo data)", {siblingPath("bin/vlset")}, demo.environment(), "Setup Utility", seconds);
     // A held button makes a screen repeat its action at a human pace.
     measure("vl_layer_demo, button held", {siblingPath("bin/vl_layer_demo")}, {}, "Ready.", seconds,
             "\x1b[<0;5;20M");

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -29,6 +30,32 @@ inline std::string siblingPath(const std::string& relative) {
 }
 
 inline bool executable(const std::string& path) { return access(path.c_str(), X_OK) == 0; }
+
+// vlset's environment: a copy of the demo data (it writes VL.SET there at its
+// first start) and a runtime directory of its own for the resident check, so
+// that a benchmark changes nothing outside; removed at the end.
+struct DemoCopy {
+    std::filesystem::path root;
+    DemoCopy() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vlbench-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            std::perror("mkdtemp");
+            std::exit(1);
+        }
+        root = pattern;
+        std::filesystem::copy(siblingPath("demo"), root / "demo");
+        std::filesystem::create_directory(root / "run");
+    }
+    ~DemoCopy() {
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+    }
+    DemoCopy(const DemoCopy&) = delete;
+    DemoCopy& operator=(const DemoCopy&) = delete;
+    std::vector<std::pair<std::string, std::string>> environment() const {
+        return {{"VLPATH", (root / "demo").string()}, {"XDG_RUNTIME_DIR", (root / "run").string()}};
+    }
+};
 
 struct PtyProgram {
     pid_t pid = -1;

@@ -74,8 +74,7 @@ int main(int argc, char** argv) {
         (std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "bin" / "vltext")
             .string();
 
-    std::string pattern = (std::filesystem::temp_directory_path() / "vlbench-XXXXXX").string();
-    const std::string dir = mkdtemp(pattern.data());
+    const std::string dir = makeScratchDirectory();
     const std::string library = dir + "/BIG.LIB", text = dir + "/big.txt", copy = dir + "/copy";
     makeLibrary(library, entries, full);
     runTool({tool, "dump", library}, text);  // warms the page cache
