@@ -1,6 +1,8 @@
 #!/bin/sh
-# Builds the data file fuzz targets with clang (libFuzzer + AddressSanitizer)
-# and runs each one for a while. Not part of the normal build or the tests.
+# Builds the data file fuzz targets with clang (libFuzzer + AddressSanitizer,
+# the CMake option VL_FUZZ) and runs each one for a while, starting from its
+# seed corpus (fuzz/corpus and our own data files; the test suite replays the
+# same seeds on every build). Not part of the normal build or the tests.
 #
 #   fuzz/run.sh [seconds per target, default 60]
 #
@@ -18,33 +20,27 @@ if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
 fi
 flags="-g -O1 -fno-omit-frame-pointer -fsanitize=address"
 
-cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DCMAKE_CXX_FLAGS="$flags -fsanitize=fuzzer-no-link" >/dev/null
-cmake --build "$build" -j8 --target vltextlib vldata vldos vlconsole vlheadless vlheadlessdevice vlcodepage >/dev/null
+cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVL_FUZZ=ON \
+      -DCMAKE_CXX_FLAGS="$flags" >/dev/null
+cmake --build "$build" -j8 --target fuzz_settings fuzz_headings fuzz_items fuzz_text demo >/dev/null
 
-libs=$(for name in vltextlib vldata vldos vlconsole vlheadless vlheadlessdevice vlcodepage; do find "$build" -name "lib$name.a" | head -n 1; done)
-mkdir -p "$build/fuzz"
 status=0
 for target in settings headings items text; do
     case $target in
-        settings) max_len=1000; seeds="0 444 445 888" ;;
-        headings) max_len=500;  seeds="0 18 54 60" ;;
-        items)    max_len=2000; seeds="0 438 876 1000" ;;
-        text)     max_len=4000; seeds="" ;;
+        settings) max_len=1000 ;;
+        headings) max_len=500 ;;
+        items)    max_len=2000 ;;
+        text)     max_len=4000 ;;
     esac
-    binary="$build/fuzz/${target}_fuzz"
-    # shellcheck disable=SC2086
-    clang++ -std=c++20 $flags -fsanitize=fuzzer -I"$root" "$root/fuzz/${target}_fuzz.cpp" \
-        -Wl,--start-group $libs -Wl,--end-group -o "$binary"
-
+    binary="$build/fuzz/fuzz_${target}"
     corpus="$build/fuzz/${target}_corpus"
     mkdir -p "$corpus"
-    for n in $seeds; do head -c "$n" /dev/zero >"$corpus/zeros-$n"; done
-    # The text reader starts from our own sources and a dump of a menu set.
-    if [ "$target" = text ]; then
-        cp "$root"/data/*.txt "$corpus"/
-        head -c 3000 "$root/data/wp5.txt" >"$corpus/wp5-start.txt"
-    fi
+    cp "$root/fuzz/corpus/$target"/* "$corpus"/
+    case $target in
+        headings) cp "$build"/demo/*.HGS "$corpus"/ ;;
+        items)    cp "$build"/demo/*.MNU "$build"/demo/*.LIB "$corpus"/ ;;
+        text)     cp "$root"/data/*.txt "$corpus"/ ;;
+    esac
 
     log="$build/fuzz/${target}.log"
     echo "== $target: $seconds s"
