@@ -63,7 +63,9 @@ void layOut(HeadingTableEntry& entry) {
 
 }  // namespace
 
-std::string pullDownText(std::string_view text) { return cut(" " + EditString(text, editTrailing), 39); }
+std::string pullDownText(std::string_view text) {
+    return cut(std::string(" ").append(EditString(text, editTrailing)), 39);
+}
 
 void padPullDownText(std::string& text, std::size_t longest) {
     text.resize(longest, ' ');

@@ -45,7 +45,8 @@ std::string screenPicture(const ScreenModel& model) {
             line += readable(
                 model.cells[static_cast<std::size_t>((row - 1) * screenColumns + (column - 1))].character);
         while (!line.empty() && line.back() == ' ') line.pop_back();
-        picture += (row < 10 ? " " : "") + std::to_string(row) + " |" + line + "\n";
+        if (row < 10) picture += ' ';
+        picture.append(std::to_string(row)).append(" |").append(line).append("\n");
     }
     return picture;
 }

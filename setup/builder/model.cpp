@@ -86,7 +86,8 @@ void addItem() {
     ItemNode item = nodeFromEntry(*entry);
     // Not filled up again: an entry indented in its library shows a shorter
     // line until the menu file is read back.
-    item.displayText = (" " + EditString(item.displayText, editLeading)).substr(0, displayWidth);
+    item.displayText =
+        std::string(" ").append(EditString(item.displayText, editLeading)).substr(0, displayWidth);
     item.shortcut = 0;
     item.heading = static_cast<std::uint8_t>(menuBuilder.currentHeadingLetter);
     menuBuilder.menuList.insert(insertionPoint(), std::move(item));

@@ -35,7 +35,7 @@ struct LibraryWindow {
 
 LibraryEntry builtInEntry(std::string_view description, std::string_view macro) {
     LibraryEntry entry;
-    std::string text = " " + std::string(description);
+    std::string text = std::string(" ").append(description);
     text.resize(36, ' ');
     entry.displayText.assign(text);
     entry.macro.assign(macro);

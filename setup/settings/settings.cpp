@@ -7,7 +7,7 @@
 void saveSettingsFile() { saveSettings(settingsFile, settings); }
 
 std::string listLabel(std::string_view text, std::size_t width) {
-    std::string label = " " + std::string(text);
+    std::string label = std::string(" ").append(text);
     label.resize(width, ' ');
     return label;
 }

@@ -391,7 +391,7 @@ std::vector<std::string> attributesOfRow(const std::string& capture, int row, bo
                     const std::size_t length = parameters[i + 1] == 5 ? 2 : 4;
                     std::string code = std::to_string(p);
                     for (std::size_t k = 1; k <= length && i + k < parameters.size(); ++k)
-                        code += ":" + std::to_string(parameters[i + k]);
+                        code.append(":").append(std::to_string(parameters[i + k]));
                     (p == 38 ? foreground : background) = code;
                     i += length;
                 } else if ((p >= 30 && p <= 37) || (p >= 90 && p <= 97) || p == 39)

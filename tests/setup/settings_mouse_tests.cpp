@@ -162,7 +162,8 @@ TEST_F(MouseButtonsTest, AfterChoosingTheSameCombinationIsHighlightedAgain) {
 TEST_F(MouseButtonsTest, ALibraryOfThreeHundredEntriesShowsThemAll) {
     std::vector<std::pair<std::string, std::string>> entries;
     for (int i = 1; i <= 300; ++i)
-        entries.emplace_back("Entry " + std::to_string(i), "M" + std::to_string(i));
+        entries.emplace_back(std::string("Entry ").append(std::to_string(i)),
+                             std::string("M").append(std::to_string(i)));
     writeLibrary("WP5", entries);
 
     script(combinationKeys(1) + "<End>");
@@ -199,7 +200,9 @@ TEST_F(MouseButtonsTest, ALibraryOfThreeHundredEntriesShowsThemAll) {
 
 TEST_F(MouseButtonsTest, ClickingTheBordersScrollsTheList) {
     std::vector<std::pair<std::string, std::string>> entries;
-    for (int i = 1; i <= 20; ++i) entries.emplace_back("Entry " + std::to_string(i), "M" + std::to_string(i));
+    for (int i = 1; i <= 20; ++i)
+        entries.emplace_back(std::string("Entry ").append(std::to_string(i)),
+                             std::string("M").append(std::to_string(i)));
     writeLibrary("WP5", entries);
     // The divider scrolls on by one and takes the entry that comes into view.
     script(combinationKeys(1) + "click:60,19 click:60,19 click:70,11");

@@ -109,7 +109,7 @@ public:
         // The command's shell notes its process id; the pane's shell notes
         // how it ended (128 + the signal when a signal ended it).
         std::string line = "env";
-        for (const auto& [name, value] : environment) line += " " + shellQuote(name + "=" + value);
+        for (const auto& [name, value] : environment) line.append(" ").append(shellQuote(name + "=" + value));
         line += " sh -c " + shellQuote("echo $$ > " + base_ + ".pid; " + command);
         line += "; echo $? > " + base_ + ".status.new; mv " + base_ + ".status.new " + base_ + ".status";
         // Options in a file of their own: one an older tmux lacks is only
