@@ -503,8 +503,11 @@ TEST_F(Installation, CtrlCEndsBetweenTwoStepsWithStatus130) {
             EXPECT_EQ(headlessRow(row), std::string(80, ' ')) << "row " << row;
         EXPECT_TRUE(headlessCursorVisible());
         EXPECT_EQ(namesIn(hardDisk / "WP50"), sorted(c.copied));
-        for (const std::string& name : c.copied)
-            if (name != "VL.SET") EXPECT_EQ(get(hardDisk / "WP50" / name), contentsOf(name)) << name;
+        for (const std::string& name : c.copied) {
+            if (name != "VL.SET") {
+                EXPECT_EQ(get(hardDisk / "WP50" / name), contentsOf(name)) << name;
+            }
+        }
         EXPECT_EQ(get(hardDisk / "AUTOEXEC.BAT"), "PATH C:\\DOS\r\n");
         setenv("VLDRIVE_A", disk1.c_str(), 1);
     }

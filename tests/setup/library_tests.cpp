@@ -818,10 +818,10 @@ TEST_F(LibraryEditorTest, SeventyThousandEntriesSaveAndReopenIdentically) {
         for (int k = 0; k < count; ++k) {
             ItemRecord record;
             // Texts as the library rules write them: one leading blank kept.
-            record.text.assign((k % 10 == 0 ? " Entry " : "Entry ") + std::to_string(k));
+            record.text.assign(std::string(k % 10 == 0 ? " Entry " : "Entry ").append(std::to_string(k)));
             record.heading = '*';
-            record.macro.assign(k % 7 == 0 ? "|k" : "M" + std::to_string(k));
-            record.referenceBox[0].assign("Box of " + std::to_string(k));
+            record.macro.assign(k % 7 == 0 ? std::string("|k") : std::string("M").append(std::to_string(k)));
+            record.referenceBox[0].assign(std::string("Box of ").append(std::to_string(k)));
             record.referenceBox[4].assign(std::string(76, static_cast<char>('a' + k % 26)));
             out.write(reinterpret_cast<const char*>(&record), sizeof record);
         }

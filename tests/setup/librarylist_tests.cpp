@@ -231,7 +231,7 @@ TEST_P(LibraryListProperty, RandomInsertionsDeletionsAndMovesFollowThePlainList)
 INSTANTIATE_TEST_SUITE_P(Kit, LibraryListProperty,
                          ::testing::Values(LibraryPlace{.column = 21, .topRow = 6, .rows = 7, .pageSize = 14},
                                            LibraryPlace{.column = 2, .topRow = 6, .rows = 14}),
-                         [](const auto& info) { return "Rows" + std::to_string(info.param.rows); });
+                         [](const auto& place) { return "Rows" + std::to_string(place.param.rows); });
 
 TEST_F(LibraryListProperty, ReleasingGivesTheBlockBackAndTheListStartsAgain) {
     LibraryList list{.place = {.column = 2, .topRow = 6, .rows = 14}};

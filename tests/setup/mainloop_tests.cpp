@@ -371,7 +371,9 @@ TEST_F(MainLoopTest, CtrlCEndsAsTheExitDoesWithoutSaving) {
     for (const InterruptCase& c : cases) {
         SCOPED_TRACE(c.name);
         const pid_t resident = c.resident ? startStandinResident({}) : -1;
-        if (c.resident) ASSERT_GT(resident, 0);
+        if (c.resident) {
+            ASSERT_GT(resident, 0);
+        }
         resetProgramState();
         script(c.steps);
         runProgram();

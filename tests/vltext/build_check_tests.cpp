@@ -105,7 +105,8 @@ TEST(TextBuild, EveryLineEndIsALineEnd) {
     // A CR LF across the 1 MiB piece boundary is one line end.
     ScratchDirectory scratch;
     std::string body = "library L\r\n";
-    body += "#" + std::string((1u << 20) - body.size() - 2, 'x') + "\r\n";
+    const std::size_t filler = (1u << 20) - body.size() - 2;
+    body.append("#").append(filler, 'x').append("\r\n");
     body += "entry One = ONE\r\n> first\r\nentry Two = TWO\r\n> second\r\n";
     ASSERT_EQ(body[(1u << 20) - 1], '\r');
     const Printed printed = build({textFile(scratch.path, "t.txt", body)}, scratch.path);
