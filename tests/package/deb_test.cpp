@@ -36,7 +36,7 @@ Ran run(const std::string& command) {
     return ran;
 }
 
-std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+std::string quoted(const fs::path& path) { return std::string("'").append(path.string()).append("'"); }
 
 TEST(DebianPackage, HoldsTheProgramsManualsAndDemoAndItsProgramsRun) {
     ScratchDirectory scratch;

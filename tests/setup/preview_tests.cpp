@@ -40,8 +40,10 @@ struct PreviewTest : SetupRun {
         writeHeadings(data.string() + "/TRIO.HGS", headings);
         ItemList items;
         for (int k = 1; k <= 22; ++k) {
-            const std::string text = k == 1 ? "Cut" : k == 2 ? "Copy" : "Item " + std::to_string(k);
-            items.push_back(item(text, k <= 2 ? 1 : 0, 'A', k == 1 ? "CUT" : "M" + std::to_string(k)));
+            const std::string number = std::to_string(k);
+            const std::string text = k == 1 ? "Cut" : k == 2 ? "Copy" : std::string("Item ").append(number);
+            items.push_back(
+                item(text, k <= 2 ? 1 : 0, 'A', k == 1 ? "CUT" : std::string("M").append(number)));
         }
         items.back().referenceBox[0] = "The last one.";
         // Tools' items between Edit's, as a file may hold them.
