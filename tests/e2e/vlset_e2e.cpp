@@ -187,14 +187,20 @@ TEST_F(VlsetEndToEnd, KeysTypedUnderTheTooSmallNoticeAreNotDone) {
     session.sendText("f");
     session.sendText("d");
     session.sendText("y");
+    // Time to read them while the window is small (a key read later would be done).
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     session.tmux({"resize-window", "-t", "test", "-x", "80", "-y", "25"});
     ASSERT_TRUE(session.waitForGone("Velmora needs 80")) << session.capture();
     ASSERT_TRUE(session.waitFor("File: WP5ADV (3K)")) << session.capture();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // A marker typed after them: once the Build pull-down it opens is seen,
+    // anything typed before it has been read.
+    session.sendText("b");
+    ASSERT_TRUE(session.waitFor("Headings Editor")) << session.capture();
     EXPECT_EQ(session.capture().find("Delete Menu Set"), std::string::npos) << session.capture();
     EXPECT_TRUE(std::filesystem::exists(directory / "WP5ADV.HGS"));
     EXPECT_TRUE(std::filesystem::exists(directory / "WP5ADV.MNU"));
+    session.sendKeys({"Escape"});
+    ASSERT_TRUE(session.waitForGone("Headings Editor")) << session.capture();
     session.sendText("q");
     EXPECT_EQ(session.waitForExit(), 0);
 }

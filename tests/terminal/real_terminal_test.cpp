@@ -34,6 +34,22 @@ std::string readText(const std::string& path) {
 // The demo in tmux between two records of the terminal's settings, as a job
 // of a job-control shell that outlives a SIGINT of its job, as a user's
 // prompt does; the demo's own process id goes to demo.pid.
+// The demo's list item drawn black on grey in a capture with attributes
+// (" Item N"), or "" when none is.
+std::string highlightedItem(const std::string& colours) {
+    std::string found;
+    for (int item = 1; item <= 12; ++item) {
+        const std::string text = " Item " + std::to_string(item);
+        std::size_t at = colours.find(text + " ");
+        if (at == std::string::npos) at = colours.find(text + "\x1b");
+        if (at == std::string::npos) continue;
+        const std::size_t sgr = colours.rfind("\x1b[", at);
+        if (sgr != std::string::npos && colours.substr(sgr, at - sgr).find("47") != std::string::npos)
+            found += text;
+    }
+    return found;
+}
+
 struct DemoInTmux {
     TerminalScratch scratch;  // removed after the session has ended
     std::string dir = scratch.path.string();
@@ -181,16 +197,20 @@ TEST(RealTerminal, KeysTypedUnderTheTooSmallNoticeAreDropped) {
     ASSERT_TRUE(demo.session.waitFor("this terminal is 60")) << demo.session.capture();
     demo.session.sendKeys({"Down"});
     demo.session.click(10, 5);
+    // Time to read them while the window is small (a key read later would be done).
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     demo.session.tmux({"resize-window", "-t", "test", "-x", "100", "-y", "30"});
     ASSERT_TRUE(demo.session.waitForGone("Velmora needs 80")) << demo.session.capture();
     EXPECT_NE(demo.session.row(1).find("Velmora console layer demo"), std::string::npos) << "at the top left";
-    // Neither the key nor the click was done unseen; the next key is.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_EQ(demo.session.capture().find("Key:"), std::string::npos) << demo.session.capture();
+    // A marker key typed after them, which moves nothing: once it is shown,
+    // the Down and the click have been read, and neither was done.
+    demo.session.sendKeys({"x"});
+    ASSERT_TRUE(demo.session.waitFor("Key: char 120 scan 45")) << demo.session.capture();
+    EXPECT_EQ(highlightedItem(demo.session.capture(true)), " Item 1") << demo.session.capture();
     EXPECT_EQ(demo.session.capture().find("Mouse: column 10"), std::string::npos) << demo.session.capture();
-    demo.session.sendKeys({"Up"});
-    EXPECT_TRUE(demo.session.waitFor("Key: char 0 scan 72")) << demo.session.capture();
+    demo.session.sendKeys({"Down"});
+    EXPECT_TRUE(demo.session.waitFor("Key: char 0 scan 80")) << demo.session.capture();
+    EXPECT_EQ(highlightedItem(demo.session.capture(true)), " Item 2") << demo.session.capture();
     demo.session.sendKeys({"q"});
     EXPECT_TRUE(demo.session.waitFor("status 0"));
 }
