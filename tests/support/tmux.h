@@ -12,7 +12,8 @@
 //     auto status = session.waitForExit();                 // exit code
 //     kill(session.pid(), SIGTERM);        // with a command "exec program ..."
 //
-// The server is killed when the session object goes out of scope.
+// The server is killed and its socket removed when the session object goes
+// out of scope (a TmuxServer alone does the same for a server of its own).
 #pragma once
 
 #include <cerrno>
@@ -95,6 +96,37 @@ inline std::string shellQuote(std::string_view word) {
     return quoted;
 }
 
+// A private tmux server on a socket in the temporary directory (not tmux's
+// shared socket directory): ended, and its socket removed, with the object.
+class TmuxServer {
+public:
+    TmuxServer() {
+        static int counter = 0;
+        name_ = "velmora-tmux-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
+        socket_ = (std::filesystem::temp_directory_path() / name_).string();
+        std::remove(socket_.c_str());
+    }
+    ~TmuxServer() {
+        runTmux({"-S", socket_, "kill-server"});
+        std::remove(socket_.c_str());
+    }
+    TmuxServer(const TmuxServer&) = delete;
+    TmuxServer& operator=(const TmuxServer&) = delete;
+
+    // A name for this server's files.
+    const std::string& name() const { return name_; }
+    const std::string& socket() const { return socket_; }
+    // Any tmux command on this server.
+    TmuxResult tmux(std::vector<std::string> arguments) const {
+        arguments.insert(arguments.begin(), {"-S", socket_});
+        return runTmux(arguments);
+    }
+
+private:
+    std::string name_;
+    std::string socket_;
+};
+
 class TmuxSession {
 public:
     // command is a shell command line; environment entries are added to the
@@ -102,9 +134,7 @@ public:
     explicit TmuxSession(const std::string& command,
                          const std::vector<std::pair<std::string, std::string>>& environment = {},
                          const std::string& workingDirectory = "") {
-        static int counter = 0;
-        socket_ = "velmora-test-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
-        base_ = (std::filesystem::temp_directory_path() / socket_).string();
+        base_ = server_.socket();
         for (const char* suffix : {".pid", ".status", ".status.new"}) std::remove((base_ + suffix).c_str());
         // The command's shell notes its process id; the pane's shell notes
         // how it ended (128 + the signal when a signal ended it).
@@ -123,17 +153,16 @@ public:
                 file);
             std::fclose(file);
         }
-        std::vector<std::string> arguments = {"-L", socket_, "-f", config_, "new-session", "-d",
-                                              "-x", "80",    "-y", "25",    "-s",          "test"};
+        std::vector<std::string> arguments = {"-f", config_, "new-session", "-d", "-x",
+                                              "80", "-y",    "25",          "-s", "test"};
         if (!workingDirectory.empty()) {
             arguments.push_back("-c");
             arguments.push_back(workingDirectory);
         }
         arguments.push_back(line);
-        started_ = runTmux(arguments).status == 0;
+        started_ = server_.tmux(arguments).status == 0;
     }
     ~TmuxSession() {
-        runTmux({"-L", socket_, "kill-server"});
         for (const char* suffix : {".conf", ".pid", ".status", ".status.new"})
             std::remove((base_ + suffix).c_str());
     }
@@ -141,13 +170,10 @@ public:
     TmuxSession& operator=(const TmuxSession&) = delete;
 
     bool started() const { return started_; }
-    const std::string& socket() const { return socket_; }
+    const std::string& socket() const { return server_.socket(); }
 
     // Any tmux command on this server, e.g. {"resize-window", "-x", "60"}.
-    TmuxResult tmux(std::vector<std::string> arguments) const {
-        arguments.insert(arguments.begin(), {"-L", socket_});
-        return runTmux(arguments);
-    }
+    TmuxResult tmux(std::vector<std::string> arguments) const { return server_.tmux(std::move(arguments)); }
 
     // Literal text, each character typed as it is.
     void sendText(std::string_view text) const { tmux({"send-keys", "-t", "test", "-l", std::string(text)}); }
@@ -275,7 +301,7 @@ private:
         return text;
     }
 
-    std::string socket_;
+    TmuxServer server_;  // first made, last gone: the files below are removed before the server ends
     std::string base_;
     std::string config_;
     bool started_ = false;

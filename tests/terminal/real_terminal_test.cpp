@@ -270,10 +270,10 @@ TEST(RealTerminal, ASecondCtrlCEndsAProgramThatNoLongerWaits) {
 TEST(RealTerminal, ASessionLeaderThatCannotStopKeepsItsScreen) {
     // Started by tmux itself, the program leads its session: the kernel
     // drops the stop.
-    const std::string socket = "velmora-leader-" + std::to_string(getpid());
+    const TmuxServer server;
     auto tmux = [&](std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(), {"-L", socket, "-f", "/dev/null"});
-        return runTmux(arguments);
+        arguments.insert(arguments.begin(), {"-f", "/dev/null"});
+        return server.tmux(arguments);
     };
     ASSERT_EQ(tmux({"new-session", "-d", "-x", "80", "-y", "25", "-s", "lead", "-e", "TERM=xterm-256color",
                     "exec " + shellQuote(demoPath())})
@@ -310,7 +310,6 @@ TEST(RealTerminal, ASessionLeaderThatCannotStopKeepsItsScreen) {
     }
     EXPECT_NE(settings.find("-icanon"), std::string::npos) << settings;
     EXPECT_NE(settings.find("-echo "), std::string::npos) << settings;
-    tmux({"kill-server"});
 }
 
 namespace {

@@ -38,3 +38,15 @@ TEST(TmuxSupport, WaitForGivesUpAndSignalDeathIsReported) {
     kill(session.pid(), SIGTERM);
     EXPECT_EQ(session.waitForExit(), 128 + SIGTERM);
 }
+
+TEST(TmuxSupport, AnEndedSessionLeavesNoServerAndNoSocket) {
+    std::string socket;
+    {
+        TmuxSession session("echo up; exec sleep 30");
+        ASSERT_TRUE(session.waitFor("up"));
+        socket = session.socket();
+        EXPECT_TRUE(std::filesystem::exists(socket));
+    }
+    EXPECT_FALSE(std::filesystem::exists(socket));
+    EXPECT_NE(runTmux({"-S", socket, "list-sessions"}).status, 0);
+}
