@@ -179,6 +179,14 @@ bool FindResident(std::string_view signature);
 unsigned UnhookResident(std::string_view signature);         // 0: not removable
 int FreeProgramMemory(unsigned segment, bool checkVectors);  // 0: freed
 
+// How long a resident has to answer UNHOOK, and to end after FREE, in
+// milliseconds. Tests of a resident that never does shorten them.
+struct ResidentWaits {
+    int answerMs = 1000;
+    int endMs = 2000;
+};
+extern ResidentWaits residentWaits;
+
 // ---- Command interpreter ----------------------------------------------------------
 
 // The built-in COPY (no shell is ever started). What the interpreter prints

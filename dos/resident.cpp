@@ -98,6 +98,8 @@ Got readLine(const Connection& connection, std::chrono::steady_clock::time_point
 
 }  // namespace
 
+ResidentWaits residentWaits;
+
 std::string residentRuntimeDirectory(std::string_view xdgRuntimeDir, std::string_view fallback) {
     const uid_t user = ::getuid();
     struct stat info {};
@@ -126,7 +128,9 @@ unsigned UnhookResident(std::string_view signature) {
     Connection connection = connectResident(signature);
     if (connection.fd < 0 || !sendLine(connection, "UNHOOK")) return 0;
     std::string line;
-    if (readLine(connection, std::chrono::steady_clock::now() + std::chrono::seconds(1), line) != Got::line)
+    if (readLine(connection,
+                 std::chrono::steady_clock::now() + std::chrono::milliseconds(residentWaits.answerMs),
+                 line) != Got::line)
         return 0;
     constexpr std::string_view answer = "SEGMENT ";
     if (line.compare(0, answer.size(), answer) != 0) return 0;
@@ -145,7 +149,7 @@ int FreeProgramMemory(unsigned segment, bool /*checkVectors: the resident checks
     unhooked.erase(found);
     if (!sendLine(connection, "FREE")) return dosInvalidBlock;
     // Freed means: it said OK (or nothing) and its end closed the connection.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(residentWaits.endMs);
     std::string line;
     for (;;) {
         Got got = readLine(connection, deadline, line);

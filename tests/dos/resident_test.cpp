@@ -72,12 +72,14 @@ TEST_F(Resident, FoundButNotRemovable) {
 }
 
 TEST_F(Resident, NoAnswerMeansNotRemovable) {
+    const ShortResidentWaits quick;
     ASSERT_NO_FATAL_FAILURE(start({"--silent"}));
     ASSERT_TRUE(FindResident("TORVANEX3"));
     EXPECT_EQ(UnhookResident("TORVANEX3"), 0u);
 }
 
 TEST_F(Resident, NotEndingOnFreeIsAnError) {
+    const ShortResidentWaits quick;
     ASSERT_NO_FATAL_FAILURE(start({"--stay"}));
     unsigned segment = UnhookResident("TORVANEX3");
     ASSERT_EQ(segment, static_cast<unsigned>(standin));

@@ -3,6 +3,8 @@
 // directory from XDG_RUNTIME_DIR of the test's environment.
 #pragma once
 
+#include "dos/dos.h"
+
 #include <csignal>
 #include <cstddef>
 #include <cstdio>
@@ -61,6 +63,16 @@ inline int stopStandinResident(pid_t pid) {
     ::waitpid(pid, &status, 0);
     return status;
 }
+
+// For a test of a stand-in that never answers or never ends: the program's
+// waits for it shortened while the object lives.
+struct ShortResidentWaits {
+    ResidentWaits saved = residentWaits;
+    ShortResidentWaits() { residentWaits = ResidentWaits{.answerMs = 50, .endMs = 100}; }
+    ~ShortResidentWaits() { residentWaits = saved; }
+    ShortResidentWaits(const ShortResidentWaits&) = delete;
+    ShortResidentWaits& operator=(const ShortResidentWaits&) = delete;
+};
 
 // True when it has ended by itself. It is not collected yet, so its pid
 // stays its own until stopStandinResident.

@@ -5,6 +5,7 @@
 #include "tests/dos/standin_resident.h"
 
 #include <csignal>
+#include <optional>
 
 namespace {
 
@@ -406,11 +407,12 @@ TEST_F(StartupTest, ResidentCopyIsRemovedOnlyWhenItLetsGo) {
     struct ResidentCase {
         std::vector<std::string> options;
         bool removed;
+        bool neverEnds = false;  // the program waits it out
     };
     const ResidentCase cases[] = {
         {{}, true},
         {{"--refuse-unhook"}, false},
-        {{"--stay"}, false},
+        {{"--stay"}, false, true},
         {{"OTHERSIG"}, false},
     };
     copyOwnMenu();
@@ -419,6 +421,8 @@ TEST_F(StartupTest, ResidentCopyIsRemovedOnlyWhenItLetsGo) {
         pid_t resident = startStandinResident(c.options);
         ASSERT_GT(resident, 0) << "the stand-in resident did not start";
         resetProgramState();
+        std::optional<ShortResidentWaits> quick;
+        if (c.neverEnds) quick.emplace();
         ASSERT_TRUE(runStartupOnly());
         EXPECT_EQ(residentRemoved, c.removed);
         if (!c.removed) {
