@@ -247,6 +247,11 @@ struct RenumberCase {
     std::string after;  // the letters of "ABCDY*aZ@" afterwards
 };
 
+// The case in the test log.
+void PrintTo(const RenumberCase& c, std::ostream* out) {
+    *out << "heading " << c.heading << (c.step > 0 ? " +" : " ") << c.step;
+}
+
 class Renumbering : public ItemFile, public ::testing::WithParamInterface<RenumberCase> {};
 
 TEST_P(Renumbering, ChangesTheHeadingBytesOnly) {

@@ -31,6 +31,9 @@ const std::vector<InsertCase> insertCases = {
      {{"A1", 'A'}, {"A2", 'A'}, {"New", 'A'}, {"B1", 'B'}, {"A3", 'A'}}},
 };
 
+// The case by its name in the test log.
+void PrintTo(const InsertCase& c, std::ostream* out) { *out << c.name; }
+
 struct AddItemInsertion : BuilderTest, ::testing::WithParamInterface<InsertCase> {};
 
 TEST_P(AddItemInsertion, LinksTheNewItemWhereItsHeadingsRunEnds) {
@@ -70,6 +73,9 @@ const std::vector<RefusalCase> refusalCases = {
     {"TwentyTakeNone", numbered(20), "Another", false},
     {"TwentyFiveTakeNone", numbered(25), "Another", false},
 };
+
+// The case by its name in the test log.
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
 
 struct AddItemRefusal : BuilderTest, ::testing::WithParamInterface<RefusalCase> {};
 
@@ -157,6 +163,9 @@ const std::vector<RemoveViewCase> removeViewCases = {
     {"LastEntryOnTheTopRowScrollsBack", 15, 14, 14, 13, 13, "Item 14"},
     {"OnlyEntryLeavesNone", 1, 0, 0, 0, 0, ""},
 };
+
+// The case by its name in the test log.
+void PrintTo(const RemoveViewCase& c, std::ostream* out) { *out << c.name; }
 
 struct RemoveViewEntry : BuilderTest, ::testing::WithParamInterface<RemoveViewCase> {};
 

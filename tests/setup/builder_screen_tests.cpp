@@ -86,6 +86,9 @@ struct NoHeadingsCase {
     bool emptyFile;
 };
 
+// The case by its name in the test log.
+void PrintTo(const NoHeadingsCase& c, std::ostream* out) { *out << c.name; }
+
 struct NoHeadings : BuilderScreen, ::testing::WithParamInterface<NoHeadingsCase> {};
 
 TEST_P(NoHeadings, ShowsTheMessageAndOpensNothing) {
@@ -146,6 +149,9 @@ const std::vector<PaneMoveCase> paneMoveCases = {
     {"SeparatorAndSidesDoNothing", 30, "<Down> click:41,10 click:1,10 click:80,10", 7, " Lib 1"},
     {"EmptyList", 0, "<Down> <End> <PgDn> click:10,9 click:10,20", 0, " Library empty or non-existant..."},
 };
+
+// The case by its name in the test log.
+void PrintTo(const PaneMoveCase& c, std::ostream* out) { *out << c.name; }
 
 struct LibraryPaneMoves : BuilderScreen, ::testing::WithParamInterface<PaneMoveCase> {};
 
@@ -213,6 +219,9 @@ const std::vector<MenuExitCase> menuExitCases = {
     {"ClickSeparator", "click:41,10"},
     {"LegendTab", "click:40,21"},
 };
+
+// The case by its name in the test log.
+void PrintTo(const MenuExitCase& c, std::ostream* out) { *out << c.name; }
 
 struct MenuPaneExit : BuilderScreen, ::testing::WithParamInterface<MenuExitCase> {};
 
@@ -322,6 +331,9 @@ const std::vector<ShortcutCase> shortcutCases = {
     {"AShortcutPastTheTextGoesToNone", 200, "<Right> <Enter>", 0, 0},
 };
 
+// The case by its name in the test log.
+void PrintTo(const ShortcutCase& c, std::ostream* out) { *out << c.name; }
+
 struct ItemShortcut : BuilderScreen, ::testing::WithParamInterface<ShortcutCase> {};
 
 TEST_P(ItemShortcut, ChoosesALetterThatNoOtherItemUses) {
@@ -413,6 +425,9 @@ const std::vector<ChooserCase> chooserCases = {
     {"EscKeepsBoth", "<Right> <Esc>", 'B', "Old"},
     {"RightButtonKeepsBoth", "<Right> rclick:17,4", 'B', "Old"},
 };
+
+// The case by its name in the test log.
+void PrintTo(const ChooserCase& c, std::ostream* out) { *out << c.name; }
 
 struct HeadingChooser : BuilderTest, ::testing::WithParamInterface<ChooserCase> {};
 
@@ -566,6 +581,9 @@ struct LeaveCase {
     const char* name;
     std::string steps;
 };
+
+// The case by its name in the test log.
+void PrintTo(const LeaveCase& c, std::ostream* out) { *out << c.name; }
 
 struct LeaveWithoutSaving : BuilderScreen, ::testing::WithParamInterface<LeaveCase> {};
 

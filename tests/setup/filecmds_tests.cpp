@@ -103,6 +103,9 @@ struct NewCase {
     std::string menuSet;  // current menu set afterwards
 };
 
+// The case by its name in the test log.
+void PrintTo(const NewCase& c, std::ostream* out) { *out << c.name; }
+
 class NewCommand : public FileCommandTest, public ::testing::WithParamInterface<NewCase> {};
 
 TEST_P(NewCommand, TakesTheTypedName) {
@@ -184,6 +187,9 @@ struct DeleteCase {
     const char* steps;
     bool deletes;
 };
+
+// The case by its name in the test log.
+void PrintTo(const DeleteCase& c, std::ostream* out) { *out << c.name; }
 
 class DeleteCommand : public FileCommandTest, public ::testing::WithParamInterface<DeleteCase> {};
 

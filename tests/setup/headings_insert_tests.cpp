@@ -17,6 +17,9 @@ struct ChangeCase {
     const char* lettersAfter;  // and the menu file's letters
 };
 
+// The case by its name in the test log.
+void PrintTo(const ChangeCase& c, std::ostream* out) { *out << c.name; }
+
 class HeadingChanges : public HeadingsTest, public ::testing::WithParamInterface<ChangeCase> {};
 
 // Every byte of the menu file but the heading letters stays; the heading
@@ -70,6 +73,11 @@ struct TakeBackCase {
     int current;  // afterwards
 };
 
+// The case in the test log.
+void PrintTo(const TakeBackCase& c, std::ostream* out) {
+    *out << c.steps << " (heading " << c.current << ")";
+}
+
 class TakingBack : public HeadingsTest, public ::testing::WithParamInterface<TakeBackCase> {};
 
 // Ins, then Esc in the field (or a blank name): the heading goes again and
@@ -112,6 +120,9 @@ struct RefusedCase {
     bool refused;
 };
 
+// The case by its name in the test log.
+void PrintTo(const RefusedCase& c, std::ostream* out) { *out << c.name; }
+
 class InsertRoom : public HeadingsTest, public ::testing::WithParamInterface<RefusedCase> {};
 
 // A refused Ins is silent: the D after it is the main loop's Done.
@@ -145,6 +156,9 @@ struct RefusalCase {
     RunOutcome outcome;
     int current;
 };
+
+// The case in the test log.
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.steps; }
 
 class RefusedDelete : public HeadingsTest, public ::testing::WithParamInterface<RefusalCase> {};
 
@@ -222,6 +236,9 @@ struct FullDiskCase {
     const char* steps;
     const char* lettersAfter;  // and afterwards
 };
+
+// The case by its name in the test log.
+void PrintTo(const FullDiskCase& c, std::ostream* out) { *out << c.name; }
 
 class FullDisk : public HeadingsTest, public ::testing::WithParamInterface<FullDiskCase> {};
 

@@ -78,6 +78,9 @@ struct MoveCase {
     int current;
 };
 
+// The case in the test log.
+void PrintTo(const MoveCase& c, std::ostream* out) { *out << c.steps << " (heading " << c.current << ")"; }
+
 class HeadingMoves : public HeadingsTest, public ::testing::WithParamInterface<MoveCase> {};
 
 TEST_P(HeadingMoves, SelectTheHeading) {
@@ -116,6 +119,9 @@ struct GapCase {
     int gapAfter;
     std::vector<int> columns;
 };
+
+// The case by its name in the test log.
+void PrintTo(const GapCase& c, std::ostream* out) { *out << c.name; }
 
 class GapCommand : public HeadingsTest, public ::testing::WithParamInterface<GapCase> {};
 
@@ -207,6 +213,11 @@ struct LeaveCase {
     const char* steps;
     bool saved;
 };
+
+// The case in the test log.
+void PrintTo(const LeaveCase& c, std::ostream* out) {
+    *out << c.steps << (c.saved ? " (saved)" : " (not saved)");
+}
 
 class Leaving : public HeadingsTest, public ::testing::WithParamInterface<LeaveCase> {};
 

@@ -12,6 +12,9 @@ struct TextCase {
     std::string bar;                 // the table afterwards
 };
 
+// The case by its name in the test log.
+void PrintTo(const TextCase& c, std::ostream* out) { *out << c.name; }
+
 class TextEditing : public HeadingsTest, public ::testing::WithParamInterface<TextCase> {};
 
 TEST_P(TextEditing, ChangesTheTableOnly) {
@@ -114,6 +117,9 @@ struct ShortcutCase {
     int shortcut;       // afterwards
     bool conflict;      // the conflict message waits
 };
+
+// The case by its name in the test log.
+void PrintTo(const ShortcutCase& c, std::ostream* out) { *out << c.name; }
 
 class ShortcutChoice : public HeadingsTest, public ::testing::WithParamInterface<ShortcutCase> {};
 

@@ -16,6 +16,9 @@ struct MoveCase {
     bool moved, scrolled;
 };
 
+// The case by its name in the test log.
+void PrintTo(const MoveCase& c, std::ostream* out) { *out << c.name; }
+
 class ListWindowMoves : public ::testing::TestWithParam<MoveCase> {};
 
 TEST_P(ListWindowMoves, MovesCursorAndTop) {

@@ -204,6 +204,9 @@ struct MoveCase {
     int cursorRow;
 };
 
+// The case by its name in the test log.
+void PrintTo(const MoveCase& c, std::ostream* out) { *out << c.name; }
+
 class LibraryMoves : public LibraryEditorTest, public ::testing::WithParamInterface<MoveCase> {};
 
 TEST_P(LibraryMoves, MovesTheWindowAndTheCursor) {
@@ -252,6 +255,9 @@ struct DescriptionCase {
     std::string text;  // of entry 3 afterwards, 39 characters
     int cursorRow;     // highlighted afterwards
 };
+
+// The case by its name in the test log.
+void PrintTo(const DescriptionCase& c, std::ostream* out) { *out << c.name; }
 
 class Descriptions : public LibraryEditorTest, public ::testing::WithParamInterface<DescriptionCase> {};
 
@@ -349,6 +355,9 @@ struct DeleteCase {
     int cursorRow;
 };
 
+// The case by its name in the test log.
+void PrintTo(const DeleteCase& c, std::ostream* out) { *out << c.name; }
+
 class Deleting : public LibraryEditorTest, public ::testing::WithParamInterface<DeleteCase> {};
 
 TEST_P(Deleting, TakesTheCursorEntryOut) {
@@ -396,6 +405,9 @@ struct MacroCase {
     const char* steps;  // after M
     const char* stored;
 };
+
+// The case by its name in the test log.
+void PrintTo(const MacroCase& c, std::ostream* out) { *out << c.name; }
 
 class MacroNames : public LibraryEditorTest, public ::testing::WithParamInterface<MacroCase> {};
 
@@ -486,6 +498,9 @@ struct BoxCase {
     std::vector<std::string> lines;  // of the second entry, afterwards
     int column, row;                 // the text cursor, when still editing
 };
+
+// The case by its name in the test log.
+void PrintTo(const BoxCase& c, std::ostream* out) { *out << c.name; }
 
 class ReferenceBox : public LibraryEditorTest, public ::testing::WithParamInterface<BoxCase> {};
 
@@ -730,6 +745,9 @@ struct LeaveCase {
     const char* steps;
 };
 
+// The case by its name in the test log.
+void PrintTo(const LeaveCase& c, std::ostream* out) { *out << c.name; }
+
 class LeavingUnchanged : public LibraryEditorTest, public ::testing::WithParamInterface<LeaveCase> {};
 
 TEST_P(LeavingUnchanged, LeavesTheFileAsItWas) {
@@ -763,6 +781,9 @@ struct FailureCase {
     FileOperation operation;
     int error;
 };
+
+// The case by its name in the test log.
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
 
 class SavingFails : public LibraryEditorTest, public ::testing::WithParamInterface<FailureCase> {};
 

@@ -13,6 +13,12 @@
 #include <string>
 #include <vector>
 
+// A library window's place in the test log (the record is the kit's, so
+// this sits beside it in the global namespace).
+void PrintTo(const LibraryPlace& place, std::ostream* out) {
+    *out << "column " << place.column << ", row " << place.topRow << ", " << place.rows << " rows";
+}
+
 namespace {
 
 // Entry n of a list shows " E<n>".

@@ -67,6 +67,9 @@ struct NavigationCase {
     std::string chosen;
 };
 
+// The case by its name in the test log.
+void PrintTo(const NavigationCase& c, std::ostream* out) { *out << c.name; }
+
 class PickerNavigation : public PickerTest, public ::testing::WithParamInterface<NavigationCase> {};
 
 TEST_P(PickerNavigation, ChoosesTheExpectedLibrary) {
