@@ -86,19 +86,34 @@ TEST_F(WindowTest, HidingALowerWindowKeepsTheOnesAboveIt) {
     EXPECT_TRUE(same(screen.cells, original));
 }
 
-TEST_F(WindowTest, AnyHidingOrderGetsBackTheOriginal) {
-    const int orders[][3] = {{0, 1, 2}, {2, 1, 0}, {1, 0, 2}, {0, 2, 1}, {1, 2, 0}, {2, 0, 1}};
-    for (const auto& order : orders) {
-        SetUp();
-        WindowHandle w[3] = {window(5, 3, 40, 15), window(20, 8, 60, 20), window(30, 2, 75, 10, 0)};
-        for (auto& h : w) {
-            ShowWindow(h);
-            WriteString(35, 9, "xyz", 3, 2);
-        }
-        for (int i : order) DestroyWindow(w[i]);
-        EXPECT_TRUE(same(screen.cells, original)) << order[0] << order[1] << order[2];
+struct HidingOrder {
+    int first, second, third;
+};
+
+// The order in the test log.
+void PrintTo(const HidingOrder& o, std::ostream* out) { *out << o.first << o.second << o.third; }
+
+struct AnyHidingOrder : WindowTest, ::testing::WithParamInterface<HidingOrder> {};
+
+TEST_P(AnyHidingOrder, GetsBackTheOriginal) {
+    WindowHandle w[3] = {window(5, 3, 40, 15), window(20, 8, 60, 20), window(30, 2, 75, 10, 0)};
+    for (auto& h : w) {
+        ShowWindow(h);
+        WriteString(35, 9, "xyz", 3, 2);
     }
+    const HidingOrder& o = GetParam();
+    for (int i : {o.first, o.second, o.third}) DestroyWindow(w[i]);
+    EXPECT_TRUE(same(screen.cells, original));
 }
+
+INSTANTIATE_TEST_SUITE_P(Windows, AnyHidingOrder,
+                         ::testing::Values(HidingOrder{0, 1, 2}, HidingOrder{2, 1, 0}, HidingOrder{1, 0, 2},
+                                           HidingOrder{0, 2, 1}, HidingOrder{1, 2, 0}, HidingOrder{2, 0, 1}),
+                         [](const ::testing::TestParamInfo<HidingOrder>& param) {
+                             const HidingOrder& o = param.param;
+                             return "Order" + std::to_string(o.first) + std::to_string(o.second) +
+                                    std::to_string(o.third);
+                         });
 
 TEST_F(WindowTest, HiddenWindowStaysDefinedAndCanBeShownAgain) {
     WindowHandle w = window(10, 10, 20, 12);
@@ -151,91 +166,110 @@ struct EdgeCase {
     int outerLeft, outerTop, outerRight, outerBottom;  // 0: no border on that side
 };
 
-TEST_F(WindowTest, NoBorderWhereTheInteriorTouchesTheScreenEdge) {
-    const EdgeCase cases[] = {
-        {10, 5, 20, 8, 9, 4, 21, 9}, {1, 5, 20, 8, 0, 4, 21, 9},   {10, 1, 20, 8, 9, 0, 21, 9},
-        {10, 5, 80, 8, 9, 4, 0, 9},  {10, 5, 20, 25, 9, 4, 21, 0}, {1, 1, 80, 25, 0, 0, 0, 0},
-        {1, 2, 80, 24, 0, 1, 0, 25},
-    };
-    for (const EdgeCase& e : cases) {
-        SetUp();
-        WindowHandle w = window(e.left, e.top, e.right, e.bottom, 0);
-        ShowWindow(w);
-        SCOPED_TRACE(std::to_string(e.left) + "," + std::to_string(e.top) + "," + std::to_string(e.right) +
-                     "," + std::to_string(e.bottom));
-        const int midColumn = (e.left + e.right) / 2, midRow = (e.top + e.bottom) / 2;
-        if (e.outerLeft) {
-            EXPECT_EQ(headlessChar(e.outerLeft, midRow), 0xB3);
-            // The side runs the full height of the interior even without top or bottom.
-            EXPECT_EQ(headlessChar(e.outerLeft, e.top), 0xB3);
-            EXPECT_EQ(headlessChar(e.outerLeft, e.bottom), 0xB3);
-        }
-        if (e.outerRight) {
-            EXPECT_EQ(headlessChar(e.outerRight, midRow), 0xB3);
-        }
-        if (e.outerTop) {
-            EXPECT_EQ(headlessChar(midColumn, e.outerTop), 0xC4);
-            EXPECT_EQ(headlessChar(e.left, e.outerTop), 0xC4);
-            EXPECT_EQ(headlessChar(e.right, e.outerTop), 0xC4);
-        }
-        if (e.outerBottom) {
-            EXPECT_EQ(headlessChar(midColumn, e.outerBottom), 0xC4);
-        }
-        if (e.outerLeft && e.outerTop) {
-            EXPECT_EQ(headlessChar(e.outerLeft, e.outerTop), 0xDA);
-        }
-        if (e.outerRight && e.outerBottom) {
-            EXPECT_EQ(headlessChar(e.outerRight, e.outerBottom), 0xD9);
-        }
-        // The interior reaches the edge and is blank.
-        EXPECT_EQ(headlessChar(e.left, e.top), ' ');
-        EXPECT_EQ(headlessChar(e.right, e.bottom), ' ');
-        // Just outside the frame the screen is unchanged.
-        if (e.outerLeft > 1) {
-            EXPECT_EQ(cellAt(e.outerLeft - 1, midRow).character,
-                      original[(midRow - 1) * 80 + e.outerLeft - 2].character);
-        }
-        DestroyWindow(w);
-        EXPECT_TRUE(same(screen.cells, original));
-    }
+// The interior in the test log.
+void PrintTo(const EdgeCase& e, std::ostream* out) {
+    *out << e.left << "," << e.top << " to " << e.right << "," << e.bottom;
 }
+
+struct ScreenEdge : WindowTest, ::testing::WithParamInterface<EdgeCase> {};
+
+TEST_P(ScreenEdge, NoBorderWhereTheInteriorTouchesIt) {
+    const EdgeCase& e = GetParam();
+    WindowHandle w = window(e.left, e.top, e.right, e.bottom, 0);
+    ShowWindow(w);
+    const int midColumn = (e.left + e.right) / 2, midRow = (e.top + e.bottom) / 2;
+    if (e.outerLeft) {
+        EXPECT_EQ(headlessChar(e.outerLeft, midRow), 0xB3);
+        // The side runs the full height of the interior even without top or bottom.
+        EXPECT_EQ(headlessChar(e.outerLeft, e.top), 0xB3);
+        EXPECT_EQ(headlessChar(e.outerLeft, e.bottom), 0xB3);
+    }
+    if (e.outerRight) {
+        EXPECT_EQ(headlessChar(e.outerRight, midRow), 0xB3);
+    }
+    if (e.outerTop) {
+        EXPECT_EQ(headlessChar(midColumn, e.outerTop), 0xC4);
+        EXPECT_EQ(headlessChar(e.left, e.outerTop), 0xC4);
+        EXPECT_EQ(headlessChar(e.right, e.outerTop), 0xC4);
+    }
+    if (e.outerBottom) {
+        EXPECT_EQ(headlessChar(midColumn, e.outerBottom), 0xC4);
+    }
+    if (e.outerLeft && e.outerTop) {
+        EXPECT_EQ(headlessChar(e.outerLeft, e.outerTop), 0xDA);
+    }
+    if (e.outerRight && e.outerBottom) {
+        EXPECT_EQ(headlessChar(e.outerRight, e.outerBottom), 0xD9);
+    }
+    // The interior reaches the edge and is blank.
+    EXPECT_EQ(headlessChar(e.left, e.top), ' ');
+    EXPECT_EQ(headlessChar(e.right, e.bottom), ' ');
+    // Just outside the frame the screen is unchanged.
+    if (e.outerLeft > 1) {
+        EXPECT_EQ(cellAt(e.outerLeft - 1, midRow).character,
+                  original[(midRow - 1) * 80 + e.outerLeft - 2].character);
+    }
+    DestroyWindow(w);
+    EXPECT_TRUE(same(screen.cells, original));
+}
+
+const EdgeCase edgeCases[] = {
+    {10, 5, 20, 8, 9, 4, 21, 9}, {1, 5, 20, 8, 0, 4, 21, 9},   {10, 1, 20, 8, 9, 0, 21, 9},
+    {10, 5, 80, 8, 9, 4, 0, 9},  {10, 5, 20, 25, 9, 4, 21, 0}, {1, 1, 80, 25, 0, 0, 0, 0},
+    {1, 2, 80, 24, 0, 1, 0, 25},
+};
+
+INSTANTIATE_TEST_SUITE_P(Windows, ScreenEdge, ::testing::ValuesIn(edgeCases),
+                         [](const ::testing::TestParamInfo<EdgeCase>& param) {
+                             const EdgeCase& e = param.param;
+                             return "Interior" + std::to_string(e.left) + "_" + std::to_string(e.top) + "_" +
+                                    std::to_string(e.right) + "_" + std::to_string(e.bottom);
+                         });
 
 struct BoxStyle {
     int style;
     std::uint8_t topLeft, top, topRight, left, right, bottomLeft, bottom, bottomRight;
 };
 
-TEST_F(WindowTest, DrawBoxStyles) {
-    const BoxStyle styles[] = {
-        {0, 0xDA, 0xC4, 0xBF, 0xB3, 0xB3, 0xC0, 0xC4, 0xD9},   // ┌─┐│ │└─┘
-        {15, 0xC9, 0xCD, 0xBB, 0xBA, 0xBA, 0xC8, 0xCD, 0xBC},  // ╔═╗║ ║╚═╝
-        {1, 0xD6, 0xC4, 0xBF, 0xBA, 0xB3, 0xD3, 0xC4, 0xD9},   // ╓─┐║ │╙─┘
-        {2, 0xD5, 0xCD, 0xB8, 0xB3, 0xB3, 0xC0, 0xC4, 0xD9},   // ╒═╕│ │└─┘
-        {4, 0xDA, 0xC4, 0xB7, 0xB3, 0xBA, 0xC0, 0xC4, 0xBD},   // ┌─╖│ ║└─╜
-        {8, 0xDA, 0xC4, 0xBF, 0xB3, 0xB3, 0xD4, 0xCD, 0xBE},   // ┌─┐│ │╘═╛
-        {10, 0xD5, 0xCD, 0xB8, 0xB3, 0xB3, 0xD4, 0xCD, 0xBE},  // ╒═╕│ │╘═╛
-        {5, 0xD6, 0xC4, 0xB7, 0xBA, 0xBA, 0xD3, 0xC4, 0xBD},   // ╓─╖║ ║╙─╜
-        {'*', '*', '*', '*', '*', '*', '*', '*', '*'},
-        {0xB1, 0xB1, 0xB1, 0xB1, 0xB1, 0xB1, 0xB1, 0xB1, 0xB1},
-    };
-    for (const BoxStyle& s : styles) {
-        SetUp();
-        SCOPED_TRACE(s.style);
-        DrawBox(10, 5, 20, 9, s.style, 3, 5);
-        EXPECT_EQ(headlessChar(10, 5), s.topLeft);
-        EXPECT_EQ(headlessChar(15, 5), s.top);
-        EXPECT_EQ(headlessChar(20, 5), s.topRight);
-        EXPECT_EQ(headlessChar(10, 7), s.left);
-        EXPECT_EQ(headlessChar(20, 7), s.right);
-        EXPECT_EQ(headlessChar(10, 9), s.bottomLeft);
-        EXPECT_EQ(headlessChar(15, 9), s.bottom);
-        EXPECT_EQ(headlessChar(20, 9), s.bottomRight);
-        EXPECT_EQ(headlessForeground(20, 9), 3);
-        EXPECT_EQ(headlessBackground(20, 9), 5);
-        // The inside is left alone.
-        EXPECT_EQ(cellAt(15, 7).character, original[6 * 80 + 14].character);
-    }
+// The style in the test log.
+void PrintTo(const BoxStyle& b, std::ostream* out) { *out << "style " << b.style; }
+
+struct DrawBoxStyle : WindowTest, ::testing::WithParamInterface<BoxStyle> {};
+
+TEST_P(DrawBoxStyle, DrawsItsCornersAndSides) {
+    const BoxStyle& s = GetParam();
+    DrawBox(10, 5, 20, 9, s.style, 3, 5);
+    EXPECT_EQ(headlessChar(10, 5), s.topLeft);
+    EXPECT_EQ(headlessChar(15, 5), s.top);
+    EXPECT_EQ(headlessChar(20, 5), s.topRight);
+    EXPECT_EQ(headlessChar(10, 7), s.left);
+    EXPECT_EQ(headlessChar(20, 7), s.right);
+    EXPECT_EQ(headlessChar(10, 9), s.bottomLeft);
+    EXPECT_EQ(headlessChar(15, 9), s.bottom);
+    EXPECT_EQ(headlessChar(20, 9), s.bottomRight);
+    EXPECT_EQ(headlessForeground(20, 9), 3);
+    EXPECT_EQ(headlessBackground(20, 9), 5);
+    // The inside is left alone.
+    EXPECT_EQ(cellAt(15, 7).character, original[6 * 80 + 14].character);
 }
+
+const BoxStyle boxStyles[] = {
+    {0, 0xDA, 0xC4, 0xBF, 0xB3, 0xB3, 0xC0, 0xC4, 0xD9},   // ┌─┐│ │└─┘
+    {15, 0xC9, 0xCD, 0xBB, 0xBA, 0xBA, 0xC8, 0xCD, 0xBC},  // ╔═╗║ ║╚═╝
+    {1, 0xD6, 0xC4, 0xBF, 0xBA, 0xB3, 0xD3, 0xC4, 0xD9},   // ╓─┐║ │╙─┘
+    {2, 0xD5, 0xCD, 0xB8, 0xB3, 0xB3, 0xC0, 0xC4, 0xD9},   // ╒═╕│ │└─┘
+    {4, 0xDA, 0xC4, 0xB7, 0xB3, 0xBA, 0xC0, 0xC4, 0xBD},   // ┌─╖│ ║└─╜
+    {8, 0xDA, 0xC4, 0xBF, 0xB3, 0xB3, 0xD4, 0xCD, 0xBE},   // ┌─┐│ │╘═╛
+    {10, 0xD5, 0xCD, 0xB8, 0xB3, 0xB3, 0xD4, 0xCD, 0xBE},  // ╒═╕│ │╘═╛
+    {5, 0xD6, 0xC4, 0xB7, 0xBA, 0xBA, 0xD3, 0xC4, 0xBD},   // ╓─╖║ ║╙─╜
+    {'*', '*', '*', '*', '*', '*', '*', '*', '*'},
+    {0xB1, 0xB1, 0xB1, 0xB1, 0xB1, 0xB1, 0xB1, 0xB1, 0xB1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Windows, DrawBoxStyle, ::testing::ValuesIn(boxStyles),
+                         [](const ::testing::TestParamInfo<BoxStyle>& param) {
+                             return "Style" + std::to_string(param.param.style);
+                         });
 
 TEST_F(WindowTest, DrawBoxIsClippedToTheScreen) {
     DrawBox(70, 20, 90, 30, 15, 7, 0);

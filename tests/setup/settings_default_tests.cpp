@@ -22,48 +22,61 @@ TEST_F(DefaultMenuSetTest, ListsTheHeadingFilesAndMarksTheStoredOne) {
 }
 
 struct DefaultCase {
+    const char* name;
     const char* steps;
     int result;
     const char* stored;  // defaultMenuSet afterwards
 };
 
-TEST_F(DefaultMenuSetTest, AcceptStoresTheNameAndCancelLeavesTheFile) {
-    const DefaultCase cases[] = {
-        {"<Enter>", 0, "ABC"},  // the first listed, not the marked one
-        {"<Down> <Enter>", 0, "WP5ADV"},
-        {"<End> <Enter>", 0, "XYZ"},
-        {"<Down> click:10,22", 0, "WP5ADV"},  // a click outside the list accepts
-        {"move:50,7 <Enter>", 0, "XYZ"},
-        {"<Down> <Esc>", 1, "WP5ADV"},
-        {"<Down> rclick:50,6", 1, "WP5ADV"},
-    };
-    for (const DefaultCase& c : cases) {
-        SCOPED_TRACE(c.steps);
-        SetUp();
-        script(c.steps);
-        EXPECT_EQ(run(chooseDefaultMenuSet), c.result);
-        EXPECT_EQ(settings.defaultMenuSet.str(), c.stored);
-        EXPECT_EQ(saved().defaultMenuSet.str(), c.stored);
-        EXPECT_EQ(currentMenuSet, "") << "the set being edited stays";
-        if (c.result == 1 || std::string(c.stored) == "WP5ADV") {
-            EXPECT_EQ(fileBytes(), before);
-        } else {
-            EXPECT_EQ(changedOffsets(), "21 22 23 24 25 26 27 ");
-        }
-        EXPECT_EQ(headlessText(47, 4, 14), std::string(14, ' ')) << "window removed";
+// The case by its name in the test log.
+void PrintTo(const DefaultCase& c, std::ostream* out) { *out << c.name; }
+
+struct DefaultMenuSetChoice : DefaultMenuSetTest, ::testing::WithParamInterface<DefaultCase> {};
+
+TEST_P(DefaultMenuSetChoice, AcceptStoresTheNameAndCancelLeavesTheFile) {
+    const DefaultCase& c = GetParam();
+    script(c.steps);
+    EXPECT_EQ(run(chooseDefaultMenuSet), c.result);
+    EXPECT_EQ(settings.defaultMenuSet.str(), c.stored);
+    EXPECT_EQ(saved().defaultMenuSet.str(), c.stored);
+    EXPECT_EQ(currentMenuSet, "") << "the set being edited stays";
+    if (c.result == 1 || std::string(c.stored) == "WP5ADV") {
+        EXPECT_EQ(fileBytes(), before);
+    } else {
+        EXPECT_EQ(changedOffsets(), "21 22 23 24 25 26 27 ");
     }
+    EXPECT_EQ(headlessText(47, 4, 14), std::string(14, ' ')) << "window removed";
 }
 
-TEST_F(DefaultMenuSetTest, OnlyTheOwnHeadingFileShowsNoFiles) {
-    for (const char* name : {"ABC.HGS", "WP5ADV.HGS", "XYZ.HGS"})
-        std::filesystem::remove(directory.path / name);
+const DefaultCase defaultCases[] = {
+    {"EnterTakesTheFirstListedNotTheMarked", "<Enter>", 0, "ABC"},
+    {"DownThenEnter", "<Down> <Enter>", 0, "WP5ADV"},
+    {"EndThenEnter", "<End> <Enter>", 0, "XYZ"},
+    {"AClickOutsideTheListAccepts", "<Down> click:10,22", 0, "WP5ADV"},
+    {"ThePointerSelects", "move:50,7 <Enter>", 0, "XYZ"},
+    {"EscCancels", "<Down> <Esc>", 1, "WP5ADV"},
+    {"TheRightButtonCancels", "<Down> rclick:50,6", 1, "WP5ADV"},
+};
+
+INSTANTIATE_TEST_SUITE_P(DefaultMenuSet, DefaultMenuSetChoice, ::testing::ValuesIn(defaultCases),
+                         [](const ::testing::TestParamInfo<DefaultCase>& param) { return param.param.name; });
+
+// Only VLSET.HGS in the data directory: it is not offered.
+struct OnlyTheOwnHeadingFile : DefaultMenuSetTest {
+    void SetUp() override {
+        DefaultMenuSetTest::SetUp();
+        for (const char* name : {"ABC.HGS", "WP5ADV.HGS", "XYZ.HGS"})
+            std::filesystem::remove(directory.path / name);
+    }
+};
+
+TEST_F(OnlyTheOwnHeadingFile, ShowsNoFiles) {
     runUntilWaiting(chooseDefaultMenuSet);
     EXPECT_EQ(headlessText(49, 5, 9), "No Files!");
     EXPECT_TRUE(inPair(49, 5, componentWindowShortcuts));
+}
 
-    SetUp();
-    for (const char* name : {"ABC.HGS", "WP5ADV.HGS", "XYZ.HGS"})
-        std::filesystem::remove(directory.path / name);
+TEST_F(OnlyTheOwnHeadingFile, AKeyLeavesWithoutChange) {
     script("<Enter>");
     EXPECT_EQ(run(chooseDefaultMenuSet), 1);
     EXPECT_EQ(fileBytes(), before);

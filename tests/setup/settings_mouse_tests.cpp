@@ -74,44 +74,51 @@ TEST_F(MouseButtonsTest, TheLibraryWindow) {
 }
 
 struct AssignCase {
+    const char* name;
     const char* steps;  // in the library window
     int combination;
     const char* command;
     const char* description;
 };
 
-TEST_F(MouseButtonsTest, ChoosingAnEntryStoresItsCommandAndDescription) {
-    const AssignCase cases[] = {
-        {"<Enter>", 4, "ACTIVATE", "Velmora"},
-        {"<Down> <Enter>", 6, "REPEAT", "The Repeat Key"},
-        {"<Down> <Down> <Enter>", 1, "", "Undefined"},
-        {"<End> <Enter>", 7, "BOLD", "Bold"},
-        {"click:60,16", 5, "BOLD", "Bold"},  // a click on an entry takes it at once
-        {"<Down> <Down> <Down> <Enter>", 6, "|k", "Block On/Off"},
-    };
-    for (const AssignCase& c : cases) {
-        SCOPED_TRACE(c.steps);
-        SetUp();
-        writeStandardLibrary();
-        const std::string otherSlots = slotBytes(c.combination == 1 ? 2 : 1);
-        script(combinationKeys(c.combination) + c.steps + " <Esc>");
-        EXPECT_EQ(run(editMouseButtons), 1);
-        const SettingsRecord stored = saved();
-        const std::size_t k = static_cast<std::size_t>(c.combination - 1);
-        EXPECT_EQ(stored.mouseCommand[k].str(), c.command);
-        EXPECT_EQ(stored.mouseDescription[k].str(), c.description);
-        EXPECT_EQ(slotBytes(c.combination == 1 ? 2 : 1), otherSlots);
-        std::istringstream offsets(changedOffsets());
-        for (std::size_t offset; offsets >> offset;) {
-            const bool inCommand = offset >= 80 + 16 * k && offset < 96 + 16 * k;
-            const bool inDescription = offset >= 192 + 36 * k && offset < 228 + 36 * k;
-            EXPECT_TRUE(inCommand || inDescription) << offset;
-        }
-        EXPECT_EQ(headlessText(40, 22, 37), std::string(37, ' ')) << "hint erased";
-        EXPECT_EQ(headlessText(47, 4, 21), std::string(21, ' ')) << "combination window removed";
-        EXPECT_EQ(MouseHideCount(), 0);
+// The case by its name in the test log.
+void PrintTo(const AssignCase& c, std::ostream* out) { *out << c.name; }
+
+struct ChoosingAnEntry : MouseButtonsTest, ::testing::WithParamInterface<AssignCase> {};
+
+TEST_P(ChoosingAnEntry, StoresItsCommandAndDescriptionOnly) {
+    const AssignCase& c = GetParam();
+    writeStandardLibrary();
+    const std::string otherSlots = slotBytes(c.combination == 1 ? 2 : 1);
+    script(combinationKeys(c.combination) + c.steps + " <Esc>");
+    EXPECT_EQ(run(editMouseButtons), 1);
+    const SettingsRecord stored = saved();
+    const std::size_t k = static_cast<std::size_t>(c.combination - 1);
+    EXPECT_EQ(stored.mouseCommand[k].str(), c.command);
+    EXPECT_EQ(stored.mouseDescription[k].str(), c.description);
+    EXPECT_EQ(slotBytes(c.combination == 1 ? 2 : 1), otherSlots);
+    std::istringstream offsets(changedOffsets());
+    for (std::size_t offset; offsets >> offset;) {
+        const bool inCommand = offset >= 80 + 16 * k && offset < 96 + 16 * k;
+        const bool inDescription = offset >= 192 + 36 * k && offset < 228 + 36 * k;
+        EXPECT_TRUE(inCommand || inDescription) << offset;
     }
+    EXPECT_EQ(headlessText(40, 22, 37), std::string(37, ' ')) << "hint erased";
+    EXPECT_EQ(headlessText(47, 4, 21), std::string(21, ' ')) << "combination window removed";
+    EXPECT_EQ(MouseHideCount(), 0);
 }
+
+const AssignCase assignCases[] = {
+    {"TheFirstBuiltIn", "<Enter>", 4, "ACTIVATE", "Velmora"},
+    {"TheRepeatKey", "<Down> <Enter>", 6, "REPEAT", "The Repeat Key"},
+    {"UndefinedHasNoCommand", "<Down> <Down> <Enter>", 1, "", "Undefined"},
+    {"TheLastLibraryEntry", "<End> <Enter>", 7, "BOLD", "Bold"},
+    {"AClickTakesAnEntryAtOnce", "click:60,16", 5, "BOLD", "Bold"},
+    {"ABuiltInCodeOfTheLibrary", "<Down> <Down> <Down> <Enter>", 6, "|k", "Block On/Off"},
+};
+
+INSTANTIATE_TEST_SUITE_P(MouseButtons, ChoosingAnEntry, ::testing::ValuesIn(assignCases),
+                         [](const ::testing::TestParamInfo<AssignCase>& param) { return param.param.name; });
 
 TEST_F(MouseButtonsTest, ALibraryEntryGivesTheDefaultRecordsBlockCommand) {
     writeStandardLibrary();
@@ -131,22 +138,40 @@ TEST_F(MouseButtonsTest, LeavingTheLibraryWindowChangesNothing) {
     }
 }
 
-TEST_F(MouseButtonsTest, AnEmptyListOffersNothingToChoose) {
+TEST_F(MouseButtonsTest, AnEmptyListSaysSo) {
     // No WP5.LIB: the built-in entries are not offered either.
     script(combinationKeys(1));
     runUntilWaiting(editMouseButtons);
     EXPECT_EQ(headlessText(41, 12, 33), " Library empty or non-existant...");
-
-    for (const char* steps :
-         {"<Enter> <Esc> <Esc>", "click:50,12 <Esc> <Esc>", "<Down> <End> <Enter> <Esc> <Esc>"}) {
-        SCOPED_TRACE(steps);
-        SetUp();
-        script(combinationKeys(1) + steps);
-        EXPECT_EQ(run(editMouseButtons), 1);
-        EXPECT_EQ(fileBytes(), before);
-        EXPECT_EQ(headlessScriptLeft(), 0u);
-    }
 }
+
+struct EmptyListCase {
+    const char* name;
+    const char* steps;  // in the library window
+};
+
+// The case by its name in the test log.
+void PrintTo(const EmptyListCase& c, std::ostream* out) { *out << c.name; }
+
+struct AnEmptyList : MouseButtonsTest, ::testing::WithParamInterface<EmptyListCase> {};
+
+TEST_P(AnEmptyList, OffersNothingToChoose) {
+    script(combinationKeys(1) + GetParam().steps);
+    EXPECT_EQ(run(editMouseButtons), 1);
+    EXPECT_EQ(fileBytes(), before);
+    EXPECT_EQ(headlessScriptLeft(), 0u);
+}
+
+const EmptyListCase emptyListCases[] = {
+    {"Enter", "<Enter> <Esc> <Esc>"},
+    {"AClickOnTheMessage", "click:50,12 <Esc> <Esc>"},
+    {"MovesThenEnter", "<Down> <End> <Enter> <Esc> <Esc>"},
+};
+
+INSTANTIATE_TEST_SUITE_P(MouseButtons, AnEmptyList, ::testing::ValuesIn(emptyListCases),
+                         [](const ::testing::TestParamInfo<EmptyListCase>& param) {
+                             return param.param.name;
+                         });
 
 TEST_F(MouseButtonsTest, AfterChoosingTheSameCombinationIsHighlightedAgain) {
     writeStandardLibrary();
@@ -159,39 +184,53 @@ TEST_F(MouseButtonsTest, AfterChoosingTheSameCombinationIsHighlightedAgain) {
     EXPECT_EQ(headlessText(40, 21, 41), std::string(41, ' '));
 }
 
-TEST_F(MouseButtonsTest, ALibraryOfThreeHundredEntriesShowsThemAll) {
+std::vector<std::pair<std::string, std::string>> numberedEntries(int count) {
     std::vector<std::pair<std::string, std::string>> entries;
-    for (int i = 1; i <= 300; ++i)
+    for (int i = 1; i <= count; ++i)
         entries.emplace_back(std::string("Entry ").append(std::to_string(i)),
                              std::string("M").append(std::to_string(i)));
-    writeLibrary("WP5", entries);
+    return entries;
+}
 
-    script(combinationKeys(1) + "<End>");
+struct LongListCase {
+    const char* name;
+    const char* steps;  // in the library window of 300 entries
+    int firstEntry;     // the number of the library entry on row 12
+    int highlightedRow;
+};
+
+// The case by its name in the test log.
+void PrintTo(const LongListCase& c, std::ostream* out) { *out << c.name; }
+
+struct ALongLibrary : MouseButtonsTest, ::testing::WithParamInterface<LongListCase> {};
+
+TEST_P(ALongLibrary, ShowsSevenEntriesFromTheOneOnTop) {
+    const LongListCase& c = GetParam();
+    writeLibrary("WP5", numberedEntries(300));
+    script(combinationKeys(1) + c.steps);
     runUntilWaiting(editMouseButtons);
-    for (int i = 0; i < 7; ++i)
-        EXPECT_EQ(headlessText(41, 12 + i, 10), " Entry " + std::to_string(294 + i)) << i;
-    EXPECT_TRUE(inPair(41, 18, componentWindowHighlighter));
+    for (int i = 0; i < 7; ++i) {
+        const std::string text = " Entry " + std::to_string(c.firstEntry + i);
+        EXPECT_EQ(headlessText(41, 12 + i, static_cast<int>(text.size())), text) << i << "\n"
+                                                                                 << headlessScreen();
+    }
+    EXPECT_TRUE(inPair(41, c.highlightedRow, componentWindowHighlighter)) << headlessScreen();
+}
 
-    // PgDn moves the window and the cursor on by 14 entries.
-    SetUp();
-    writeLibrary("WP5", entries);
-    script(combinationKeys(1) + "<Down> <PgDn>");
-    runUntilWaiting(editMouseButtons);
-    EXPECT_EQ(headlessText(41, 12, 9), " Entry 12");
-    EXPECT_EQ(headlessText(41, 13, 9), " Entry 13");
-    EXPECT_TRUE(inPair(41, 13, componentWindowHighlighter));
+const LongListCase longListCases[] = {
+    {"EndShowsTheLastSeven", "<End>", 294, 18},
+    // The three built-in entries come first: Down, PgDn puts "Entry 12" on top.
+    {"PgDnMovesWindowAndCursorOnBy14", "<Down> <PgDn>", 12, 13},
+    {"PgUpFromTheEndMovesThemBackBy14", "<End> <PgUp>", 280, 18},
+};
 
-    // PgUp from the end moves them back by 14.
-    SetUp();
-    writeLibrary("WP5", entries);
-    script(combinationKeys(1) + "<End> <PgUp>");
-    runUntilWaiting(editMouseButtons);
-    EXPECT_EQ(headlessText(41, 12, 10), " Entry 280");
-    EXPECT_EQ(headlessText(41, 18, 10), " Entry 286");
-    EXPECT_TRUE(inPair(41, 18, componentWindowHighlighter));
+INSTANTIATE_TEST_SUITE_P(MouseButtons, ALongLibrary, ::testing::ValuesIn(longListCases),
+                         [](const ::testing::TestParamInfo<LongListCase>& param) {
+                             return param.param.name;
+                         });
 
-    SetUp();
-    writeLibrary("WP5", entries);
+TEST_F(MouseButtonsTest, TheLastOfThreeHundredEntriesCanBeChosen) {
+    writeLibrary("WP5", numberedEntries(300));
     script(combinationKeys(2) + "<End> <Enter> <Esc>");
     run(editMouseButtons);
     EXPECT_EQ(saved().mouseCommand[1].str(), "M300");
@@ -199,11 +238,7 @@ TEST_F(MouseButtonsTest, ALibraryOfThreeHundredEntriesShowsThemAll) {
 }
 
 TEST_F(MouseButtonsTest, ClickingTheBordersScrollsTheList) {
-    std::vector<std::pair<std::string, std::string>> entries;
-    for (int i = 1; i <= 20; ++i)
-        entries.emplace_back(std::string("Entry ").append(std::to_string(i)),
-                             std::string("M").append(std::to_string(i)));
-    writeLibrary("WP5", entries);
+    writeLibrary("WP5", numberedEntries(20));
     // The divider scrolls on by one and takes the entry that comes into view.
     script(combinationKeys(1) + "click:60,19 click:60,19 click:70,11");
     runUntilWaiting(editMouseButtons);
@@ -211,30 +246,33 @@ TEST_F(MouseButtonsTest, ClickingTheBordersScrollsTheList) {
     EXPECT_TRUE(inPair(41, 12, componentWindowHighlighter));
 }
 
-TEST_F(MouseButtonsTest, LChangesTheLibrary) {
-    writeStandardLibrary();
-    writeLibrary("WP2", {{"Underline", "UND"}});
-    // The picker lists WP2 then WP5; the first is taken.
+// WP5 and WP2 in the data directory; the picker lists WP2 then WP5.
+struct MouseButtonsTwoLibraries : MouseButtonsTest {
+    void SetUp() override {
+        MouseButtonsTest::SetUp();
+        writeStandardLibrary();
+        writeLibrary("WP2", {{"Underline", "UND"}});
+    }
+};
+
+TEST_F(MouseButtonsTwoLibraries, LAndTheFirstPickedShowsThatLibrary) {
     script(combinationKeys(1) + "l <Enter>");
     runUntilWaiting(editMouseButtons);
     EXPECT_EQ(headlessText(53, 11, 14), " Library: WP2 ");
     EXPECT_EQ(headlessText(41, 15, 10), " Underline");
     EXPECT_EQ(headlessText(41, 16, 39), std::string(39, ' ')) << "the old list is gone";
     EXPECT_EQ(headlessText(17, 4, 14), std::string(14, ' ')) << "picker removed";
+}
 
-    // Leaving the picker keeps the old library and its title.
-    SetUp();
-    writeStandardLibrary();
-    writeLibrary("WP2", {{"Underline", "UND"}});
+TEST_F(MouseButtonsTwoLibraries, LeavingThePickerKeepsTheOldLibraryAndItsTitle) {
     script(combinationKeys(1) + "<Down> l <Esc>");
     runUntilWaiting(editMouseButtons);
     EXPECT_EQ(headlessText(53, 11, 14), " Library: WP5 ");
     EXPECT_EQ(headlessText(41, 15, 13), " Block On/Off");
     EXPECT_TRUE(inPair(41, 13, componentWindowHighlighter));
+}
 
-    SetUp();
-    writeStandardLibrary();
-    writeLibrary("WP2", {{"Underline", "UND"}});
+TEST_F(MouseButtonsTwoLibraries, AnEntryOfThePickedLibraryIsStored) {
     script(combinationKeys(1) + "L <Enter> <End> <Enter> <Esc>");
     run(editMouseButtons);
     EXPECT_EQ(saved().mouseCommand[0].str(), "UND");
