@@ -36,6 +36,24 @@ TEST_F(Command, CopyIntoADirectoryOrOntoAFile) {
     }
 }
 
+// COPY's switches, wherever they stand and in any case, are no file names.
+TEST_F(Command, SwitchesAnywhereAreNotFileNames) {
+    const char* const commands[] = {
+        "COPY /V A:VL.EXE C:\\WP50",          "COPY A:VL.EXE C:\\WP50 /V",     "COPY A:VL.EXE /B C:\\WP50",
+        "COPY /A /B A:VL.EXE C:\\WP50 /V /Y", "copy a:VL.EXE /-y c:\\wp50 /v",
+    };
+    for (const char* command : commands) {
+        SCOPED_TRACE(command);
+        std::filesystem::remove_all(host("c"));
+        std::filesystem::create_directories(host("c/wp50"));
+        put("a/VL.EXE", "program");
+        std::string printed;
+        EXPECT_EQ(RunCommand(command, printed), 0);
+        EXPECT_EQ(printed, oneCopied);
+        EXPECT_EQ(get("c/wp50/VL.EXE"), "program");
+    }
+}
+
 TEST_F(Command, ACopyKeepsTheDateOfTheFile) {
     put("a/VL.EXE", "program");
     std::filesystem::create_directories(host("c/WP50"));

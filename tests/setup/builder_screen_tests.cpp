@@ -70,6 +70,41 @@ TEST_F(BuilderScreen, OpensWithFrameTitlesLegendAndBothPanes) {
     EXPECT_EQ(headlessRow(22), std::string(80, ' '));
 }
 
+struct StoredShortcutCase {
+    const char* name;
+    std::uint8_t stored;  // the item "Save"'s shortcut position in the file
+    int column;           // where its letter is picked out, 0: nowhere
+};
+
+// The case by its name in the test log.
+void PrintTo(const StoredShortcutCase& c, std::ostream* out) { *out << c.name; }
+
+struct StoredShortcut : BuilderScreen, ::testing::WithParamInterface<StoredShortcutCase> {};
+
+TEST_P(StoredShortcut, PicksOutItsLetterInTheMenuPane) {
+    writeHeadingFile({{"File", 1}});
+    writeMenu({{"Save", 'A', GetParam().stored}});
+    writeLibrary("WP5", lib(1));
+    EXPECT_EQ(runBuilder(""), RunOutcome::waiting);
+    EXPECT_EQ(menuRow(6), " Save");
+    for (int column = 42; column <= 79; ++column) {
+        const bool picked = column == GetParam().column;
+        EXPECT_TRUE(isPair(column, 6, picked ? componentWindowShortcuts : componentWindowInterior)) << column;
+    }
+}
+
+const StoredShortcutCase storedShortcutCases[] = {
+    {"None", 0, 0},
+    {"TheFirstLetter", 1, 43},
+    {"TheLastLetter", 4, 46},
+    {"BeyondThePane", 40, 0},  // from a file made elsewhere
+};
+
+INSTANTIATE_TEST_SUITE_P(Builder, StoredShortcut, ::testing::ValuesIn(storedShortcutCases),
+                         [](const ::testing::TestParamInfo<StoredShortcutCase>& param) {
+                             return param.param.name;
+                         });
+
 TEST_F(BuilderScreen, LeavingPutsTheScreenBackAndRefreshesTheStatusLine) {
     standardSet();
     EXPECT_EQ(runBuilder("<Ins> <Esc>"), RunOutcome::finished);
@@ -447,6 +482,52 @@ TEST_P(HeadingChooser, ReturnsTheChosenHeading) {
 
 INSTANTIATE_TEST_SUITE_P(Builder, HeadingChooser, ::testing::ValuesIn(chooserCases),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
+
+struct ChooserMarkCase {
+    const char* name;
+    const char* steps;
+    int highlighted;  // the heading drawn in the highlighter's colours
+};
+
+// The case by its name in the test log.
+void PrintTo(const ChooserMarkCase& c, std::ostream* out) { *out << c.name; }
+
+struct HeadingChooserMark : BuilderTest, ::testing::WithParamInterface<ChooserMarkCase> {};
+
+// The highlight moves with the current heading: the old one is drawn plain
+// again, the new one in the highlighter's colours, its shortcut letter too.
+TEST_P(HeadingChooserMark, FollowsTheCurrentHeading) {
+    writeHeadingFile({{"File", 1}, {"Edit", 1}, {"Font", 2}, {"Format", 1}});
+    char letter = 'A';
+    std::string name;
+    script(GetParam().steps);
+    EXPECT_EQ(runScripted([&] { chooseHeading(letter, name); }).outcome, RunOutcome::waiting);
+    const struct { int column, length, shortcut; } bar[] = {{1, 4, 1}, {8, 4, 1}, {15, 4, 2}, {22, 6, 1}};
+    for (int heading = 1; heading <= 4; ++heading) {
+        const auto& h = bar[heading - 1];
+        const bool marked = heading == GetParam().highlighted;
+        for (int column = h.column; column < h.column + h.length; ++column) {
+            const bool shortcut = column == h.column + h.shortcut - 1;
+            const ScreenComponent expected =
+                marked ? (shortcut ? componentHeadingHighlighterShortcuts : componentHeadingHighlighter)
+                       : (shortcut ? componentHeadingShortcuts : componentHeadings);
+            EXPECT_TRUE(isPair(column, 4, expected)) << "heading " << heading << ", column " << column;
+        }
+    }
+}
+
+const ChooserMarkCase chooserMarkCases[] = {
+    {"AtTheStart", "", 1},
+    {"Right", "<Right>", 2},
+    {"RightTwice", "<Right> <Right>", 3},
+    {"LeftWrapsToTheLast", "<Left>", 4},
+    {"RightWrapsToTheFirst", "<Right> <Right> <Right> <Right>", 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Builder, HeadingChooserMark, ::testing::ValuesIn(chooserMarkCases),
+                         [](const ::testing::TestParamInfo<ChooserMarkCase>& param) {
+                             return param.param.name;
+                         });
 
 TEST_F(BuilderTest, HeadingChooserDrawsTheBarWithoutBlanks) {
     std::vector<HeadingRecord> records(2);

@@ -101,6 +101,10 @@ INSTANTIATE_TEST_SUITE_P(HeadingsScreen, HeadingMoves,
                                            MoveCase{"<Left>", 3}, MoveCase{"<Left> <Left>", 2},
                                            MoveCase{"click:11,10", 2},         // its last letter
                                            MoveCase{"<Right> click:5,10", 2},  // between two headings
+                                           MoveCase{"click:12,10", 1},  // one past a heading's last letter
+                                           MoveCase{"click:13,10", 1},  // two past it
+                                           MoveCase{"<Left> click:19,10", 3},  // one past the last heading
+                                           MoveCase{"<Left> click:20,10", 3},
                                            MoveCase{"click:15,10 click:40,10", 3},
                                            MoveCase{"both:1,10 move:1,10 x", 1}));  // both buttons: nothing
 

@@ -94,6 +94,22 @@ TEST_F(MenuEngineTest, PullDownsAreLaidOutFromTheirHeadingAndShiftedLeftAtColumn
     }
 }
 
+// A current heading outside the bar (none chosen yet, or past the table)
+// is not drawn at all.
+TEST_F(MenuEngineTest, ACurrentHeadingOutsideTheBarIsNotDrawn) {
+    drawBar();
+    const std::string before = screenText();
+    for (int current : {0, -1, maxMenuHeadings + 1}) {
+        SCOPED_TRACE(current);
+        headingTable.current = current;
+        drawCurrentHeading(true);
+        EXPECT_EQ(screenText(), before);
+        EXPECT_TRUE(isPair(1, 1, componentHeadingShortcuts));
+        drawCurrentHeading(false);
+        EXPECT_EQ(screenText(), before);
+    }
+}
+
 TEST_F(MenuEngineTest, ItemsAndHeadingsAreDrawnInTheirPairs) {
     drawBar();
     headingTable.current = 2;

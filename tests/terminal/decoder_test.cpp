@@ -226,3 +226,23 @@ TEST(TerminalDecoder, PlainMotionsInOneReadMergeButPressesAndReleasesStay) {
     EXPECT_EQ(describe(decodeAll({"\x1b[<35;1;1M\x1b[<0;2;1M\x1b[<0;2;1m\x1b[<35;3;1M\x1b[<35;4;1M"})),
               "mouse(0,0,0) mouse(8,0,1) mouse(8,0,0) mouse(24,0,0) ");
 }
+
+// Alt with every letter, in either case and in each form a terminal sends
+// (Esc first, the high bit set, kitty's code and modifiers): the extended
+// key of the letter's key.
+TEST(Decoder, AltWithEveryLetterIsTheExtendedKeyOfThatLetter) {
+    constexpr std::uint8_t scans[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
+                                        0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
+                                        0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+    for (int i = 0; i < 26; ++i) {
+        for (const char letter : {static_cast<char>('a' + i), static_cast<char>('A' + i)}) {
+            SCOPED_TRACE(std::string("Alt-") + letter);
+            const std::vector<Key> expected = {Key{0, scans[i]}};
+            EXPECT_EQ(describe(decodeAll({std::string("\x1b") + letter})), describe(expected));
+            const std::string meta(1, static_cast<char>(static_cast<unsigned char>(letter) | 0x80));
+            EXPECT_EQ(describe(decodeAll({meta})), describe(expected));
+            const std::string kitty = "\x1b[" + std::to_string(static_cast<int>(letter)) + ";3u";
+            EXPECT_EQ(describe(decodeAll({kitty})), describe(expected));
+        }
+    }
+}
