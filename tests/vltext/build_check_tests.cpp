@@ -43,6 +43,48 @@ TEST(TextBuild, AnErrorNamesFileAndLineAndWritesNothing) {
     }
 }
 
+// Records reach their new files while the text is read; an error at the very
+// end still leaves nothing: no file, no new file beside one, no directory.
+TEST(TextBuild, AnErrorAfterManyRecordsWritesNothingAndMakesNoDirectory) {
+    ScratchDirectory scratch;
+    std::string text = "library BIG\n";
+    for (int k = 0; k < 3000; ++k)
+        text += "entry Entry " + std::to_string(k) + " = E" + std::to_string(k) + "\n> box\n";
+    const std::string good = textFile(scratch.path, "good.txt", text);
+    const std::string bad = textFile(scratch.path, "bad.txt", text + "colour A\n");
+    const fs::path out = scratch.path / "new" / "out";
+    const Printed printed = build({bad}, out);
+    EXPECT_EQ(printed.status, 1);
+    EXPECT_EQ(printed.err, bad + ":6002: unknown directive \"colour\"\n");
+    EXPECT_FALSE(fs::exists(scratch.path / "new"));
+
+    ASSERT_EQ(build({good}, out).status, 0);
+    const Bytes library = readFile(out / "BIG.LIB");
+    ASSERT_EQ(library.size(), 3000u * 438u);
+    EXPECT_EQ(library.substr(2999 * 438, 11), std::string(1, '\x0a') + "Entry 2999");
+    EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 1);
+}
+
+// Boxes from a library already written out, into menu items already written
+// out too: the first entry of an action gives its box.
+TEST(TextBuild, BoxesComeFromTheFirstEntryOfTheirActionWhereverTheyWereWritten) {
+    ScratchDirectory scratch;
+    std::string text = "library L\n";
+    for (int k = 0; k < 1500; ++k)
+        text += "entry Entry " + std::to_string(k) + " = E" + std::to_string(k) + "\n> Box " +
+                std::to_string(k) + "\n";
+    text += "entry Again = E1400\n> Not this one\n\nmenuset M\nuses L\nheading ~File\n";
+    for (int k = 0; k < 20; ++k)
+        text += "item Item " + std::to_string(k) + " = E" + std::to_string(1480 - 40 * k) + "\n";
+    ASSERT_EQ(build({textFile(scratch.path, "t.txt", text)}, scratch.path).status, 0);
+    const Bytes menu = readFile(scratch.path / "M.MNU");
+    ASSERT_EQ(menu.size(), 20u * 438u);
+    for (int k = 0; k < 20; ++k) {
+        const std::string box = "Box " + std::to_string(1480 - 40 * k);
+        EXPECT_EQ(menu.substr(std::size_t(k) * 438 + 54, box.size()), box) << k;
+    }
+}
+
 // The rule for every data file's name, in each section that names a file.
 TEST(TextBuild, ANameThatCannotBeAFileIsRefused) {
     using namespace std::string_literals;

@@ -304,31 +304,70 @@ void writeDescribedFile(const DescribedFile& file, const std::string& path) {
     }
 }
 
+namespace {
+
+// The directories a build made, deepest last, so that a failed build can
+// take them away again (only while they are empty).
+std::vector<std::filesystem::path> makeDirectories(const std::string& directory) {
+    std::vector<std::filesystem::path> made;
+    std::error_code error;
+    for (std::filesystem::path path = std::filesystem::absolute(directory, error);
+         !path.empty() && !std::filesystem::exists(path, error); path = path.parent_path()) {
+        made.insert(made.begin(), path);
+        if (path == path.parent_path()) break;
+    }
+    std::filesystem::create_directories(directory, error);
+    return made;
+}
+
+void removeDirectories(const std::vector<std::filesystem::path>& made) {
+    std::error_code error;
+    for (auto path = made.rbegin(); path != made.rend(); ++path) std::filesystem::remove(*path, error);
+}
+
+}  // namespace
+
 int buildFiles(const std::vector<std::string>& texts, const std::string& directory, std::FILE* err) {
-    TextBook book;
-    for (const std::string& path : texts) {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
-            book.errors.push_back(path + ":0: cannot read");
-            continue;
-        }
-        readText(book, path, in);
-    }
-    finishTexts(book);
-    if (!book.errors.empty()) {
-        for (const std::string& error : book.errors) std::fprintf(err, "%s\n", error.c_str());
-        return 1;
-    }
     std::string prefix = directory;
     const bool dosDrive = directory.size() >= 2 && directory[1] == ':';
+    std::vector<std::filesystem::path> made;
     if (!dosDrive) {
-        std::error_code error;
-        std::filesystem::create_directories(directory, error);
+        made = makeDirectories(directory);
         prefix = std::filesystem::absolute(directory).string();
     }
     if (!prefix.empty() && prefix.back() != '/' && prefix.back() != '\\') prefix += dosDrive ? '\\' : '/';
-    for (const DescribedFile& file : book.files) writeDescribedFile(file, prefix + fileNameOf(file));
-    return 0;
+    int status = 0;
+    try {
+        // Menus and libraries go to their new files as the texts are read:
+        // any error leaves every one of them unused and removed.
+        TextBook book;
+        book.streamInto = prefix;
+        for (const std::string& path : texts) {
+            std::ifstream in(path, std::ios::binary);
+            if (!in) {
+                book.errors.push_back(path + ":0: cannot read");
+                continue;
+            }
+            readText(book, path, in);
+        }
+        finishTexts(book);
+        if (!book.errors.empty()) {
+            for (const std::string& error : book.errors) std::fprintf(err, "%s\n", error.c_str());
+            status = 1;
+        } else {
+            for (DescribedFile& file : book.files) {
+                if (file.out.writing)
+                    commitItems(file);
+                else
+                    writeDescribedFile(file, prefix + fileNameOf(file));
+            }
+        }
+    } catch (...) {
+        removeDirectories(made);
+        throw;
+    }
+    if (status != 0) removeDirectories(made);
+    return status;
 }
 
 // ---- check -----------------------------------------------------------------------

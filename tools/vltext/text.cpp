@@ -119,8 +119,20 @@ int addFile(Reader& r, FileKind kind, std::string_view name) {
     file.kind = kind;
     file.name = std::string(name);
     file.where = where(r);
+    if (!r.book.streamInto.empty() && (kind == FileKind::menu || kind == FileKind::library))
+        createRecordFile(file.out, r.book.streamInto + fileNameOf(file), sizeof(ItemRecord));
     r.book.files.push_back(std::move(file));
     return int(r.book.files.size() - 1);
+}
+
+// A streamed file's items on their way out, all but the last when it may
+// still change.
+void writeHeldItems(DescribedFile& file, bool keepLast) {
+    if (!file.out.writing) return;
+    const std::size_t keep = keepLast && !file.items.empty() ? 1 : 0;
+    const std::size_t done = file.items.size() - keep;
+    for (std::size_t k = 0; k < done; ++k) writeRecord(file.out, file.itemsWritten++, &file.items[k]);
+    file.items.erase(file.items.begin(), file.items.begin() + static_cast<std::ptrdiff_t>(done));
 }
 
 template <std::size_t N>
@@ -204,8 +216,9 @@ void readItem(Reader& r, std::string_view rest, bool library) {
     item.shortcut = std::uint8_t(mark);
     item.heading = std::uint8_t(r.letter);
     DescribedFile& file = r.book.files[std::size_t(r.itemFile)];
+    writeHeldItems(file, false);
     file.items.push_back(item);
-    if (!library) file.itemsWithoutBox.emplace_back(file.items.size() - 1, where(r));
+    if (!library) file.itemsWithoutBox.emplace_back(itemCount(file) - 1, where(r));
     r.last = Reader::Last::item;
     r.boxLines = 0;
 }
@@ -229,7 +242,7 @@ void readBoxLine(Reader& r, std::string_view text) {
         return;
     ++r.boxLines;
     if (r.boxLines == 1 && !file.itemsWithoutBox.empty() &&
-        file.itemsWithoutBox.back().first == file.items.size() - 1)
+        file.itemsWithoutBox.back().first == itemCount(file) - 1)
         file.itemsWithoutBox.pop_back();
 }
 
@@ -423,6 +436,27 @@ void readLine(Reader& r, std::string_view text) {
 
 }  // namespace
 
+std::size_t itemCount(const DescribedFile& file) { return file.itemsWritten + file.items.size(); }
+
+ItemRecord itemAt(DescribedFile& file, std::size_t index) {
+    if (index >= file.itemsWritten) return file.items[index - file.itemsWritten];
+    ItemRecord item;
+    readRecord(file.out, index, &item);
+    return item;
+}
+
+void setItemAt(DescribedFile& file, std::size_t index, const ItemRecord& item) {
+    if (index >= file.itemsWritten)
+        file.items[index - file.itemsWritten] = item;
+    else
+        writeRecord(file.out, index, &item);
+}
+
+void commitItems(DescribedFile& file) {
+    writeHeldItems(file, false);
+    closeRecordFile(file.out);
+}
+
 void readText(TextBook& book, std::string_view sourceName, std::istream& in) {
     Reader r{book, std::string(sourceName)};
     const std::size_t filesBefore = book.files.size(), errorsBefore = book.errors.size();
@@ -484,8 +518,8 @@ std::string fileNameOf(const DescribedFile& file) {
 
 void finishTexts(TextBook& book) {
     std::map<std::string, std::string> seen;  // file name -> where
-    std::unordered_map<std::string, const DescribedFile*> libraries;
-    for (const DescribedFile& file : book.files) {
+    std::unordered_map<std::string, DescribedFile*> libraries;
+    for (DescribedFile& file : book.files) {
         const std::string name = fileNameOf(file);
         const auto [at, fresh] = seen.emplace(name, file.where);
         if (!fresh)
@@ -500,15 +534,30 @@ void finishTexts(TextBook& book) {
             book.errors.push_back(file.where + ": no library " + file.uses);
             continue;
         }
-        std::unordered_map<std::string_view, const ItemRecord*> byAction;
-        for (const ItemRecord& entry : found->second->items) byAction.emplace(entry.macro.view(), &entry);
+        // Only the actions asked for are kept, the first entry of each.
+        using Box = std::array<CountedString<76>, 5>;
+        std::unordered_map<std::string, const Box*> byAction;
+        for (const auto& [index, itemWhere] : file.itemsWithoutBox)
+            byAction.emplace(itemAt(file, index).macro.str(), nullptr);
+        DescribedFile& library = *found->second;
+        std::vector<Box> boxes;
+        boxes.reserve(byAction.size());
+        for (std::size_t k = 0, n = itemCount(library); k < n && boxes.size() < byAction.size(); ++k) {
+            const ItemRecord entry = itemAt(library, k);
+            const auto wanted = byAction.find(entry.macro.str());
+            if (wanted == byAction.end() || wanted->second != nullptr) continue;
+            boxes.push_back(entry.referenceBox);
+            wanted->second = &boxes.back();
+        }
         for (const auto& [index, itemWhere] : file.itemsWithoutBox) {
-            ItemRecord& item = file.items[index];
-            const auto entry = byAction.find(item.macro.view());
-            if (entry == byAction.end())
+            ItemRecord item = itemAt(file, index);
+            const auto entry = byAction.find(item.macro.str());
+            if (entry->second == nullptr) {
                 book.errors.push_back(itemWhere + ": not in " + file.uses + ": " + item.macro.str());
-            else
-                item.referenceBox = entry->second->referenceBox;
+            } else {
+                item.referenceBox = *entry->second;
+                setItemAt(file, index, item);
+            }
         }
     }
 }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "datafiles/datafiles.h"
+#include "dos/dos.h"
 
 #include <cstddef>
 #include <cstdio>
@@ -50,17 +51,33 @@ struct DescribedFile {
     std::string name;   // base name; "VL" for VL.SET
     std::string where;  // FILE:LINE of its section
     std::vector<HeadingRecord> headings;
-    std::vector<ItemRecord> items;
+    std::vector<ItemRecord> items;  // while a build streams: those not yet in `out`
     SettingsRecord settings{};
     // A menu set's library for reference boxes, and its items without box lines.
     std::string uses;
     std::vector<std::pair<std::size_t, std::string>> itemsWithoutBox;  // item, FILE:LINE
+    // While a build streams: the new file beside the one it replaces, which
+    // takes the items as they are read (all but the last, which later lines
+    // may still change), and how many it has.
+    RecordFile out;
+    std::size_t itemsWritten = 0;
 };
 
 struct TextBook {
     std::vector<DescribedFile> files;
     std::vector<std::string> errors;  // "FILE:LINE: message"
+    // Where a build writes, with its separator at the end; empty: the items
+    // stay in memory. A menu's or a library's file is only put in place by
+    // commitItems, and a book destroyed before that leaves nothing behind.
+    std::string streamInto;
 };
+
+// The items of a file, written or held.
+std::size_t itemCount(const DescribedFile& file);
+ItemRecord itemAt(DescribedFile& file, std::size_t index);
+void setItemAt(DescribedFile& file, std::size_t index, const ItemRecord& item);
+// The rest of a streamed file's items written, the file put in place.
+void commitItems(DescribedFile& file);
 
 // Reads one text into the book; errors name sourceName and the line.
 void readText(TextBook& book, std::string_view sourceName, std::istream& in);
