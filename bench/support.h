@@ -4,6 +4,7 @@
 
 #include "datafiles/datafiles.h"
 
+#include <sys/mman.h>
 #include <sys/resource.h>
 
 #include <fcntl.h>
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -41,11 +43,61 @@ inline std::string makeScratchDirectory(
     return pattern;
 }
 
-// This process's peak resident memory so far, in MiB.
-inline double peakMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+// A line "Name:   1234 kB" of /proc/self/status, in MiB.
+inline double statusMegabytes(const char* name) {
+    FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status) return 0;
+    char line[256];
+    double kilobytes = 0;
+    const std::size_t length = std::strlen(name);
+    while (std::fgets(line, sizeof line, status))
+        if (std::strncmp(line, name, length) == 0) kilobytes = std::atof(line + length);
+    std::fclose(status);
+    return kilobytes / 1024.0;
+}
+
+// This process's peak resident memory since it started or since
+// resetPeakMemory, in MiB.
+inline double peakMegabytes() { return statusMegabytes("VmHWM:"); }
+inline double residentMegabytes() { return statusMegabytes("VmRSS:"); }
+// The peak starts again from what the process holds now.
+inline void resetPeakMemory() {
+    FILE* refs = std::fopen("/proc/self/clear_refs", "w");
+    if (!refs) return;
+    std::fputs("5", refs);
+    std::fclose(refs);
+}
+
+// The whole file read into a buffer of its size, as a program that holds a
+// file in memory must read it at least: fresh memory from the system, taken
+// as the library lists take theirs (large pages where the system has them),
+// or with resident memory that is already there.
+inline void readWholeFile(const std::string& path, bool freshMemory = true) {
+    static std::vector<char> resident;
+    int in = open(path.c_str(), O_RDONLY);
+    const std::size_t size = static_cast<std::size_t>(lseek(in, 0, SEEK_END));
+    char* buffer = nullptr;
+    constexpr std::size_t largePage = std::size_t{2} << 20;
+    char* area = nullptr;
+    if (freshMemory) {
+        void* block =
+            mmap(nullptr, size + largePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (block == MAP_FAILED) std::exit(1);
+        area = static_cast<char*>(block);
+        buffer = area + (largePage - reinterpret_cast<std::uintptr_t>(area) % largePage) % largePage;
+        if (size >= largePage) madvise(buffer, size, MADV_HUGEPAGE);
+    } else {
+        if (resident.size() < size) resident.assign(size, 1);
+        buffer = resident.data();
+    }
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t got = pread(in, buffer + done, size - done, static_cast<off_t>(done));
+        if (got <= 0) std::exit(1);
+        done += static_cast<std::size_t>(got);
+    }
+    close(in);
+    if (freshMemory) munmap(area, size + largePage);
 }
 
 // Letters that differ from entry to entry.

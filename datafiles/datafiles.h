@@ -5,9 +5,11 @@
 
 #include "common/adapters.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <list>
 #include <string>
 #include <string_view>
@@ -30,8 +32,8 @@ struct CountedString {
     // Cut to N; bytes after the length are zero.
     void assign(std::string_view text) {
         std::size_t n = text.size() > N ? N : text.size();
-        chars.fill(0);
-        for (std::size_t i = 0; i < n; ++i) chars[i] = static_cast<std::uint8_t>(text[i]);
+        if (n != 0) std::memmove(chars.data(), text.data(), n);  // text may lie in chars itself
+        std::fill(chars.begin() + static_cast<std::ptrdiff_t>(n), chars.end(), std::uint8_t{0});
         length = static_cast<std::uint8_t>(n);
     }
     // What every writer stores: the length cut to the capacity, zeros after it.
@@ -273,6 +275,9 @@ struct LibraryEntries {
 void releaseEntries(LibraryEntries& entries);
 // Room for `count` nodes without moving the block again.
 void reserveEntries(LibraryEntries& entries, std::size_t count);
+// A node linked after node `after` (noEntry: at the front), its other fields
+// left for the caller to fill; its number.
+std::uint32_t linkNewEntry(LibraryEntries& entries, std::uint32_t after);
 // A copy of entry linked after node `after` (noEntry: at the front); its node.
 std::uint32_t insertEntryAfter(LibraryEntries& entries, std::uint32_t after, const LibraryEntry& entry);
 std::uint32_t appendEntry(LibraryEntries& entries, const LibraryEntry& entry);

@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <memory>
+#include <cstdint>
 #include <new>
 #include <utility>
 
@@ -16,10 +16,28 @@ std::size_t blockBytes(std::size_t nodes) {
     return (nodes * sizeof(LibraryEntry) + page - 1) / page * page;
 }
 
+constexpr std::size_t largePage = std::size_t{2} << 20;
+
 // Large pages make the block cheap to fill and to give back; where the
 // system has none the block works all the same.
 void preferLargePages(void* block, std::size_t bytes) {
-    if (bytes >= (std::size_t{2} << 20)) ::madvise(block, bytes, MADV_HUGEPAGE);
+    if (bytes >= largePage) ::madvise(block, bytes, MADV_HUGEPAGE);
+}
+
+// A new block on a large page's boundary, so that all of it can be made of
+// large pages.
+void* mapBlock(std::size_t bytes) {
+    if (bytes < largePage)
+        return ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* area =
+        ::mmap(nullptr, bytes + largePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (area == MAP_FAILED) return area;
+    const auto start = reinterpret_cast<std::uintptr_t>(area);
+    const std::uintptr_t aligned = (start + largePage - 1) / largePage * largePage;
+    if (aligned != start) ::munmap(area, aligned - start);
+    const std::size_t tail = start + largePage - aligned;
+    if (tail != 0) ::munmap(reinterpret_cast<void*>(aligned + bytes), tail);
+    return reinterpret_cast<void*>(aligned);
 }
 
 std::uint32_t takeNode(LibraryEntries& entries) {
@@ -76,12 +94,29 @@ void reserveEntries(LibraryEntries& entries, std::size_t count) {
     if (count >= noEntry) throw std::bad_alloc();
     const std::size_t bytes = blockBytes(count);
     void* block = entries.nodes == nullptr
-                      ? ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
+                      ? mapBlock(bytes)
                       : ::mremap(entries.nodes, blockBytes(entries.capacity), bytes, MREMAP_MAYMOVE);
     if (block == MAP_FAILED) throw std::bad_alloc();
     preferLargePages(block, bytes);
     entries.nodes = static_cast<LibraryEntry*>(block);
     entries.capacity = std::min<std::size_t>(bytes / sizeof(LibraryEntry), noEntry - 1);
+}
+
+std::uint32_t linkNewEntry(LibraryEntries& entries, std::uint32_t after) {
+    const std::uint32_t node = takeNode(entries);
+    LibraryEntry& placed = entries.nodes[node];
+    placed.previous = after;
+    placed.next = after == noEntry ? entries.first : entries.nodes[after].next;
+    if (placed.next == noEntry)
+        entries.last = node;
+    else
+        entries.nodes[placed.next].previous = node;
+    if (after == noEntry)
+        entries.first = node;
+    else
+        entries.nodes[after].next = node;
+    ++entries.count;
+    return node;
 }
 
 std::uint32_t insertEntryAfter(LibraryEntries& entries, std::uint32_t after, const LibraryEntry& entry) {
@@ -90,20 +125,13 @@ std::uint32_t insertEntryAfter(LibraryEntries& entries, std::uint32_t after, con
     const bool inBlock =
         entries.nodes != nullptr && source >= entries.nodes && source < entries.nodes + entries.capacity;
     const std::size_t sourceNode = inBlock ? static_cast<std::size_t>(source - entries.nodes) : 0;
-    const std::uint32_t node = takeNode(entries);
+    const std::uint32_t node = linkNewEntry(entries, after);
     if (inBlock) source = &entries.nodes[sourceNode];
-    LibraryEntry* placed = std::construct_at(&entries.nodes[node], *source);
-    placed->previous = after;
-    placed->next = after == noEntry ? entries.first : entries.nodes[after].next;
-    if (placed->next == noEntry)
-        entries.last = node;
-    else
-        entries.nodes[placed->next].previous = node;
-    if (after == noEntry)
-        entries.first = node;
-    else
-        entries.nodes[after].next = node;
-    ++entries.count;
+    LibraryEntry& placed = entries.nodes[node];
+    const std::uint32_t next = placed.next, previous = placed.previous;
+    placed = *source;
+    placed.next = next;
+    placed.previous = previous;
     return node;
 }
 

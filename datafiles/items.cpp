@@ -156,13 +156,13 @@ void readLibraryEntries(std::string_view path, LibraryEntries& entries) {
     openRecordFile(file, path, itemSize, OpenMode::read);
     const std::size_t count = recordCount(file);
     ItemRecord record;
-    LibraryEntry entry;
     try {
         reserveEntries(entries, entries.count + count);
         for (std::size_t k = 0; k < count; ++k) {
             readRecord(file, k, &record);
-            entryFromRecord(record, static_cast<std::uint16_t>(k), entry);
-            appendEntry(entries, entry);
+            // Straight into its node: every field is written.
+            const std::uint32_t node = linkNewEntry(entries, entries.last);
+            entryFromRecord(record, static_cast<std::uint16_t>(k), entries.nodes[node]);
         }
     } catch (const std::bad_alloc&) {
         releaseEntries(entries);
