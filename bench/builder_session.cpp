@@ -51,7 +51,10 @@ void freshState(const std::string& directory) {
     MouseShow();
 }
 
-// The builder run on a script until it waits for more input or returns.
+// The builder run on a script until it waits for more input or returns. A
+// run that stopped waiting leaves its lists, which are released here, after
+// the clock: otherwise the next run's opening would pay for them, and Done,
+// a difference of two such runs, would leave its own release out.
 double runBuilder(const std::string& directory, const std::vector<Key>& keys) {
     freshState(directory);
     for (const Key& key : keys) headlessKey(key.character, key.scan);
@@ -59,7 +62,9 @@ double runBuilder(const std::string& directory, const std::vector<Key>& keys) {
     try {
         runMenuBuilder();
     } catch (const ScriptExhausted&) {}
-    return millisecondsSince(start);
+    const double milliseconds = millisecondsSince(start);
+    releaseBuilderLists();
+    return milliseconds;
 }
 
 }  // namespace
@@ -138,7 +143,7 @@ int main(int argc, char** argv) {
     std::printf("  open (read both files, draw)          %8.3f\n", opening);
     std::printf("  End in the library pane               %8.3f\n", openingEnd - opening);
     std::printf("  PgUp in the library pane              %8.3f\n", openingEndPgUp - openingEnd);
-    std::printf("  Done (save, close)                    %8.3f\n", openingEndPgUpDone - openingEndPgUp);
+    std::printf("  Done (save, release, close)           %8.3f\n", openingEndPgUpDone - openingEndPgUp);
     std::printf("  End or Home, average of %d           %8.4f\n", 2 * repeats, endHomeEach);
     std::printf("  PgUp or PgDn, average of %d          %8.4f\n", 2 * repeats, pagesEach);
     std::printf("  saveMenuFile alone                    %8.3f\n", save);

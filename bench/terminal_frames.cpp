@@ -60,12 +60,15 @@ struct Program {
     std::vector<std::string> argv;
     std::vector<std::pair<std::string, std::string>> env;
     std::string ready;  // text of the first frame's last part
+    // Keys that bring up the list whose highlight Down then moves: vlset's
+    // bar opens a pull-down on its first Down.
+    int downsFirst = 0;
 };
 
 std::vector<Program> programs(const DemoCopy& demo) {
     std::vector<Program> list;
     list.push_back({"vl_layer_demo", {siblingPath("bin/vl_layer_demo")}, {}, "Q: quit"});
-    list.push_back({"vlset (demo data)", {siblingPath("bin/vlset")}, demo.environment(), "Setup Utility"});
+    list.push_back({"vlset (demo data)", {siblingPath("bin/vlset")}, demo.environment(), "Setup Utility", 1});
     std::vector<std::string> menu = {"dialog", "--menu", "Choose", "20", "40", "12"};
     for (int i = 1; i <= 12; ++i) {
         menu.push_back(std::to_string(i));
@@ -100,9 +103,15 @@ void programFigures(int runs) {
             times.push_back(
                 std::chrono::duration<double, std::milli>(program.lastByte - program.started).count());
             sizes.push_back(static_cast<double>(program.output.size()));
-            const std::size_t before = program.output.size();
             // Down as the terminal sends it in the cursor key mode the program chose.
-            program.type(program.output.find("\x1b[?1h") != std::string::npos ? "\x1bOB" : "\x1b[B");
+            const std::string down =
+                program.output.find("\x1b[?1h") != std::string::npos ? "\x1bOB" : "\x1b[B";
+            for (int k = 0; k < p.downsFirst; ++k) {
+                program.type(down);
+                program.settle(300);
+            }
+            const std::size_t before = program.output.size();
+            program.type(down);
             program.settle(300);
             moves.push_back(static_cast<double>(program.output.size() - before));
         }
@@ -113,8 +122,9 @@ void programFigures(int runs) {
         std::printf("  %-26s %16.1f %14.0f %22.0f\n", p.name, median(times), median(sizes), median(moves));
     }
     std::printf(
-        "  (the demo's Down also rewrites its status row with the key; vlset's moves its\n"
-        "   menu bar; dialog and whiptail move a bar of 10 columns)\n");
+        "  (the demo's Down also rewrites its status row with the key; vlset's moves the\n"
+        "   highlight in the pull-down its first Down opened; dialog and whiptail move a bar\n"
+        "   of 10 columns)\n");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstring>
 #include <unordered_map>
 
 namespace {
@@ -102,11 +103,29 @@ std::string encodeField(std::string_view bytes, std::size_t markAt, bool markFie
     return out;
 }
 
+namespace {
+
+// Whether a field is more than its bytes: a backslash, a UTF-8 byte or, where
+// a mark is read, a tilde. Eight bytes at a time, as most fields are plain.
+bool needsDecoding(std::string_view raw, bool withMark) {
+    if (raw.find('\\') != std::string_view::npos) return true;
+    if (withMark && raw.find('~') != std::string_view::npos) return true;
+    std::uint64_t high = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= raw.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, raw.data() + i, 8);
+        high |= word;
+    }
+    for (; i < raw.size(); ++i) high |= std::uint8_t(raw[i]);
+    return (high & 0x8080808080808080ULL) != 0;
+}
+
+}  // namespace
+
 std::string decodeField(std::string_view raw, std::string& bytes, std::size_t* markAt) {
     // Plain ASCII without escapes or marks is itself.
-    std::uint8_t needs = 0;
-    for (char c : raw) needs |= byteNeeds[std::uint8_t(c)];
-    if ((needs & (markAt != nullptr ? 3 : 1)) == 0) {
+    if (!needsDecoding(raw, markAt != nullptr)) {
         bytes.assign(raw);
         if (markAt != nullptr) *markAt = 0;
         return {};

@@ -457,6 +457,30 @@ void commitItems(DescribedFile& file) {
     closeRecordFile(file.out);
 }
 
+namespace {
+
+// The next CR or LF of a piece of text as its lines are taken off the front:
+// each of the two is looked for again only once it has been passed, so that
+// the piece is scanned at memory speed whichever ends its lines use.
+struct LineEnds {
+    std::string_view piece;
+    std::size_t cr = 0, lf = 0;  // offsets in piece
+    bool started = false;
+
+    // The end of the first line of rest, a tail of piece; npos when none.
+    std::size_t next(std::string_view rest) {
+        constexpr std::size_t none = std::string_view::npos;
+        const std::size_t from = piece.size() - rest.size();
+        if (!started || (lf != none && lf < from)) lf = piece.find('\n', from);
+        if (!started || (cr != none && cr < from)) cr = piece.find('\r', from);
+        started = true;
+        const std::size_t end = std::min(cr, lf);
+        return end == none ? none : end - from;
+    }
+};
+
+}  // namespace
+
 void readText(TextBook& book, std::string_view sourceName, std::istream& in) {
     Reader r{book, std::string(sourceName)};
     const std::size_t filesBefore = book.files.size(), errorsBefore = book.errors.size();
@@ -472,7 +496,8 @@ void readText(TextBook& book, std::string_view sourceName, std::istream& in) {
         std::string_view rest(piece.data(), got);
         if (afterReturn && rest.front() == '\n') rest.remove_prefix(1);
         afterReturn = false;
-        for (std::size_t end; (end = rest.find_first_of("\r\n")) != std::string_view::npos;) {
+        LineEnds ends{rest};
+        for (std::size_t end; (end = ends.next(rest)) != std::string_view::npos;) {
             ++r.line;
             if (carried.empty()) {
                 readLine(r, trimmed(rest.substr(0, end)));
