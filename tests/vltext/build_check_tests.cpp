@@ -65,6 +65,34 @@ TEST(TextBuild, AnErrorAfterManyRecordsWritesNothingAndMakesNoDirectory) {
     EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 1);
 }
 
+// Texts of several pieces with each kind of line end, and one that mixes
+// them, give the same records: each line end is found where it is, past the
+// first piece too.
+TEST(TextBuild, LongTextsWithEachLineEndGiveTheSameRecords) {
+    ScratchDirectory scratch;
+    Bytes expected;
+    for (const char* end : {"\n", "\r\n", "\r", "mixed"}) {
+        SCOPED_TRACE(end);
+        std::string text;
+        const char* const mixed[] = {"\n", "\r\n", "\r"};
+        for (int k = 0; k < 20000; ++k) {
+            const std::string lines[] = {"entry Entry " + std::to_string(k) + " = E" + std::to_string(k),
+                                         "> Box " + std::to_string(k) + " " + std::string(60, 'b'),
+                                         "> second line"};
+            for (std::size_t line = 0; line < 3; ++line)
+                text += lines[line] + (std::string(end) == "mixed" ? mixed[(k + line) % 3] : end);
+        }
+        ASSERT_GT(text.size(), 2u << 20);
+        const fs::path out = scratch.path / (std::string(end) == "mixed" ? "m" : std::to_string(text.size()));
+        const Printed printed = build({textFile(scratch.path, "t.txt", "library L\n" + text)}, out);
+        ASSERT_EQ(printed.err, "");
+        const Bytes library = readFile(out / "L.LIB");
+        ASSERT_EQ(library.size(), 20000u * 438u);
+        if (expected.empty()) expected = library;
+        EXPECT_TRUE(library == expected);
+    }
+}
+
 // Boxes from a library already written out, into menu items already written
 // out too: the first entry of an action gives its box.
 TEST(TextBuild, BoxesComeFromTheFirstEntryOfTheirActionWhereverTheyWereWritten) {
