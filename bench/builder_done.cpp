@@ -5,7 +5,7 @@
 // With the memory of the vlset process: its peak while the builder is open
 // against the library's size, and what it holds after Done against before.
 //
-//   bench_builder_done [entries...]
+//   bench_builder_done [-runs N] [entries...]
 #include "bench/support.h"
 #include "bench/terminal_pty.h"
 #include "datafiles/datafiles.h"
@@ -18,8 +18,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int runs = 7;
 
 // A line "Name:   1234 kB" of a process's status, in MiB.
 double childMegabytes(pid_t pid, const std::string& name) {
@@ -61,7 +59,8 @@ double keyToQuiet(PtyProgram& program, const std::string& bytes, const std::stri
 
 Run runOnce(const std::string& dir) {
     Run run;
-    PtyProgram program({siblingPath("bin/vlset")}, {{"VLPATH", dir}});
+    // A runtime directory of its own for the resident check: nothing changes outside.
+    PtyProgram program({siblingPath("bin/vlset")}, {{"VLPATH", dir}, {"XDG_RUNTIME_DIR", dir + "/run"}});
     if (!program.waitFor("Setup Utility")) return run;
     keyToQuiet(program, "b");  // the Build pull-down
     const double before = childMegabytes(program.pid, "VmRSS:");
@@ -88,8 +87,14 @@ double median(std::vector<double> values) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    int runs = 7;
+    int first = 1;
+    if (argc > 2 && std::string(argv[1]) == "-runs") {
+        runs = std::max(1, std::atoi(argv[2]));
+        first = 3;
+    }
     std::vector<std::size_t> sizes;
-    for (int k = 1; k < argc; ++k) sizes.push_back(std::strtoul(argv[k], nullptr, 10));
+    for (int k = first; k < argc; ++k) sizes.push_back(std::strtoul(argv[k], nullptr, 10));
     if (sizes.empty()) sizes = {10000, 100000, 200000};
     sizes.insert(sizes.begin(), 1000);  // the reference
 
@@ -105,6 +110,7 @@ int main(int argc, char** argv) {
         writeHeadings(dir + "/BENCH.HGS", headings);
         makeLibrary(dir + "/BENCH.MNU", 7, false, false);
         createSettingsFile(dir + "/VL.SET", defaultSettings(AdapterFlags{.vga = true}, "BENCH"));
+        std::filesystem::create_directory(dir + "/run");
         for (const char* own : {"VLSET.HGS", "VLSET.MNU"})
             std::filesystem::copy_file(siblingPath("demo") + "/" + own, dir + "/" + own);
     }
@@ -121,7 +127,7 @@ int main(int argc, char** argv) {
         for (int k = 0; k < runs; ++k) {
             const Run run = runOnce(dir);
             if (!run.complete) {
-                std::printf("  %zu entries: the builder did not open\n", entries);
+                std::printf("  %zu entries: vlset or its builder did not start\n", entries);
                 return 1;
             }
             opens.push_back(run.open);
