@@ -437,28 +437,40 @@ const MacroCase macroCases[] = {
 INSTANTIATE_TEST_SUITE_P(Library, MacroNames, ::testing::ValuesIn(macroCases),
                          [](const ::testing::TestParamInfo<MacroCase>& param) { return param.param.name; });
 
+struct RefusedMacroCase {
+    const char* name;
+    const char* steps;
+    const char* stored;
+    int bells;
+};
+
+// The case by its name in the test log.
+void PrintTo(const RefusedMacroCase& c, std::ostream* out) { *out << c.name; }
+
+class RefusedInMacroNames : public LibraryEditorTest,
+                            public ::testing::WithParamInterface<RefusedMacroCase> {};
+
 // "|" and control codes are no part of a file name: the bell, and nothing stored.
-TEST_F(LibraryEditorTest, TheMacroPromptRefusesABarAndControlCodes) {
-    const struct {
-        const char* steps;
-        const char* stored;
-        int bells;
-    } cases[] = {
-        {"|k <Enter>", "K", 1},
-        {"a|b <Tab> c <Enter>", "ABC", 2},
-        {"x\x01\x1fy <Enter>", "XY", 2},
-        {"ab <BS> <Enter>", "A", 0},  // Backspace is no control code here
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.steps);
-        SetUp();
-        writeLibrary("WP5", {{"Only", "", {}}});
-        ASSERT_EQ(run(std::string("m ") + c.steps).outcome, RunOutcome::waiting);
-        EXPECT_EQ(cursorEntry().macro, c.stored);
-        EXPECT_EQ(headlessBells(), c.bells);
-        EXPECT_EQ(headlessRow(2), std::string(80, ' ')) << "the prompt's window is gone";
-    }
+TEST_P(RefusedInMacroNames, RingTheBellAndAreNotStored) {
+    const RefusedMacroCase& c = GetParam();
+    writeLibrary("WP5", {{"Only", "", {}}});
+    ASSERT_EQ(run(std::string("m ") + c.steps).outcome, RunOutcome::waiting);
+    EXPECT_EQ(cursorEntry().macro, c.stored);
+    EXPECT_EQ(headlessBells(), c.bells);
+    EXPECT_EQ(headlessRow(2), std::string(80, ' ')) << "the prompt's window is gone";
 }
+
+const RefusedMacroCase refusedMacroCases[] = {
+    {"ABar", "|k <Enter>", "K", 1},
+    {"ABarAndATab", "a|b <Tab> c <Enter>", "ABC", 2},
+    {"ControlCodes", "x\x01\x1fy <Enter>", "XY", 2},
+    {"BackspaceIsNoControlCodeHere", "ab <BS> <Enter>", "A", 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Library, RefusedInMacroNames, ::testing::ValuesIn(refusedMacroCases),
+                         [](const ::testing::TestParamInfo<RefusedMacroCase>& param) {
+                             return param.param.name;
+                         });
 
 TEST_F(LibraryEditorTest, TheMacroPrompt) {
     writeLibrary("WP5", {{"Only", "OLD", {}}});
