@@ -1,6 +1,8 @@
 // Texts with errors write nothing; check finds each problem of a directory.
 #include "tests/vltext/vltext_support.h"
 
+#include "dos/dos.h"
+
 #include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
@@ -229,6 +231,43 @@ TEST(TextBuild, MenuSetTakesBoxesFromItsLibraryAndLaysOutTheBar) {
     const Printed printed = build({text, missing}, scratch.path / "none");
     EXPECT_EQ(printed.status, 1);
     EXPECT_EQ(printed.err, missing + ":4: not in L: NONE\n");
+}
+
+// A menu set's two files are replaced together: a failure at any step
+// before both new files are in place leaves both old ones, and a failure
+// between the two moves is finished by the next clean-up of the directory.
+TEST(TextBuild, AMenuSetsTwoFilesChangeTogether) {
+    struct Case {
+        FileOperation operation;
+        const char* file;
+        bool finishedLater;  // the new pair, once the directory is cleaned up
+    };
+    const Case cases[] = {
+        {FileOperation::create, "S.HGS", false}, {FileOperation::create, "S.MNU", false},
+        {FileOperation::write, "S.HGS", false},  {FileOperation::write, "S.MNU", false},
+        {FileOperation::flush, "S.HGS", false},  {FileOperation::flush, "S.MNU", false},
+        {FileOperation::rename, "S.MNU", false}, {FileOperation::rename, "S.HGS", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + std::to_string(static_cast<int>(c.operation)));
+        ScratchDirectory scratch;
+        const fs::path out = scratch.path / "out";
+        const std::string old =
+            textFile(scratch.path, "old.txt", "menuset S\nheading ~File\nitem ~Save = SAVE\n");
+        ASSERT_EQ(build({old}, out).status, 0);
+        const Bytes oldHeadings = readFile(out / "S.HGS"), oldMenu = readFile(out / "S.MNU");
+        // A heading inserted before File: the items move to B.
+        const std::string text = textFile(scratch.path, "new.txt",
+                                          "menuset S\nheading ~Edit\nheading ~File\nunder B\n"
+                                          "item ~Save = SAVE\n");
+        failNextFileOperation(c.operation, c.file, 5);
+        EXPECT_EQ(exitCodeOf([&] { build({text}, out); }), 5);
+        clearFileFailures();
+        if (c.finishedLater) finishInterruptedRewrites(out.string());
+        EXPECT_EQ(readFile(out / "S.HGS") == oldHeadings, !c.finishedLater);
+        EXPECT_EQ(readFile(out / "S.MNU") == oldMenu, !c.finishedLater);
+        EXPECT_EQ(readFile(out / "S.HGS").size(), c.finishedLater ? 36u : 18u);
+    }
 }
 
 Bytes headingRecord(std::string_view text, int column, int shortcut) {

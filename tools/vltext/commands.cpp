@@ -270,11 +270,23 @@ int dumpFiles(const std::vector<std::string>& paths, std::FILE* outFile, std::FI
 namespace {
 
 template <typename Record>
-void writeRecords(const std::string& path, const Record* records, std::size_t count) {
-    RecordFile file;
+void startRecords(RecordFile& file, const std::string& path, const Record* records, std::size_t count) {
     createRecordFile(file, path, sizeof(Record));
     for (std::size_t k = 0; k < count; ++k) writeRecord(file, k, &records[k]);
+}
+
+template <typename Record>
+void writeRecords(const std::string& path, const Record* records, std::size_t count) {
+    RecordFile file;
+    startRecords(file, path, records, count);
     closeRecordFile(file);
+}
+
+// The menu file of a heading file's menu set among the files, or none.
+DescribedFile* menuOfSet(std::vector<DescribedFile>& files, const DescribedFile& headings) {
+    for (DescribedFile& file : files)
+        if (file.kind == FileKind::menu && file.name == headings.name) return &file;
+    return nullptr;
 }
 
 }  // namespace
@@ -355,11 +367,27 @@ int buildFiles(const std::vector<std::string>& texts, const std::string& directo
             for (const std::string& error : book.errors) std::fprintf(err, "%s\n", error.c_str());
             status = 1;
         } else {
+            std::set<const DescribedFile*> pairedMenus;
+            for (DescribedFile& file : book.files)
+                if (file.kind == FileKind::headings)
+                    if (const DescribedFile* menu = menuOfSet(book.files, file)) pairedMenus.insert(menu);
             for (DescribedFile& file : book.files) {
-                if (file.out.writing)
+                if (pairedMenus.contains(&file)) continue;  // put in place with its heading file
+                DescribedFile* menu = file.kind == FileKind::headings ? menuOfSet(book.files, file) : nullptr;
+                if (menu != nullptr) {
+                    // A menu set's two files are replaced together, as the
+                    // headings editor replaces them.
+                    RecordFile headingFile;
+                    startRecords(headingFile, prefix + fileNameOf(file), file.headings.data(),
+                                 file.headings.size());
+                    if (!menu->out.writing)
+                        createRecordFile(menu->out, prefix + fileNameOf(*menu), sizeof(ItemRecord));
+                    commitItemsWith(*menu, headingFile);
+                } else if (file.out.writing) {
                     commitItems(file);
-                else
+                } else {
                     writeDescribedFile(file, prefix + fileNameOf(file));
+                }
             }
         }
     } catch (...) {

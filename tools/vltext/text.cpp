@@ -457,6 +457,11 @@ void commitItems(DescribedFile& file) {
     closeRecordFile(file.out);
 }
 
+void commitItemsWith(DescribedFile& file, RecordFile& other) {
+    writeHeldItems(file, false);
+    closeRecordFilePair(file.out, other);
+}
+
 namespace {
 
 // The next CR or LF of a piece of text as its lines are taken off the front:

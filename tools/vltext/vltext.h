@@ -78,6 +78,9 @@ ItemRecord itemAt(DescribedFile& file, std::size_t index);
 void setItemAt(DescribedFile& file, std::size_t index, const ItemRecord& item);
 // The rest of a streamed file's items written, the file put in place.
 void commitItems(DescribedFile& file);
+// The same together with another new file, both put in place or neither
+// (a menu set's menu file with its heading file).
+void commitItemsWith(DescribedFile& file, RecordFile& other);
 
 // Reads one text into the book; errors name sourceName and the line.
 void readText(TextBook& book, std::string_view sourceName, std::istream& in);
