@@ -32,17 +32,6 @@ void writeIn(const MenuPreview& preview, int column, int row, ScreenComponent co
     WriteAt(column, row, pair.foreground, pair.background, clippedTo(column, text));
 }
 
-// A shortcut letter over text in the marked component: where the terminal
-// would show the two alike it underlines the letter, as on the Setup
-// Utility's own bar.
-void writeLetterIn(const MenuPreview& preview, int column, int row, ScreenComponent letter,
-                   ScreenComponent marked, std::uint8_t character) {
-    if (column < 1 || column > screenColumns) return;
-    writeIn(preview, column, row, letter, std::string(1, static_cast<char>(character)));
-    const ColourPair& pair = preview.colours[marked];
-    MarkShortcut(column, row, 1, pair.foreground, pair.background);
-}
-
 void writePlain(int column, int row, std::string_view text) {
     WriteAt(column, row, documentForeground, documentBackground, clippedTo(column, text));
 }
@@ -206,9 +195,9 @@ void drawBar(const PreviewView& view) {
         const bool selected = static_cast<int>(k) == view.current;
         writeIn(p, h.column, barRow, selected ? componentHeadingHighlighter : componentHeadings, h.text);
         if (headingLetter(h) != 0)
-            writeLetterIn(p, h.column + h.shortcut - 1, barRow,
-                          selected ? componentHeadingHighlighterShortcuts : componentHeadingShortcuts,
-                          selected ? componentHeadingHighlighter : componentHeadings, headingLetter(h));
+            writeIn(p, h.column + h.shortcut - 1, barRow,
+                    selected ? componentHeadingHighlighterShortcuts : componentHeadingShortcuts,
+                    std::string(1, static_cast<char>(headingLetter(h))));
     }
     // Marks after every heading, so that an overlapping neighbour cannot hide one.
     for (const PreviewHeading& h : p.headings) {
@@ -236,9 +225,9 @@ void drawPullDown(const PreviewView& view) {
         const ScreenComponent text = highlighted ? componentWindowHighlighter : componentWindowInterior;
         writeIn(p, h->left, row, text, item.displayText);
         if (const std::uint8_t letter = itemLetter(item); letter != 0)
-            writeLetterIn(p, h->left + item.shortcut, row,
-                          highlighted ? componentWindowHighlighterShortcuts : componentWindowShortcuts, text,
-                          letter);
+            writeIn(p, h->left + item.shortcut, row,
+                    highlighted ? componentWindowHighlighterShortcuts : componentWindowShortcuts,
+                    std::string(1, static_cast<char>(letter)));
         if (item.marked) writeIn(p, h->right - 1, row, text, std::string(1, static_cast<char>(problemMark)));
     }
 }

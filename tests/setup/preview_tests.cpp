@@ -308,27 +308,6 @@ TEST_F(PreviewTest, TheFontModesShowTheMonochromeSet) {
     expectCells(1, 2, "\xC9", componentWindowFrame);
 }
 
-// With the table a first start writes for a VGA terminal, and with the
-// monochrome set of the font modes, a highlighted heading or item has its
-// shortcut letter in its own colours: the letter is underlined, as on the
-// Setup Utility's own bar, and only where it would not be seen otherwise.
-TEST_F(PreviewTest, ShortcutLettersInTheColoursOfTheirTextAreUnderlined) {
-    for (const int mode : {2, 4}) {
-        SCOPED_TRACE(mode);
-        freshConsole();
-        settings.displayMode = static_cast<std::uint8_t>(mode);
-        settings.foreground = fontModeSet.foreground;
-        settings.background = fontModeSet.background;
-        EXPECT_EQ(runPreview(), RunOutcome::waiting);
-        EXPECT_TRUE(headlessUnderlined(1, 1)) << "E of the selected Edit";
-        EXPECT_FALSE(headlessUnderlined(2, 1));
-        EXPECT_FALSE(headlessUnderlined(10, 1)) << "B of Blank has colours of its own";
-        EXPECT_TRUE(headlessUnderlined(3, 3)) << "C of the highlighted Cut";
-        EXPECT_FALSE(headlessUnderlined(4, 3));
-        EXPECT_FALSE(headlessUnderlined(3, 4)) << "C of Copy has colours of its own";
-    }
-}
-
 // From the bar: Build, "Preview Menu Set" on the current menu set; the
 // pull-down is closed first and the bar comes back as it was.
 TEST_F(PreviewTest, TheBuildPullDownOpensItOnTheCurrentSet) {
