@@ -4,7 +4,9 @@
 // In a sanitizer build the programs a test starts (through tmux, a shell,
 // popen or fork and exec) write their sanitizer reports into files under
 // the build's sanitizer-reports directory; a report there fails the test
-// that started the program, whatever the program's exit status said.
+// that started the program, whatever the program's exit status said. The
+// test program's own reports go to its standard error, also when the run
+// named a log path for everything (tools/sanitize does).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -23,6 +25,9 @@
 #endif
 #if defined(__SANITIZE_ADDRESS__)
 #define VL_SANITIZED 1
+#endif
+#ifdef VL_SANITIZED
+#include <sanitizer/common_interface_defs.h>
 #endif
 
 namespace {
@@ -44,9 +49,10 @@ std::string reportPrefix() { return std::to_string(getpid()) + "."; }
 // The runtime of this process has read its options already; only the
 // children see the log path.
 void sendChildReportsToFiles() {
+    __sanitizer_set_report_path("stderr");  // ours, whatever log path the run named
     std::error_code ignored;
     std::filesystem::create_directories(reportDirectory(), ignored);
-    const std::string logPath = "log_path=" + (reportDirectory() / std::to_string(getpid())).string();
+    const std::string logPath = "log_path='" + (reportDirectory() / std::to_string(getpid())).string() + "'";
     for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
         const char* options = std::getenv(name);
         std::string value = options != nullptr && *options != '\0' ? std::string(options) + ":" : "";
