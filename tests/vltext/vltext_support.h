@@ -39,13 +39,23 @@ struct Capture {
     std::size_t outLength = 0, errLength = 0;
     std::FILE* out = open_memstream(&outBuffer, &outLength);
     std::FILE* err = open_memstream(&errBuffer, &errLength);
-    Printed finish(int status) {
-        std::fclose(out);
-        std::fclose(err);
-        Printed printed{status, std::string(outBuffer, outLength), std::string(errBuffer, errLength)};
+    Capture() = default;
+    Capture(const Capture&) = delete;
+    Capture& operator=(const Capture&) = delete;
+    // Also when the command ended the program by throwing, before finish.
+    ~Capture() {
+        close();
         std::free(outBuffer);
         std::free(errBuffer);
-        return printed;
+    }
+    void close() {
+        if (out != nullptr) std::fclose(out);
+        if (err != nullptr) std::fclose(err);
+        out = err = nullptr;
+    }
+    Printed finish(int status) {
+        close();
+        return Printed{status, std::string(outBuffer, outLength), std::string(errBuffer, errLength)};
     }
 };
 
