@@ -73,10 +73,10 @@ std::string_view viewOf(const CountedString<N>& text) {
     return text.view();
 }
 
-// The library rules, for a node of either kind.
+// The library rules, for a node of either kind. Every byte of the record is
+// written, so that one record can take one node after another.
 template <typename Node>
-ItemRecord libraryRecordOf(const Node& node) {
-    ItemRecord record;
+void fillLibraryRecord(const Node& node, ItemRecord& record) {
     const std::string_view display = viewOf(node.displayText);
     if (display.size() >= 2 && display[1] == ' ') {
         // Keep one leading blank: as if that blank were a mark, trim, cut,
@@ -96,14 +96,21 @@ ItemRecord libraryRecordOf(const Node& node) {
     record.macro.assign(viewOf(node.macro));
     for (std::size_t line = 0; line < 5; ++line)
         record.referenceBox[line].assign(viewOf(node.referenceBox[line]));
-    return record;
 }
 
 }  // namespace
 
-ItemRecord libraryRecordFromNode(const ItemNode& node) { return libraryRecordOf(node); }
+ItemRecord libraryRecordFromNode(const ItemNode& node) {
+    ItemRecord record;
+    fillLibraryRecord(node, record);
+    return record;
+}
 
-ItemRecord libraryRecordFromEntry(const LibraryEntry& entry) { return libraryRecordOf(entry); }
+ItemRecord libraryRecordFromEntry(const LibraryEntry& entry) {
+    ItemRecord record;
+    fillLibraryRecord(entry, record);
+    return record;
+}
 
 void entryFromRecord(const ItemRecord& record, std::uint16_t recordIndex, LibraryEntry& entry) {
     const std::string_view text = record.text.view();
@@ -178,8 +185,9 @@ void writeLibraryEntries(std::string_view path, const LibraryEntries& entries) {
     RecordFile file;
     createRecordFile(file, path, itemSize);
     std::size_t k = 0;
+    ItemRecord record;
     for (std::uint32_t node = entries.first; node != noEntry; node = entries.nodes[node].next) {
-        const ItemRecord record = libraryRecordFromEntry(entries.nodes[node]);
+        fillLibraryRecord(entries.nodes[node], record);
         writeRecord(file, k++, &record);
     }
     closeRecordFile(file);
