@@ -79,11 +79,21 @@ int main(int argc, char** argv) {
     makeLibrary(library, entries, full);
     runTool({tool, "dump", library}, text);  // warms the page cache
 
-    Run dump{1e9, 0}, build{1e9, 0};
+    // What any run of the tool costs: a text of one entry, one durable file.
+    const std::string tiny = dir + "/tiny.txt";
+    {
+        std::FILE* out = std::fopen(tiny.c_str(), "w");
+        if (!out) std::exit(1);
+        std::fputs("library TINY\nentry One = ONE\n", out);
+        std::fclose(out);
+    }
+    Run dump{1e9, 0}, build{1e9, 0}, start{1e9, 0};
     double copyLibrary = 1e9, copyText = 1e9, rewriteLibrary = 1e9;
     for (int run = 0; run < runs; ++run) {
         const Run d = runTool({tool, "dump", library}, text);
         const Run b = runTool({tool, "build", "-o", dir + "/out", text}, "/dev/null");
+        start.seconds =
+            std::min(start.seconds, runTool({tool, "build", "-o", dir + "/tiny", tiny}, "/dev/null").seconds);
         dump = {std::min(dump.seconds, d.seconds), std::max(dump.peakMegabytes, d.peakMegabytes)};
         build = {std::min(build.seconds, b.seconds), std::max(build.peakMegabytes, b.peakMegabytes)};
         copyLibrary = std::min(copyLibrary, timed(library, copy, false));
@@ -108,6 +118,10 @@ int main(int argc, char** argv) {
         "peak %.1f MiB = %.2f x the larger file\n",
         build.seconds, build.seconds / copyText, build.seconds / rewriteLibrary, build.peakMegabytes,
         build.peakMegabytes / larger);
+    std::printf(
+        "vltext build of one entry %7.3f s (starting the tool, one durable file); the rest of the\n"
+        "                           build %.3f s = %.2f x the library copy as a rewrite\n",
+        start.seconds, build.seconds - start.seconds, (build.seconds - start.seconds) / rewriteLibrary);
     std::printf("rebuilt library          %s\n", same ? "the same bytes" : "DIFFERENT");
 
     std::error_code ignored;

@@ -106,19 +106,24 @@ std::string encodeField(std::string_view bytes, std::size_t markAt, bool markFie
 namespace {
 
 // Whether a field is more than its bytes: a backslash, a UTF-8 byte or, where
-// a mark is read, a tilde. Eight bytes at a time, as most fields are plain.
+// a mark is read, a tilde. Eight bytes at a time, as most fields are plain:
+// a byte equal to b shows as a zero byte of word ^ (b times 0x01...).
 bool needsDecoding(std::string_view raw, bool withMark) {
-    if (raw.find('\\') != std::string_view::npos) return true;
-    if (withMark && raw.find('~') != std::string_view::npos) return true;
-    std::uint64_t high = 0;
+    constexpr std::uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+    const auto zeroByte = [](std::uint64_t x) { return (x - ones) & ~x & highs; };
+    const std::uint64_t backslashes = ones * '\\', tildes = ones * (withMark ? '~' : '\\');
     std::size_t i = 0;
     for (; i + 8 <= raw.size(); i += 8) {
         std::uint64_t word;
         std::memcpy(&word, raw.data() + i, 8);
-        high |= word;
+        if ((word & highs) != 0 || zeroByte(word ^ backslashes) != 0 || zeroByte(word ^ tildes) != 0)
+            return true;
     }
-    for (; i < raw.size(); ++i) high |= std::uint8_t(raw[i]);
-    return (high & 0x8080808080808080ULL) != 0;
+    for (; i < raw.size(); ++i) {
+        const auto c = std::uint8_t(raw[i]);
+        if (c >= 0x80 || c == '\\' || (withMark && c == '~')) return true;
+    }
+    return false;
 }
 
 }  // namespace

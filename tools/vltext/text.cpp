@@ -16,11 +16,14 @@ constexpr std::string_view colourNames[16] = {"Black",     "Blue",          "Gre
                                               "Dark Grey", "Light Blue",    "Light Green", "Light Cyan",
                                               "Light Red", "Light Magenta", "Yellow",      "White"};
 
+// Blanks, tabs and CRs off both ends; a plain loop, as it runs for every
+// line and most lines have none.
 std::string_view trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos) return {};
-    const std::size_t last = text.find_last_not_of(" \t\r");
-    return text.substr(first, last - first + 1);
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    std::size_t first = 0, last = text.size();
+    while (first < last && blank(text[first])) ++first;
+    while (last > first && blank(text[last - 1])) --last;
+    return text.substr(first, last - first);
 }
 
 bool readByte(std::string_view text, std::uint8_t& value) {
