@@ -244,9 +244,11 @@ constexpr std::uint32_t noEntry = 0xFFFFFFFF;
 // one block of these, with no allocation per entry or per field.
 struct LibraryEntry {
     CountedString<39> displayText;  // a blank, the text, blanks to 39
-    CountedString<14> macro;
+    // From here to the reference box's end in the record's order, so that
+    // reading a record copies them in one piece.
     std::uint8_t shortcut = 0;
     std::uint8_t heading = 0;
+    CountedString<14> macro;
     std::array<CountedString<76>, 5> referenceBox{};
     std::uint16_t recordIndex = 0;  // 16 bits: never used to find an entry
     std::uint32_t next = noEntry, previous = noEntry;

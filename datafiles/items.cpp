@@ -4,6 +4,8 @@
 #include "dos/dos.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -118,10 +120,12 @@ void entryFromRecord(const ItemRecord& record, std::uint16_t recordIndex, Librar
     entry.displayText.chars.fill(' ');
     std::copy(text.begin(), text.end(), entry.displayText.chars.begin() + 1);
     // Copied as they are: a reader takes what a length says, up to the capacity.
-    entry.macro = record.macro;
-    entry.shortcut = record.shortcut;
-    entry.heading = record.heading;
-    entry.referenceBox = record.referenceBox;
+    static_assert(offsetof(LibraryEntry, referenceBox) + sizeof(LibraryEntry::referenceBox) -
+                      offsetof(LibraryEntry, shortcut) ==
+                  sizeof(ItemRecord) - offsetof(ItemRecord, shortcut));
+    std::memcpy(reinterpret_cast<unsigned char*>(&entry) + offsetof(LibraryEntry, shortcut),
+                reinterpret_cast<const unsigned char*>(&record) + offsetof(ItemRecord, shortcut),
+                sizeof(ItemRecord) - offsetof(ItemRecord, shortcut));
     entry.recordIndex = recordIndex;
 }
 
