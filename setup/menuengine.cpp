@@ -43,10 +43,10 @@ void writeItemLine(const HeadingTableEntry& entry, const MenuItem& item, int k, 
 }
 
 void writeHeading(const HeadingTableEntry& entry, ScreenComponent textPair, ScreenComponent letterPair) {
-    writeInPair(entry.barColumn, 1, textPair, entry.text);
+    writeOnRowInPair(entry.barColumn, 1, textPair, entry.text);
     if (entry.shortcut != 0 && entry.shortcut <= entry.text.size()) {
-        writeShortcutInPair(entry.barColumn + entry.shortcut - 1, 1, letterPair, textPair,
-                            entry.text.substr(entry.shortcut - 1u, 1));
+        writeShortcutOnRowInPair(entry.barColumn + entry.shortcut - 1, 1, letterPair, textPair,
+                                 entry.text.substr(entry.shortcut - 1u, 1));
     }
 }
 

@@ -22,10 +22,10 @@ void readChooser(HeadingChooser& chooser) {
 }
 
 void drawHeading(const HeadingEntry& heading, ScreenComponent text, ScreenComponent shortcut) {
-    writeInPair(heading.column, barRow, text, heading.text);
+    writeOnRowInPair(heading.column, barRow, text, heading.text);
     if (heading.shortcut != 0 && heading.shortcut <= heading.text.size())
-        writeShortcutInPair(heading.column + heading.shortcut - 1, barRow, shortcut, text,
-                            heading.text.substr(heading.shortcut - 1u, 1));
+        writeShortcutOnRowInPair(heading.column + heading.shortcut - 1, barRow, shortcut, text,
+                                 heading.text.substr(heading.shortcut - 1u, 1));
 }
 
 void drawBar(const HeadingChooser& chooser) {

@@ -169,11 +169,11 @@ void drawBarPreview() {
     writeInPair(1, barRow, componentHeadings, std::string(screenColumns, ' '));
     for (int i = 1; i <= maxHeadings && !headings[static_cast<std::size_t>(i)].text.empty(); ++i) {
         const HeadingEntry& heading = headings[static_cast<std::size_t>(i)];
-        writeInPair(heading.column, barRow, componentHeadings, heading.text);
+        writeOnRowInPair(heading.column, barRow, componentHeadings, heading.text);
         const std::string_view letter = letterAt(heading, heading.shortcut);
         if (!letter.empty())
-            writeShortcutInPair(heading.column + heading.shortcut - 1, barRow, componentHeadingShortcuts,
-                                componentHeadings, letter);
+            writeShortcutOnRowInPair(heading.column + heading.shortcut - 1, barRow, componentHeadingShortcuts,
+                                     componentHeadings, letter);
     }
 }
 
@@ -184,10 +184,10 @@ void markCurrent(bool on) {
     const std::string_view letter = letterAt(heading, heading.shortcut);
     const int letterColumn = heading.column + heading.shortcut - 1;
     if (on) {
-        writeInPair(heading.column, barRow, componentHeadingHighlighter, heading.text);
+        writeOnRowInPair(heading.column, barRow, componentHeadingHighlighter, heading.text);
         if (!letter.empty())
-            writeShortcutInPair(letterColumn, barRow, componentHeadingHighlighterShortcuts,
-                                componentHeadingHighlighter, letter);
+            writeShortcutOnRowInPair(letterColumn, barRow, componentHeadingHighlighterShortcuts,
+                                     componentHeadingHighlighter, letter);
         drawFieldBox(borderSingle);
         writeInPair(fieldColumn, legendRow, componentWindowInterior, heading.text);
         if (!letter.empty())
@@ -196,9 +196,10 @@ void markCurrent(bool on) {
     } else {
         writeInPair(fieldColumn, legendRow, componentWindowInterior, std::string(heading.text.size(), ' '));
         drawFieldBox(borderBlank);
-        writeInPair(heading.column, barRow, componentHeadings, heading.text);
+        writeOnRowInPair(heading.column, barRow, componentHeadings, heading.text);
         if (!letter.empty())
-            writeShortcutInPair(letterColumn, barRow, componentHeadingShortcuts, componentHeadings, letter);
+            writeShortcutOnRowInPair(letterColumn, barRow, componentHeadingShortcuts, componentHeadings,
+                                     letter);
     }
 }
 
@@ -245,8 +246,11 @@ void runHeadingsEditor() {
     finishInterruptedRewrites(dataDirectory);
     editor.headingCount = loadHeadingEntries(headingFilePath(), editor.headings);
     if (editor.headingCount >= 2) {
-        editor.gap = static_cast<std::uint8_t>(editor.headings[2].column -
-                                               static_cast<int>(editor.headings[1].text.size()) - 1);
+        // A file from elsewhere may place heading 2 anywhere: spacing that is
+        // no gap of 1 to 9 leaves gap 3, as for a single heading; the stored
+        // columns stay as they are until the bar is laid out anew.
+        const int gap = editor.headings[2].column - static_cast<int>(editor.headings[1].text.size()) - 1;
+        if (gap >= 1 && gap <= 9) editor.gap = static_cast<std::uint8_t>(gap);
     }
     writeGap();
     if (editor.headingCount == 0) drawFieldBox(borderSingle);  // the empty field

@@ -186,6 +186,21 @@ void writeInPair(int column, int row, ScreenComponent component, std::string_vie
 void writeShortcutInPair(int column, int row, ScreenComponent letter, ScreenComponent marked,
                          std::string_view text);
 
+// The part of a text written from `column` that lies on the screen: what
+// would fall left of column 1 or right of column 80 is dropped. WriteAt runs
+// on into the next row as video memory does, and a column read from a file
+// may lie anywhere.
+struct RowPiece {
+    int column = 1;
+    std::string_view text;  // empty when nothing of the text is on the screen
+};
+RowPiece pieceOnRow(int column, std::string_view text);
+// writeInPair and writeShortcutInPair at a column read from a file: only the
+// piece on the screen is drawn, nothing on a neighbouring row.
+void writeOnRowInPair(int column, int row, ScreenComponent component, std::string_view text);
+void writeShortcutOnRowInPair(int column, int row, ScreenComponent letter, ScreenComponent marked,
+                              std::string_view text);
+
 // A window with the usual cursor lines whose double-line border is drawn in
 // the window frame's colours and whose interior is foreground on background.
 // Not yet shown: see showHidden.

@@ -1,6 +1,7 @@
 #include "setup/kit/kit.h"
 #include "setup/state.h"
 
+#include <algorithm>
 #include <string>
 
 void writeInPair(int column, int row, ScreenComponent component, std::string_view text) {
@@ -13,6 +14,25 @@ void writeShortcutInPair(int column, int row, ScreenComponent letter, ScreenComp
     writeInPair(column, row, letter, text);
     const ColourPair& colours = colourPair[marked];
     MarkShortcut(column, row, static_cast<int>(text.size()), colours.foreground, colours.background);
+}
+
+RowPiece pieceOnRow(int column, std::string_view text) {
+    const long first = std::max(1L, static_cast<long>(column));
+    const long last = std::min(static_cast<long>(screenColumns), column + static_cast<long>(text.size()) - 1);
+    if (first > last) return RowPiece{};
+    return RowPiece{static_cast<int>(first), text.substr(static_cast<std::size_t>(first - column),
+                                                         static_cast<std::size_t>(last - first + 1))};
+}
+
+void writeOnRowInPair(int column, int row, ScreenComponent component, std::string_view text) {
+    const RowPiece piece = pieceOnRow(column, text);
+    if (!piece.text.empty()) writeInPair(piece.column, row, component, piece.text);
+}
+
+void writeShortcutOnRowInPair(int column, int row, ScreenComponent letter, ScreenComponent marked,
+                              std::string_view text) {
+    const RowPiece piece = pieceOnRow(column, text);
+    if (!piece.text.empty()) writeShortcutInPair(piece.column, row, letter, marked, piece.text);
 }
 
 namespace {

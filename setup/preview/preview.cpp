@@ -20,20 +20,19 @@ constexpr int boxTop = 16, boxBottom = 22, boxLeft = 2, boxRight = 79;
 constexpr int actionRow = 23, problemRow = 24, statusRow = 25;
 constexpr int documentForeground = colourLightGrey, documentBackground = colourBlack;
 
-std::string clippedTo(int column, std::string_view text) {
-    if (column > screenColumns) return {};
-    return std::string(text.substr(0, static_cast<std::size_t>(screenColumns - column + 1)));
-}
-
+// Columns come from the file: only what lies on the screen is drawn.
 void writeIn(const MenuPreview& preview, int column, int row, ScreenComponent component,
              std::string_view text) {
-    if (column < 1 || column > screenColumns) return;
+    if (column < 1) return;
+    const RowPiece piece = pieceOnRow(column, text);
+    if (piece.text.empty()) return;
     const ColourPair& pair = preview.colours[component];
-    WriteAt(column, row, pair.foreground, pair.background, clippedTo(column, text));
+    WriteAt(piece.column, row, pair.foreground, pair.background, piece.text);
 }
 
 void writePlain(int column, int row, std::string_view text) {
-    WriteAt(column, row, documentForeground, documentBackground, clippedTo(column, text));
+    const RowPiece piece = pieceOnRow(column, text);
+    if (!piece.text.empty()) WriteAt(piece.column, row, documentForeground, documentBackground, piece.text);
 }
 
 // The item's shortcut letter in its display text, or 0.

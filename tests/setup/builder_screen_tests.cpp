@@ -3,6 +3,8 @@
 // what reaches the menu file.
 #include "tests/setup/builder_fixture.h"
 
+#include <tuple>
+
 namespace {
 
 std::vector<std::string> lib(int count) {
@@ -550,6 +552,41 @@ TEST_F(BuilderTest, HeadingChooserDrawsTheBarWithoutBlanks) {
     script("<Enter>");
     EXPECT_EQ(runScripted([&] { chooseHeading(letter, name); }).outcome, RunOutcome::finished);
     EXPECT_EQ(name, "File");
+}
+
+// Headings that a file from another program puts past column 80 are cut at
+// the edge of row 4; nothing of them runs on into the rows below.
+TEST_F(BuilderTest, HeadingChooserCutsHeadingsPastColumn80) {
+    const std::tuple<const char*, int, int> bar[] = {{"File", 1, 1}, {"Tools", 80, 5}, {"Xa", 250, 1}};
+    std::vector<HeadingRecord> records;
+    for (const auto& [text, column, shortcut] : bar) {
+        HeadingRecord record;
+        record.text.assign(text);
+        record.column = static_cast<std::uint8_t>(column);
+        record.shortcut = static_cast<std::uint8_t>(shortcut);
+        records.push_back(record);
+    }
+    writeHeadings(file("TEST.HGS").string(), records);
+    char letter = 'A';
+    std::string name;
+    // Xa highlighted, then Tools.
+    for (const char* steps : {"<Left>", "<Left> <Left>"}) {
+        SCOPED_TRACE(steps);
+        for (int row = 1; row <= screenRows; ++row) WriteAt(1, row, 12, 3, std::string(80, 'X'));
+        const ScreenModel before = screen;
+        script(steps);
+        EXPECT_EQ(runScripted([&] { chooseHeading(letter, name); }).outcome, RunOutcome::waiting);
+        EXPECT_EQ(headlessRow(4), "File" + std::string(75, ' ') + "T");
+        for (int row = 1; row <= screenRows; ++row)
+            for (int column = 1; column <= screenColumns && row != 4; ++column) {
+                const std::size_t cell = static_cast<std::size_t>((row - 1) * screenColumns + column - 1);
+                EXPECT_TRUE(screen.cells[cell] == before.cells[cell]) << column << "," << row;
+            }
+    }
+    script("<Left> <Enter>");
+    EXPECT_EQ(runScripted([&] { chooseHeading(letter, name); }).outcome, RunOutcome::finished);
+    EXPECT_EQ(letter, 'C');
+    EXPECT_EQ(name, "Xa");
 }
 
 TEST_F(BuilderTest, HeadingChooserCreatesAMissingHeadingFileEmpty) {

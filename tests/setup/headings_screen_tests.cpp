@@ -73,6 +73,59 @@ TEST_F(HeadingsScreen, BlanksAndTabsOfAStoredHeadingAreRemovedAndStayRemoved) {
     EXPECT_EQ(savedBar(), "MyFile@1/1 Edit@11/2");
 }
 
+// The cells of rows from..to, attributes and shortcut marks included.
+std::vector<Cell> cellsOfRows(int from, int to) { return {&cellAt(1, from), &cellAt(screenColumns, to) + 1}; }
+
+// A heading file from another program may put a heading past column 80:
+// what lies past the edge is not drawn, and nothing runs on into the window
+// below. The stored columns stay unless the bar is laid out anew.
+TEST_F(HeadingsScreen, HeadingsPastColumn80AreCutAtTheEdgeOfTheirRow) {
+    // Tools' last four letters and its shortcut "s" lie past column 80, Xa wholly.
+    writeBar({{"File", 1, 1}, {"Tools", 80, 5}});
+    EXPECT_EQ(run("").outcome, RunOutcome::waiting);
+    const std::vector<Cell> withoutXa = cellsOfRows(11, screenRows);
+
+    headlessReset();
+    MouseReset();
+    MouseShow();
+    writeBar({{"File", 1, 1}, {"Tools", 80, 5}, {"Xa", 250, 1}});
+    EXPECT_EQ(run("").outcome, RunOutcome::waiting);
+    EXPECT_EQ(headlessRow(10), "File" + std::string(75, ' ') + "T");
+    EXPECT_TRUE(inPair(80, 10, componentHeadings));
+    EXPECT_EQ(headlessRow(11), "\xC9" + std::string(78, '\xCD') + "\xBB");
+    for (int column = 1; column <= screenColumns; ++column) {
+        EXPECT_TRUE(inPair(column, 11, componentWindowFrame)) << column;
+        EXPECT_FALSE(cellAt(column, 11).shortcut) << column;
+    }
+    EXPECT_TRUE(cellsOfRows(11, screenRows) == withoutXa) << headlessScreen();
+    EXPECT_EQ(headlessText(71, 13, 3), "3  ");
+
+    EXPECT_EQ(run("<Right> <Right> D").outcome, RunOutcome::finished);  // Xa current, then saved
+    EXPECT_EQ(savedBar(), "File@1/1 Tools@80/5 Xa@250/1");
+}
+
+struct StoredGapCase {
+    int secondColumn;  // of Edit, after File at column 1
+    char shown;
+};
+
+// The gap is what the file shows between headings 1 and 2 when that is 1 to
+// 9 columns; any other spacing shows the gap a bar without one has.
+TEST_F(HeadingsScreen, TheGapReadIsOneToNine) {
+    const StoredGapCase cases[] = {{6, '1'}, {8, '3'}, {14, '9'}, {15, '3'},
+                                   {5, '3'}, {3, '3'}, {1, '3'},  {250, '3'}};
+    for (const StoredGapCase& c : cases) {
+        SCOPED_TRACE(c.secondColumn);
+        headlessReset();
+        MouseReset();
+        MouseShow();
+        writeBar({{"File", 1, 1}, {"Edit", c.secondColumn, 1}});
+        EXPECT_EQ(run("").outcome, RunOutcome::waiting);
+        EXPECT_EQ(headlessText(71, 13, 3), std::string(1, c.shown) + "  ");
+        EXPECT_EQ(headingsEditor.gap, c.shown - '0');
+    }
+}
+
 struct MoveCase {
     const char* steps;
     int current;

@@ -103,12 +103,16 @@ TEST_F(HeadingText, AFifteenCharacterHeadingKeepsItsLastLetter) {
     EXPECT_EQ(headingsEditor.fieldWidth, 15);
 }
 
-// A bar read from a file may run past column 80; the field still opens.
+// A bar read from a file may run past column 80; the field still opens, one
+// column wide, and accepting the text lays the bar out anew with the gap
+// shown (3, for the file has none of 1 to 9).
 TEST_F(HeadingText, ABarPastColumn80StillHasAField) {
     writeBar({{"File", 1, 1}, {"Xa", 250, 1}});
-    EXPECT_EQ(run("<Enter> Go <Enter>").outcome, RunOutcome::waiting);
+    EXPECT_EQ(run("").outcome, RunOutcome::waiting);
     EXPECT_EQ(headingsEditor.fieldWidth, 1);
-    EXPECT_EQ(editorBar().substr(0, 8), "File@1/1");
+    EXPECT_EQ(run("<Enter> Go <Enter>").outcome, RunOutcome::waiting);
+    EXPECT_EQ(editorBar(), "File@1/1 Xa@8/1");
+    EXPECT_EQ(headingsEditor.fieldWidth, 15);
 }
 
 struct ShortcutCase {

@@ -95,6 +95,28 @@ TEST(ListWindow, APageLongerThanTheWindow) {
 
 // The polling step hands a wheel notch to the screen as Up or Down, only with
 // no button down, and a notch is never a click.
+// What of a text written at a column lies on the screen's row.
+TEST(PieceOnRow, DropsWhatLiesLeftOfColumn1OrRightOfColumn80) {
+    const struct {
+        int column;
+        const char* text;
+        int pieceColumn;
+        const char* piece;
+    } cases[] = {
+        {1, "File", 1, "File"}, {77, "Tools", 77, "Tool"}, {80, "Tools", 80, "T"}, {81, "Tools", 1, ""},
+        {250, "Xa", 1, ""},     {0, "File", 1, "ile"},     {-3, "File", 1, ""},    {76, "", 1, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        const RowPiece piece = pieceOnRow(c.column, c.text);
+        EXPECT_EQ(piece.text, c.piece);
+        EXPECT_EQ(piece.column, c.pieceColumn);
+    }
+    const std::string wide(90, 'x');
+    EXPECT_EQ(pieceOnRow(-1, wide).text, std::string(80, 'x'));  // columns -1 to 88
+    EXPECT_EQ(pieceOnRow(-1, wide).column, 1);
+}
+
 TEST(PollInput, AWheelNotchComesAsUpOrDownAndNeverAsAClick) {
     resetProgramState();
     MouseReset();

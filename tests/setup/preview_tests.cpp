@@ -334,6 +334,30 @@ TEST_F(PreviewTest, TheBuildPullDownOpensItOnTheCurrentSet) {
     EXPECT_NE(headlessRow(25).find("Setup Utility"), std::string::npos);
 }
 
+// A heading stored past column 80 is cut at the edge of the bar: nothing of
+// it runs on into the rows below, whichever heading is current.
+TEST_F(PreviewTest, HeadingsPastColumn80StayOnTheBar) {
+    const std::pair<const char*, int> bar[] = {{"File", 1}, {"Tools", 80}, {"Xa", 250}};
+    std::vector<HeadingRecord> headings;
+    for (const auto& [text, column] : bar) {
+        HeadingRecord heading;
+        heading.text.assign(text);
+        heading.column = static_cast<std::uint8_t>(column);
+        heading.shortcut = static_cast<std::uint8_t>(std::string_view(text).size());
+        headings.push_back(heading);
+    }
+    writeHeadings(data.string() + "/FAR.HGS", headings);
+    for (const char* steps : {"", "<Left>", "<Left> <Left>"}) {
+        SCOPED_TRACE(steps);
+        script(steps);
+        EXPECT_EQ(runScripted([] { previewMenuSet("FAR"); }).outcome, RunOutcome::waiting);
+        EXPECT_EQ(headlessText(1, 1, 5), "File ");
+        EXPECT_EQ(headlessChar(80, 1), problemMark);  // both far headings are marked there
+        EXPECT_EQ(headlessRow(2), std::string(80, '\xDF'));
+        for (int row = 3; row <= 15; ++row) EXPECT_EQ(headlessRow(row), std::string(80, ' ')) << row;
+    }
+}
+
 // vlset --preview NAME: the same view, then the end of the program; nothing
 // written, no VL.SET made, the resident copy left alone.
 TEST_F(PreviewTest, TheCommandLineOpensItAndEndsWhenItIsLeft) {
