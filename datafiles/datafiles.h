@@ -280,12 +280,17 @@ void reserveEntries(LibraryEntries& entries, std::size_t count);
 // A node linked after node `after` (noEntry: at the front), its other fields
 // left for the caller to fill; its number.
 std::uint32_t linkNewEntry(LibraryEntries& entries, std::uint32_t after);
+// The next `count` nodes never taken from the block (room reserved), linked
+// at the end in block order, their other fields left as they are.
+void linkFreshEntries(LibraryEntries& entries, std::uint32_t count);
 // A copy of entry linked after node `after` (noEntry: at the front); its node.
 std::uint32_t insertEntryAfter(LibraryEntries& entries, std::uint32_t after, const LibraryEntry& entry);
 std::uint32_t appendEntry(LibraryEntries& entries, const LibraryEntry& entry);
 void eraseEntry(LibraryEntries& entries, std::uint32_t node);
 
-// As nodeFromRecord, into fixed storage; the links are left alone.
+// As nodeFromRecord, into fixed storage; the links are left alone. The
+// record may lie in the entry's own memory, as records read straight into
+// the nodes do.
 void entryFromRecord(const ItemRecord& record, std::uint16_t recordIndex, LibraryEntry& entry);
 ItemRecord libraryRecordFromEntry(const LibraryEntry& entry);
 ItemNode nodeFromEntry(const LibraryEntry& entry);

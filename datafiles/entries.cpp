@@ -119,6 +119,23 @@ std::uint32_t linkNewEntry(LibraryEntries& entries, std::uint32_t after) {
     return node;
 }
 
+void linkFreshEntries(LibraryEntries& entries, std::uint32_t count) {
+    if (count == 0) return;
+    const std::uint32_t start = entries.used;
+    for (std::uint32_t node = start; node < start + count; ++node) {
+        entries.nodes[node].previous = node == start ? entries.last : node - 1;
+        entries.nodes[node].next = node + 1;
+    }
+    entries.nodes[start + count - 1].next = noEntry;
+    if (entries.last == noEntry)
+        entries.first = start;
+    else
+        entries.nodes[entries.last].next = start;
+    entries.last = start + count - 1;
+    entries.used += count;
+    entries.count += count;
+}
+
 std::uint32_t insertEntryAfter(LibraryEntries& entries, std::uint32_t after, const LibraryEntry& entry) {
     // An entry of this very block is found again after the block moved.
     const LibraryEntry* source = &entry;

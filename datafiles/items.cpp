@@ -4,9 +4,11 @@
 #include "dos/dos.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -115,17 +117,20 @@ ItemRecord libraryRecordFromEntry(const LibraryEntry& entry) {
 }
 
 void entryFromRecord(const ItemRecord& record, std::uint16_t recordIndex, LibraryEntry& entry) {
-    const std::string_view text = record.text.view();
-    entry.displayText.length = displayWidth;
-    entry.displayText.chars.fill(' ');
-    std::copy(text.begin(), text.end(), entry.displayText.chars.begin() + 1);
+    // The text first: the entry's other fields may cover it.
+    std::array<std::uint8_t, 35> text;
+    const std::size_t length = record.text.view().size();
+    std::copy(record.text.chars.begin(), record.text.chars.end(), text.begin());
     // Copied as they are: a reader takes what a length says, up to the capacity.
     static_assert(offsetof(LibraryEntry, referenceBox) + sizeof(LibraryEntry::referenceBox) -
                       offsetof(LibraryEntry, shortcut) ==
                   sizeof(ItemRecord) - offsetof(ItemRecord, shortcut));
-    std::memcpy(reinterpret_cast<unsigned char*>(&entry) + offsetof(LibraryEntry, shortcut),
-                reinterpret_cast<const unsigned char*>(&record) + offsetof(ItemRecord, shortcut),
-                sizeof(ItemRecord) - offsetof(ItemRecord, shortcut));
+    std::memmove(reinterpret_cast<unsigned char*>(&entry) + offsetof(LibraryEntry, shortcut),
+                 reinterpret_cast<const unsigned char*>(&record) + offsetof(ItemRecord, shortcut),
+                 sizeof(ItemRecord) - offsetof(ItemRecord, shortcut));
+    entry.displayText.length = displayWidth;
+    entry.displayText.chars.fill(' ');
+    std::copy_n(text.begin(), length, entry.displayText.chars.begin() + 1);
     entry.recordIndex = recordIndex;
 }
 
@@ -162,24 +167,36 @@ ItemList readItemFile(std::string_view path) {
     return items;
 }
 
+// Records go in pieces of this many, read and converted while they are in
+// the cache.
+constexpr std::size_t piece = (std::size_t{1} << 18) / itemSize;
+// A node is larger than a record: a piece of records read into the end of
+// its nodes' room is converted node by node in place, and node j ends where
+// record j + 1 starts at the earliest.
+static_assert(sizeof(LibraryEntry) >= itemSize);
+
 void readLibraryEntries(std::string_view path, LibraryEntries& entries) {
     RecordFile file;
     openRecordFile(file, path, itemSize, OpenMode::read);
     const std::size_t count = recordCount(file);
-    ItemRecord record;
     try {
-        reserveEntries(entries, entries.count + count);
-        for (std::size_t k = 0; k < count; ++k) {
-            readRecord(file, k, &record);
-            // Straight into its node: every field is written.
-            const std::uint32_t node = linkNewEntry(entries, entries.last);
-            entryFromRecord(record, static_cast<std::uint16_t>(k), entries.nodes[node]);
-        }
+        reserveEntries(entries, entries.used + count);
     } catch (const std::bad_alloc&) {
         releaseEntries(entries);
         const std::string name = file.dosName, reason = "out of memory for the list (" + file.hostPath + ")";
         file = RecordFile();
         RuntimeError(dosNoMemory, "read", name, reason);
+    }
+    for (std::size_t k = 0; k < count; k += piece) {
+        const std::size_t n = std::min(piece, count - k);
+        LibraryEntry* nodes = entries.nodes + entries.used;
+        unsigned char* records =
+            reinterpret_cast<unsigned char*>(nodes) + n * (sizeof(LibraryEntry) - itemSize);
+        readRecords(file, k, n, records);
+        for (std::size_t j = 0; j < n; ++j)
+            entryFromRecord(*reinterpret_cast<const ItemRecord*>(records + j * itemSize),
+                            static_cast<std::uint16_t>(k + j), nodes[j]);
+        linkFreshEntries(entries, static_cast<std::uint32_t>(n));
     }
     closeRecordFile(file);
 }
@@ -188,12 +205,18 @@ void writeLibraryEntries(std::string_view path, const LibraryEntries& entries) {
     if (entries.count == 0) return;
     RecordFile file;
     createRecordFile(file, path, itemSize);
-    std::size_t k = 0;
-    ItemRecord record;
+    // Filled a piece at a time and written as one.
+    std::vector<ItemRecord> records(std::min<std::size_t>(piece, entries.count));
+    std::size_t k = 0, n = 0;
     for (std::uint32_t node = entries.first; node != noEntry; node = entries.nodes[node].next) {
-        fillLibraryRecord(entries.nodes[node], record);
-        writeRecord(file, k++, &record);
+        fillLibraryRecord(entries.nodes[node], records[n++]);
+        if (n == records.size()) {
+            writeRecords(file, k, n, records.data());
+            k += n;
+            n = 0;
+        }
     }
+    writeRecords(file, k, n, records.data());
     closeRecordFile(file);
 }
 

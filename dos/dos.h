@@ -113,6 +113,11 @@ void openRecordFile(RecordFile& file, std::string_view dosPath, std::size_t reco
 std::size_t recordCount(const RecordFile& file);  // size div record size
 void readRecord(RecordFile& file, std::size_t index, void* record);
 void writeRecord(RecordFile& file, std::size_t index, const void* record);
+// Records first to first + count - 1, one after another in memory, in large
+// pieces: as the same readRecord or writeRecord calls in turn would, the
+// planted faults included (a read fault leaves the records before it read).
+void readRecords(RecordFile& file, std::size_t first, std::size_t count, void* records);
+void writeRecords(RecordFile& file, std::size_t first, std::size_t count, const void* records);
 void closeRecordFile(RecordFile& file);
 // Closes two files written together so that both are replaced or neither,
 // whenever the process dies: both new files are made durable and both

@@ -582,12 +582,11 @@ std::size_t recordCount(const RecordFile& file) { return file.records; }
 // Reads ahead and gathers writes in pieces of this size.
 constexpr std::size_t bufferSize = 1 << 18;
 
-// Passes the records written so far to the file; ends the program on error.
-static void flushPending(RecordFile& file) {
+// Bytes passed to the file at offset; ends the program on error.
+static void putBytes(RecordFile& file, std::size_t offset, const char* data, std::size_t size) {
     std::size_t done = 0;
-    while (done < file.pending.size()) {
-        ssize_t put = ::pwrite(file.fd, file.pending.data() + done, file.pending.size() - done,
-                               static_cast<off_t>(file.pendingOffset + done));
+    while (done < size) {
+        ssize_t put = ::pwrite(file.fd, data + done, size - done, static_cast<off_t>(offset + done));
         if (put < 0 && errno == EINTR) continue;
         if (put <= 0) {
             int error = put < 0 ? errno : ENOSPC;
@@ -597,19 +596,53 @@ static void flushPending(RecordFile& file) {
         }
         done += static_cast<std::size_t>(put);
     }
+}
+
+// Passes the records written so far to the file; ends the program on error.
+static void flushPending(RecordFile& file) {
+    putBytes(file, file.pendingOffset, file.pending.data(), file.pending.size());
     file.pending.clear();
 }
 
-void readRecord(RecordFile& file, std::size_t index, void* record) {
+static void checkReadable(const RecordFile& file) {
     if (file.fd < 0) {
         setHostReasonText("the file is not open");
         RuntimeError(103, "read", file.dosName, lastHostReason());  // file not open
     }
-    if (index >= file.records) {
-        RuntimeError(dosDiskRead, "read", file.dosName,
-                     "record " + std::to_string(index) + " is beyond the end of its " +
-                         std::to_string(file.records) + " records (" + file.hostPath + ")");
+}
+
+[[noreturn]] static void beyondTheEnd(const RecordFile& file, std::size_t index) {
+    RuntimeError(dosDiskRead, "read", file.dosName,
+                 "record " + std::to_string(index) + " is beyond the end of its " +
+                     std::to_string(file.records) + " records (" + file.hostPath + ")");
+}
+
+// At least `least` of the `size` bytes at offset read into data; how many
+// were. Ends the program on error, at a planted read fault among them too.
+static std::size_t readBytes(RecordFile& file, std::size_t offset, char* data, std::size_t size,
+                             std::size_t least) {
+    std::size_t done = 0;
+    while (done < least) {
+        std::size_t wanted = size - done;
+        if (int error = plantedReadFault(file.dosName, offset + done, wanted))
+            RuntimeError(error, "read", file.dosName, lastHostReason());
+        ssize_t got = ::pread(file.fd, data + done, wanted, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            int error = errno;
+            setHostReason("read", file.hostPath, error);
+            RuntimeError(dosErrorFromErrno(error, false), "read", file.dosName, lastHostReason());
+        }
+        if (got == 0)
+            RuntimeError(dosDiskRead, "read", file.dosName, "the file is too short (" + file.hostPath + ")");
+        done += static_cast<std::size_t>(got);
     }
+    return done;
+}
+
+void readRecord(RecordFile& file, std::size_t index, void* record) {
+    checkReadable(file);
+    if (index >= file.records) beyondTheEnd(file, index);
     if (file.recordSize == 0) return;
     if (!file.pending.empty()) flushPending(file);
     const std::size_t offset = index * file.recordSize;
@@ -620,32 +653,27 @@ void readRecord(RecordFile& file, std::size_t index, void* record) {
         file.readAhead.resize(
             std::max(std::min(bufferSize, (file.records - index) * file.recordSize), file.recordSize));
         file.readAheadOffset = offset;
-        std::size_t done = 0;
-        while (done < file.recordSize) {
-            std::size_t wanted = file.readAhead.size() - done;
-            if (int error = plantedReadFault(file.dosName, offset + done, wanted)) {
-                file.readAhead.clear();
-                RuntimeError(error, "read", file.dosName, lastHostReason());
-            }
-            ssize_t got =
-                ::pread(file.fd, file.readAhead.data() + done, wanted, static_cast<off_t>(offset + done));
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0) {
-                int error = errno;
-                file.readAhead.clear();
-                setHostReason("read", file.hostPath, error);
-                RuntimeError(dosErrorFromErrno(error, false), "read", file.dosName, lastHostReason());
-            }
-            if (got == 0) {
-                file.readAhead.clear();
-                RuntimeError(dosDiskRead, "read", file.dosName,
-                             "the file is too short (" + file.hostPath + ")");
-            }
-            done += static_cast<std::size_t>(got);
+        try {
+            file.readAhead.resize(
+                readBytes(file, offset, file.readAhead.data(), file.readAhead.size(), file.recordSize));
+        } catch (...) {
+            file.readAhead.clear();
+            throw;
         }
-        file.readAhead.resize(done);
     }
     std::memcpy(record, file.readAhead.data() + (offset - file.readAheadOffset), file.recordSize);
+}
+
+void readRecords(RecordFile& file, std::size_t first, std::size_t count, void* records) {
+    checkReadable(file);
+    // Those there are, then the first one missing, as one record at a time.
+    const std::size_t there = first < file.records ? std::min(count, file.records - first) : 0;
+    if (there != 0 && file.recordSize != 0) {
+        if (!file.pending.empty()) flushPending(file);
+        const std::size_t size = there * file.recordSize;
+        readBytes(file, first * file.recordSize, static_cast<char*>(records), size, size);
+    }
+    if (there < count) beyondTheEnd(file, first + there);
 }
 
 static void writeBytes(RecordFile& file, std::size_t offset, const char* data, std::size_t size) {
@@ -661,6 +689,8 @@ static void writeBytes(RecordFile& file, std::size_t offset, const char* data, s
         if (!file.pending.empty()) flushPending(file);
         file.pendingOffset = offset;
     }
+    // A large piece goes to the file as it is.
+    if (file.pending.empty() && size >= bufferSize) return putBytes(file, offset, data, size);
     file.pending.insert(file.pending.end(), data, data + size);
     if (file.pending.size() >= bufferSize) flushPending(file);
 }
@@ -668,6 +698,12 @@ static void writeBytes(RecordFile& file, std::size_t offset, const char* data, s
 void writeRecord(RecordFile& file, std::size_t index, const void* record) {
     writeBytes(file, index * file.recordSize, static_cast<const char*>(record), file.recordSize);
     if (index + 1 > file.records) file.records = index + 1;
+}
+
+void writeRecords(RecordFile& file, std::size_t first, std::size_t count, const void* records) {
+    if (count == 0) return;
+    writeBytes(file, first * file.recordSize, static_cast<const char*>(records), count * file.recordSize);
+    if (first + count > file.records) file.records = first + count;
 }
 
 void closeRecordFile(RecordFile& file) {
