@@ -254,6 +254,46 @@ TEST_F(Files, AReadThatFailsPartWayEndsWithTheReportAndClosesTheFile) {
     EXPECT_EQ(get("c/Wp50/vl.set"), text);
 }
 
+// Many records read at once meet a fault where one at a time would: those
+// wholly before it are read, then the report; and past the end as well.
+TEST_F(Files, ManyRecordsReadAtOnceFailWhereOneAtATimeWould) {
+    struct Row {
+        const char* what;
+        std::size_t afterBytes;  // 0: no fault; all records asked for when count is 0
+        std::size_t count;
+        std::string read;  // what is in memory before the report
+        int exitCode;      // -1: no report, the reading goes on
+    };
+    const Row rows[] = {{"no fault", 0, 3, "abcdefghijkl", -1},
+                        {"at once", 0, 0, "", dosDiskRead},
+                        {"in the second record", 6, 3, "abcd", dosDiskRead},
+                        {"at the third record", 8, 3, "abcdefgh", dosDiskRead},
+                        {"beyond the end", 0, 4, "abcdefghijkl", dosDiskRead}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        resetProgramState();
+        put("c/Wp50/vl.set", "abcdefghijkl");
+        const std::size_t before = openDescriptors();
+        const bool fault = row.count == 0 || row.afterBytes != 0;
+        if (fault) failNextFileOperation(FileOperation::read, "VL.SET", dosDiskRead, row.afterBytes);
+        std::string memory(16, '.');
+        EXPECT_EQ(exitCodeOf([&] {
+                      RecordFile file;
+                      openRecordFile(file, settingsPath, 4);
+                      readRecords(file, 0, row.count == 0 ? 3 : row.count, memory.data());
+                      closeRecordFile(file);
+                  }),
+                  row.exitCode);
+        EXPECT_EQ(memory.substr(0, row.read.size()), row.read);
+        if (fault)
+            EXPECT_EQ(
+                headlessStandardOutput(),
+                "Runtime error 100 at read C:\\WP50\\VL.SET: failure planted by a test (DOS error 100)\n");
+        EXPECT_EQ(openDescriptors(), before);
+        EXPECT_EQ(get("c/Wp50/vl.set"), "abcdefghijkl");
+    }
+}
+
 TEST_F(Files, APlantedFailureHitsOnlyItsFileAndOnlyOnce) {
     put("c/Wp50/vl.set", "old!");
     put("c/Wp50/other.mnu", "old!");
