@@ -285,10 +285,11 @@ TEST_F(Files, ManyRecordsReadAtOnceFailWhereOneAtATimeWould) {
                   }),
                   row.exitCode);
         EXPECT_EQ(memory.substr(0, row.read.size()), row.read);
-        if (fault)
+        if (fault) {
             EXPECT_EQ(
                 headlessStandardOutput(),
                 "Runtime error 100 at read C:\\WP50\\VL.SET: failure planted by a test (DOS error 100)\n");
+        }
         EXPECT_EQ(openDescriptors(), before);
         EXPECT_EQ(get("c/Wp50/vl.set"), "abcdefghijkl");
     }
