@@ -117,10 +117,10 @@ ItemRecord libraryRecordFromEntry(const LibraryEntry& entry) {
 }
 
 void entryFromRecord(const ItemRecord& record, std::uint16_t recordIndex, LibraryEntry& entry) {
-    // The text first: the entry's other fields may cover it.
-    std::array<std::uint8_t, 35> text;
-    const std::size_t length = record.text.view().size();
-    std::copy(record.text.chars.begin(), record.text.chars.end(), text.begin());
+    // The text first: the entry's other fields may cover it. Copies of fixed
+    // sizes, as this runs for every record.
+    decltype(record.text) text;
+    std::memcpy(&text, &record.text, sizeof text);
     // Copied as they are: a reader takes what a length says, up to the capacity.
     static_assert(offsetof(LibraryEntry, referenceBox) + sizeof(LibraryEntry::referenceBox) -
                       offsetof(LibraryEntry, shortcut) ==
@@ -128,9 +128,13 @@ void entryFromRecord(const ItemRecord& record, std::uint16_t recordIndex, Librar
     std::memmove(reinterpret_cast<unsigned char*>(&entry) + offsetof(LibraryEntry, shortcut),
                  reinterpret_cast<const unsigned char*>(&record) + offsetof(ItemRecord, shortcut),
                  sizeof(ItemRecord) - offsetof(ItemRecord, shortcut));
-    entry.displayText.length = displayWidth;
-    entry.displayText.chars.fill(' ');
-    std::copy_n(text.begin(), length, entry.displayText.chars.begin() + 1);
+    decltype(entry.displayText) display;
+    display.length = displayWidth;
+    display.chars.fill(' ');
+    std::memcpy(display.chars.data() + 1, text.chars.data(), text.chars.size());
+    std::fill(display.chars.begin() + 1 + static_cast<std::ptrdiff_t>(text.view().size()),
+              display.chars.begin() + 1 + static_cast<std::ptrdiff_t>(text.chars.size()), ' ');
+    entry.displayText = display;
     entry.recordIndex = recordIndex;
 }
 
