@@ -87,7 +87,8 @@ struct PackageStep : ::testing::Test {
     std::string log() const { return readText(directory / "log"); }
 };
 
-const std::string packages = "cmake g++ clang libgtest-dev libvterm-dev tmux clang-format groff-base";
+const std::string packages =
+    "cmake g++ clang libclang-rt-dev libgtest-dev libvterm-dev tmux clang-format groff-base";
 
 TEST_F(PackageStep, RootWithoutSudoRunsAptGetItself) {
     EXPECT_EQ(run("0", false), 0) << readText(directory / "err");
