@@ -246,37 +246,32 @@ static void finishPair(const std::string& directory, const std::string& recordPa
     syncDirectory(directory);
 }
 
-static void finishPendingPairs(const std::string& directory) {
+// New files that a killed rewrite left behind, and the pending pairs of
+// killed processes, in one pass over the directory. Only those of processes
+// that no longer run: another running program may be writing its own. Pairs
+// are finished first, so that a new file a pair still needs is not taken for
+// a leftover.
+static void removeLeftovers(const std::string& directory) {
     DIR* listing = ::opendir(directory.c_str());
     if (listing == nullptr) return;
-    std::vector<std::string> records;
+    std::vector<std::string> records, leftovers;
     const long self = static_cast<long>(::getpid());
     while (const dirent* entry = ::readdir(listing)) {
-        const long owner = pairRecordOwner(entry->d_name);
         // Ours too: one thread, so no pair of ours is under way here.
-        if (owner <= 0 || (owner != self && stillRunning(owner))) continue;
-        records.emplace_back(entry->d_name);
+        if (const long owner = pairRecordOwner(entry->d_name); owner > 0) {
+            if (owner == self || !stillRunning(owner)) records.emplace_back(entry->d_name);
+        } else if (const long maker = temporaryFileOwner(entry->d_name);
+                   maker > 0 && maker != self && !stillRunning(maker)) {
+            leftovers.emplace_back(entry->d_name);
+        }
     }
-    ::closedir(listing);
     for (const std::string& name : records)
         finishPair(directory, (directory == "/" ? "" : directory) + "/" + name);
-}
-
-// New files that a killed rewrite left behind. Only those of processes that
-// no longer run: another running program may be writing its own. Pending
-// pairs first, so that a new file a pair still needs is not taken for one.
-static void removeLeftovers(const std::string& directory) {
-    finishPendingPairs(directory);
-    DIR* listing = ::opendir(directory.c_str());
-    if (listing == nullptr) return;
-    const long self = static_cast<long>(::getpid());
-    while (const dirent* entry = ::readdir(listing)) {
-        const long owner = temporaryFileOwner(entry->d_name);
-        if (owner <= 0 || owner == self || stillRunning(owner)) continue;
+    for (const std::string& name : leftovers) {
         struct stat info {};
-        if (::fstatat(::dirfd(listing), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        if (::fstatat(::dirfd(listing), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
             S_ISREG(info.st_mode))
-            ::unlinkat(::dirfd(listing), entry->d_name, 0);
+            ::unlinkat(::dirfd(listing), name.c_str(), 0);
     }
     ::closedir(listing);
 }
