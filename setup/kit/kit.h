@@ -51,8 +51,9 @@ struct PollEvent {
     Key key;         // PollKind::key only
     int column = 0;  // the pointer at the time of the poll
     int row = 0;
-    bool pointed = false;  // the pointer moved to a new position inside the area
-    bool wheel = false;    // the key is a notch of the mouse wheel
+    bool pointed =
+        false;  // the pointer moved to a new position inside the area, or the left button is down there
+    bool wheel = false;  // the key is a notch of the mouse wheel
 };
 
 // MouseStatus (into the program-wide mouse state); when the pointer is at a

@@ -9,7 +9,10 @@ PollEvent pollInput(PointerArea* area, bool readKeyUnderOtherButtons) {
     event.row = static_cast<int>(mouse.row);
     if (area != nullptr && event.column >= area->left && event.column <= area->right &&
         event.row >= area->top && event.row <= area->bottom &&
-        (!area->recorded || event.column != area->column || event.row != area->row)) {
+        (!area->recorded || event.column != area->column || event.row != area->row ||
+         mouse.buttons == buttonLeft)) {
+        // A press acts where the pointer is, also when a key or the wheel
+        // moved the highlight away from it since it last moved.
         area->recorded = true;
         area->column = event.column;
         area->row = event.row;

@@ -219,6 +219,9 @@ TEST_F(MenuEngineTest, SelectionByMouse) {
         {"a click outside chooses the highlighted item", "move:5,4 click:40,12", "CMDA2"},
         {"moving outside keeps the highlight", "move:5,6 move:30,6 <Enter>", "CMDA4"},
         {"the right button cancels", "rclick:5,5", ""},
+        {"a click after a wheel notch chooses the item under the pointer", "move:5,5 wheeldown:5,5 click:5,5",
+         "CMDA3"},
+        {"a click after Down chooses the item under the pointer", "move:5,5 <Down> click:5,5", "CMDA3"},
     };
     for (const MouseCase& c : cases) {
         SCOPED_TRACE(c.name);
