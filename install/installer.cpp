@@ -278,9 +278,9 @@ void runInstaller(int argc, const char* const* argv) {
         if (installerAnswers.diskAnswer == 'A') askAutoexecDrive();
         installFiles();
     } catch (const ProgramInterrupted&) {
-        ClearScreen(7, 0);
+        ClearScreen(colourLightGrey, colourBlack);
         MoveCursor(1, 1);
-        SetCursorVisible(7);
+        SetCursorVisible(cursorOn);
         EndProgram(exitInterrupted);
     }
     reportSuccess();
