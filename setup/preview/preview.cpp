@@ -366,7 +366,7 @@ bool pressKey(PreviewView& view, const Key& key) {
 }  // namespace
 
 std::array<ColourPair, 11> previewColours(const SettingsRecord& record) {
-    const bool fonts = record.displayMode == 4 || record.displayMode == 5;
+    const bool fonts = isFontAttributeMode(record.displayMode);
     std::array<ColourPair, 11> colours{};
     for (std::size_t k = 1; k <= 10; ++k) {
         const std::uint8_t foreground = fonts ? monochromeSet.foreground[k - 1] : record.foreground[k - 1];
