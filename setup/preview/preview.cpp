@@ -391,7 +391,7 @@ MenuPreview loadMenuPreview(std::string_view name) {
         RecordFile file;
         openRecordFile(file, prefix + ".MNU", sizeof(ItemRecord));
         items.resize(recordCount(file));
-        for (std::size_t k = 0; k < items.size(); ++k) readRecord(file, k, &items[k]);
+        readRecords(file, 0, items.size(), items.data());
         closeRecordFile(file);
     }
 
