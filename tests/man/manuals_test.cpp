@@ -1,6 +1,8 @@
 // The manual pages: groff formats them without a single warning, each has
 // the sections a user looks for, and each program's --help names the same
 // environment as its page.
+#include "tests/support/shell.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -16,23 +18,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Ran {
-    int status = -1;
-    std::string out;
-};
-
-Ran run(const std::string& command) {
-    Ran ran;
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return ran;
-    std::array<char, 4096> buffer{};
-    std::size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) ran.out.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return ran;
-}
 
 std::string page(const char* name) { return (fs::path(VL_SOURCE_DIR) / "man" / name).string(); }
 
@@ -62,14 +47,14 @@ const std::vector<Manual> manuals = {
 };
 
 TEST(Manuals, GroffFormatsEveryPageWithoutAWarning) {
-    ASSERT_EQ(run("command -v groff >/dev/null").status, 0)
+    ASSERT_EQ(runCommand("command -v groff >/dev/null").status, 0)
         << "groff is needed (tools/build-deps installs it)";
     for (const Manual& manual : manuals) {
         SCOPED_TRACE(manual.program);
         const std::string file = page((std::string(manual.program) + ".1").c_str());
         for (const char* width : {"65n", "78n"}) {
             const Ran formatted =
-                run("groff -t -ww -man -Tutf8 -rLL=" + std::string(width) + " -z '" + file + "' 2>&1");
+                runCommand("groff -t -ww -man -Tutf8 -rLL=" + std::string(width) + " -z '" + file + "' 2>&1");
             EXPECT_EQ(formatted.status, 0);
             EXPECT_EQ(formatted.out, "") << "at line length " << width;
         }
@@ -84,7 +69,7 @@ TEST(Manuals, EachPageAndHelpNameWhatAUserLooksFor) {
         for (const std::string& section : manual.sections)
             EXPECT_NE(text.find("\n.SH " + section + "\n"), std::string::npos) << section;
         for (const std::string& word : manual.pageAlso) EXPECT_NE(text.find(word), std::string::npos) << word;
-        const Ran help = run(std::string(VL_BIN_DIR) + "/" + manual.program + " --help");
+        const Ran help = runCommand(std::string(VL_BIN_DIR) + "/" + manual.program + " --help");
         EXPECT_EQ(help.status, 0);
         for (const std::string& name : manual.environment) {
             EXPECT_NE(text.find(name), std::string::npos) << name << " in the page";

@@ -2,6 +2,7 @@
 // their man pages and the demo data under share/, declares what it needs,
 // and the programs unpacked from it run.
 #include "tests/support/script.h"
+#include "tests/support/shell.h"
 
 #include <gtest/gtest.h>
 
@@ -19,29 +20,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Ran {
-    int status = -1;
-    std::string out;
-};
-
-Ran run(const std::string& command) {
-    Ran ran;
-    std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) return ran;
-    std::array<char, 4096> buffer{};
-    std::size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) ran.out.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return ran;
-}
-
 std::string quoted(const fs::path& path) { return std::string("'").append(path.string()).append("'"); }
 
 TEST(DebianPackage, HoldsTheProgramsManualsAndDemoAndItsProgramsRun) {
     ScratchDirectory scratch;
-    const Ran packed = run("cpack -G DEB --config " + quoted(fs::path(VL_BUILD_DIR) / "CPackConfig.cmake") +
-                           " -B " + quoted(scratch.path));
+    const Ran packed =
+        runCommandWithErrors("cpack -G DEB --config " + quoted(fs::path(VL_BUILD_DIR) / "CPackConfig.cmake") +
+                             " -B " + quoted(scratch.path));
     ASSERT_EQ(packed.status, 0) << packed.out;
     std::vector<fs::path> packages;
     for (const auto& entry : fs::directory_iterator(scratch.path))
@@ -51,7 +36,7 @@ TEST(DebianPackage, HoldsTheProgramsManualsAndDemoAndItsProgramsRun) {
     EXPECT_EQ(deb.filename().string().rfind("velmora_3.0_", 0), 0u) << deb;
 
     // The files, and only those.
-    const Ran listed = run("dpkg-deb -c " + quoted(deb));
+    const Ran listed = runCommandWithErrors("dpkg-deb -c " + quoted(deb));
     ASSERT_EQ(listed.status, 0) << listed.out;
     std::set<std::string> files;
     std::istringstream lines(listed.out);
@@ -75,19 +60,19 @@ TEST(DebianPackage, HoldsTheProgramsManualsAndDemoAndItsProgramsRun) {
             expected.insert(std::string("usr/share/velmora/demo/") + set + extension);
     EXPECT_EQ(files, expected) << listed.out;
 
-    EXPECT_EQ(run("dpkg-deb -f " + quoted(deb) + " Package Version Depends").out,
+    EXPECT_EQ(runCommandWithErrors("dpkg-deb -f " + quoted(deb) + " Package Version Depends").out,
               "Package: velmora\nVersion: 3.0\nDepends: libc6, libstdc++6\n");
 
     // Unpacked, the programs answer and the demo data is sound.
     const fs::path root = scratch.path / "root";
-    ASSERT_EQ(run("dpkg-deb -x " + quoted(deb) + " " + quoted(root)).status, 0);
+    ASSERT_EQ(runCommandWithErrors("dpkg-deb -x " + quoted(deb) + " " + quoted(root)).status, 0);
     for (const char* program : {"vlset", "vlinst", "vltext"}) {
-        const Ran version = run(quoted(root / "usr/bin" / program) + " --version");
+        const Ran version = runCommandWithErrors(quoted(root / "usr/bin" / program) + " --version");
         EXPECT_EQ(version.status, 0) << program;
         EXPECT_EQ(version.out, std::string(program) + " (Velmora) 3.0\n");
     }
-    const Ran checked =
-        run(quoted(root / "usr/bin/vltext") + " check " + quoted(root / "usr/share/velmora/demo"));
+    const Ran checked = runCommandWithErrors(quoted(root / "usr/bin/vltext") + " check " +
+                                             quoted(root / "usr/share/velmora/demo"));
     EXPECT_EQ(checked.status, 0) << checked.out;
 }
 

@@ -5,6 +5,7 @@
 
 #include "setup/builder/builder.h"
 #include "setup/headings/headings.h"
+#include "tests/support/shell.h"
 
 #include <csignal>
 #include <cstdio>
@@ -52,13 +53,9 @@ struct MenuSetFiles : SetupRun {
 
     // The text tool's check of the data directory: what it printed.
     std::string vltextCheck() const {
-        const std::string command = std::string(VL_BIN_DIR) + "/vltext check '" + data.string() + "' 2>&1";
-        std::FILE* pipe = ::popen(command.c_str(), "r");
-        std::string printed;
-        char buffer[512];
-        while (std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) printed.append(buffer, got);
-        const int status = ::pclose(pipe);
-        return printed + (status == 0 ? "" : "(status " + std::to_string(status) + ")");
+        const Ran ran =
+            runCommandWithErrors(std::string(VL_BIN_DIR) + "/vltext check '" + data.string() + "'");
+        return ran.out + (ran.status == 0 ? "" : "(status " + std::to_string(ran.status) + ")");
     }
 };
 

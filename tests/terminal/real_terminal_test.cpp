@@ -1,5 +1,6 @@
 // The terminal device in real terminals: the layer demo under tmux, and
 // under a pseudo-terminal of our own where every byte it writes is seen.
+#include "tests/support/shell.h"
 #include "tests/support/tmux.h"
 #include "tests/terminal/terminal_scratch.h"
 
@@ -60,15 +61,7 @@ struct DemoInTmux {
                   "; echo \"status $?\"; stty -g > " + dir + "/after; echo settings kept; read line") {}
     int demoPid() const { return std::atoi(readText(dir + "/demo.pid").c_str()); }
     std::string ttySettings() const {
-        std::string settings;
-        const std::string command = "stty -a -F " + shellQuote(session.format("#{pane_tty}"));
-        if (std::FILE* pipe = popen(command.c_str(), "r")) {
-            char buffer[512];
-            std::size_t n;
-            while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) settings.append(buffer, n);
-            pclose(pipe);
-        }
-        return settings;
+        return runCommand("stty -a -F " + shellQuote(session.format("#{pane_tty}"))).out;
     }
 };
 
@@ -301,13 +294,7 @@ TEST(RealTerminal, ASessionLeaderThatCannotStopKeepsItsScreen) {
               "11\n");
     EXPECT_EQ(capture().find("xyz"), std::string::npos) << "typed keys are not echoed\n" << capture();
     const std::string tty = tmux({"display-message", "-p", "-t", "lead", "#{pane_tty}"}).output;
-    std::string settings;
-    if (std::FILE* pipe = popen(("stty -a -F " + tty).c_str(), "r")) {
-        char buffer[512];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) settings.append(buffer, n);
-        pclose(pipe);
-    }
+    const std::string settings = runCommand("stty -a -F " + tty).out;
     EXPECT_NE(settings.find("-icanon"), std::string::npos) << settings;
     EXPECT_NE(settings.find("-echo "), std::string::npos) << settings;
 }

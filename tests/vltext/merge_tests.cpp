@@ -37,10 +37,11 @@ struct MergeRepository : ::testing::Test {
     }
 
     Ran git(const std::string& command) const {
-        return runShell("cd '" + repo.string() +
-                        "' && export GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null GIT_AUTHOR_NAME=t "
-                        "GIT_AUTHOR_EMAIL=t@t GIT_COMMITTER_NAME=t GIT_COMMITTER_EMAIL=t@t && git " +
-                        command);
+        return runCommandWithErrors(
+            "cd '" + repo.string() +
+            "' && export GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null GIT_AUTHOR_NAME=t "
+            "GIT_AUTHOR_EMAIL=t@t GIT_COMMITTER_NAME=t GIT_COMMITTER_EMAIL=t@t && git " +
+            command);
     }
     // The library built from a text, as its bytes.
     Bytes built(const std::string& text, const std::string& folder) const {
@@ -96,7 +97,9 @@ TEST_F(MergeRepository, TwoChangesToOneEntryConflictUntilTheMendedTextIsBuiltAnd
     mended.replace(from, to + 15 - from, "> WordPerfect key: F6 (ours, theirs).\n");
     writeFile(repo / "WP5.LIB.vltext", mended);
     EXPECT_EQ(
-        runShell("cd '" + repo.string() + "' && " + bin("vltext") + " build -o . WP5.LIB.vltext").status, 0);
+        runCommandWithErrors("cd '" + repo.string() + "' && " + bin("vltext") + " build -o . WP5.LIB.vltext")
+            .status,
+        0);
     ASSERT_EQ(git("add WP5.LIB && git commit -q --no-edit").status, 0);
     EXPECT_EQ(readFile(repo / "WP5.LIB"),
               built(replaced(baseText, box, "> WordPerfect key: F6 (ours, theirs).\n"), "mended"));

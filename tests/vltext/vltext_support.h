@@ -2,6 +2,7 @@
 #pragma once
 
 #include "tests/support/script.h"
+#include "tests/support/shell.h"
 #include "tools/vltext/vltext.h"
 
 #include <array>
@@ -86,22 +87,5 @@ inline std::string textFile(const std::filesystem::path& dir, const std::string&
 }
 
 inline std::filesystem::path demoDirectory() { return std::filesystem::path(VL_BUILD_DIR) / "demo"; }
-
-// A command line run through the shell, with what it printed on either stream.
-struct Ran {
-    int status = -1;
-    std::string out;
-};
-
-inline Ran runShell(const std::string& command) {
-    Ran ran;
-    std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    std::array<char, 4096> buffer{};
-    std::size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) ran.out.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return ran;
-}
 
 inline std::string bin(const char* program) { return std::string(VL_BIN_DIR) + "/" + program; }
