@@ -3,6 +3,7 @@
 // example disks, ending with a data directory that vlset opens. They run in a
 // scratch clone root whose build/ is this build, with HOME a scratch
 // directory; the build part of each command is what CI runs itself.
+#include "tests/e2e/vlinst_questions.h"
 #include "tests/support/script.h"
 #include "tests/support/tmux.h"
 
@@ -129,18 +130,7 @@ TEST_F(ReadmeExample, TheInstallersWorkedExampleEndsWithADirectoryThatVlsetOpens
         TmuxSession session = terminal(commandWith(commands, "build/bin/vlinst"));
         ASSERT_TRUE(session.waitFor("Select the version of WordPerfect being used:")) << session.capture();
         // A (WordPerfect 5.0), A (Advanced), A (Hard Disk), then three Enters.
-        session.sendText("a");
-        ASSERT_TRUE(session.waitFor("Select the type of menus")) << session.capture();
-        session.sendText("a");
-        ASSERT_TRUE(session.waitFor("Copy Velmora files to a hard or floppy disk?")) << session.capture();
-        session.sendText("a");
-        ASSERT_TRUE(session.waitFor("Enter the directory to copy Velmora files to:")) << session.capture();
-        session.sendKeys({"Enter"});
-        ASSERT_TRUE(session.waitFor("Copy Velmora files from which drive? A")) << session.capture();
-        session.sendKeys({"Enter"});
-        ASSERT_TRUE(session.waitFor("What drive is your AUTOEXEC.BAT located on:")) << session.capture();
-        session.sendKeys({"Enter"});
-        ASSERT_TRUE(session.waitFor("Place the MENUS & LIBRARIES DISK in")) << session.capture();
+        ASSERT_TRUE(answerVlinstQuestions(session, {"a", "a", "a"}));
         ASSERT_EQ(shell(commandWith(commands, "ln -sfn disk2")), 0);
         session.sendText("x");
         ASSERT_TRUE(session.waitFor("exit-status-0")) << session.capture();

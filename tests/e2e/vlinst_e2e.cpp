@@ -1,5 +1,6 @@
 // The real vlinst in a terminal (tmux): a whole hard-disk installation from
 // two disk directories, drive A a symbolic link re-pointed at each prompt.
+#include "tests/e2e/vlinst_questions.h"
 #include "tests/support/script.h"
 #include "tests/support/tmux.h"
 
@@ -61,19 +62,7 @@ TEST_F(VlinstEndToEnd, HardDiskInstallationChangingDisks) {
     EXPECT_EQ(session.format("#{alternate_on}"), "1");
     EXPECT_EQ(session.format("#{mouse_standard_flag}#{mouse_button_flag}#{mouse_any_flag}#{mouse_sgr_flag}"),
               "0000");
-    session.sendText("a");
-    ASSERT_TRUE(session.waitFor("Select the type of menus")) << session.capture();
-    session.sendText("d");
-    ASSERT_TRUE(session.waitFor("Copy Velmora files to a hard or floppy disk?")) << session.capture();
-    session.sendText("a");
-    ASSERT_TRUE(session.waitFor("Enter the directory to copy Velmora files to:")) << session.capture();
-    session.sendKeys({"Enter"});
-    ASSERT_TRUE(session.waitFor("Copy Velmora files from which drive? A")) << session.capture();
-    session.sendKeys({"Enter"});
-    ASSERT_TRUE(session.waitFor("What drive is your AUTOEXEC.BAT located on:")) << session.capture();
-    session.sendKeys({"Enter"});
-
-    ASSERT_TRUE(session.waitFor("Place the MENUS & LIBRARIES DISK in")) << session.capture();
+    ASSERT_TRUE(answerVlinstQuestions(session, {"a", "d", "a"}));
     EXPECT_NE(session.row(1).find("Copying VLSET.MNU..."), std::string::npos) << session.capture();
     insertDisk("disk2");
     session.sendText("x");
