@@ -100,15 +100,8 @@ int main(int argc, char** argv) {
 
     const std::string dir = makeScratchDirectory();
     {
-        // A menu set of five headings, a menu file of 3 KB, the settings that
-        // make it the current one.
-        std::vector<HeadingRecord> headings(5);
-        for (std::size_t h = 0; h < headings.size(); ++h) {
-            headings[h].text.assign("Head" + std::to_string(h + 1));
-            headings[h].column = std::uint8_t(1 + h * 8);
-        }
-        writeHeadings(dir + "/BENCH.HGS", headings);
-        makeLibrary(dir + "/BENCH.MNU", 7, false, false);
+        // A menu set and the settings that make it the current one.
+        makeMenuSet(dir);
         createSettingsFile(dir + "/VL.SET", defaultSettings(AdapterFlags{.vga = true}, "BENCH"));
         std::filesystem::create_directory(dir + "/run");
         for (const char* own : {"VLSET.HGS", "VLSET.MNU"})

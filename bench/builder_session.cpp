@@ -42,15 +42,6 @@ void writeRecords(const std::string& path, const std::vector<ItemRecord>& record
     std::fclose(out);
 }
 
-void freshState(const std::string& directory) {
-    headlessReset();
-    dataDirectory = directory + "/";
-    currentMenuSet = "BENCH";
-    for (std::size_t k = 1; k <= 10; ++k) colourPair[k] = ColourPair{static_cast<std::uint8_t>(k), 1};
-    MouseReset();
-    MouseShow();
-}
-
 // The builder run on a script until it waits for more input or returns. A
 // run that stopped waiting leaves its lists, which are released here, after
 // the clock: otherwise the next run's opening would pay for them, and Done,

@@ -26,15 +26,6 @@
 
 namespace {
 
-void freshState(const std::string& directory) {
-    headlessReset();
-    dataDirectory = directory + "/";
-    currentMenuSet = "BENCH";
-    for (std::size_t k = 1; k <= 10; ++k) colourPair[k] = ColourPair{static_cast<std::uint8_t>(k), 1};
-    MouseReset();
-    MouseShow();
-}
-
 // A screen run until it first waits for input.
 template <typename Screen>
 double openScreen(const std::string& directory, Screen screen) {
@@ -123,16 +114,7 @@ int main(int argc, char** argv) {
     if (sizes.empty()) sizes = {10000, 100000, 200000};
 
     const std::string dir = makeScratchDirectory();
-    {
-        // A menu set of five headings and a menu file of 3 KB.
-        std::vector<HeadingRecord> headings(5);
-        for (std::size_t h = 0; h < headings.size(); ++h) {
-            headings[h].text.assign("Head" + std::to_string(h + 1));
-            headings[h].column = std::uint8_t(1 + h * 8);
-        }
-        writeHeadings(dir + "/BENCH.HGS", headings);
-        makeLibrary(dir + "/BENCH.MNU", 7, false, false);
-    }
+    makeMenuSet(dir);
 
     std::printf("Library lists (%s fields), on the headless device; the fastest of 11 runs (Done: of 5).\n",
                 full ? "full" : "typical");

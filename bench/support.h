@@ -2,7 +2,9 @@
 // two copies that a file operation is measured against.
 #pragma once
 
+#include "console/headless.h"
 #include "datafiles/datafiles.h"
+#include "setup/state.h"
 
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -124,6 +126,28 @@ inline void makeLibrary(const std::string& path, std::size_t entries, bool full,
         std::fwrite(&record, sizeof record, 1, out);
     }
     std::fclose(out);
+}
+
+// The menu set BENCH in directory: five headings and a menu file of 3 KB.
+inline void makeMenuSet(const std::string& directory) {
+    std::vector<HeadingRecord> headings(5);
+    for (std::size_t h = 0; h < headings.size(); ++h) {
+        headings[h].text.assign("Head" + std::to_string(h + 1));
+        headings[h].column = std::uint8_t(1 + h * 8);
+    }
+    writeHeadings(directory + "/BENCH.HGS", headings);
+    makeLibrary(directory + "/BENCH.MNU", 7, false, false);
+}
+
+// The headless device and the Setup Utility's state as start-up leaves them,
+// on directory with BENCH current.
+inline void freshState(const std::string& directory) {
+    headlessReset();
+    dataDirectory = directory + "/";
+    currentMenuSet = "BENCH";
+    for (std::size_t k = 1; k <= 10; ++k) colourPair[k] = ColourPair{static_cast<std::uint8_t>(k), 1};
+    MouseReset();
+    MouseShow();
 }
 
 // A plain copy, flushed to the disk when asked.
