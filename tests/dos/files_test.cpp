@@ -24,6 +24,18 @@ std::string readAll(RecordFile& file) {
     }
     return bytes;
 }
+
+// A child that starts a rewrite of the settings file and is killed before its
+// end; the child's id, or -1.
+pid_t forkKilledRewrite() {
+    const pid_t child = fork();
+    if (child == 0) {
+        RecordFile file;
+        if (tryCreateRecordFile(file, settingsPath, 4) == dosOk) writeRecord(file, 0, "new!");
+        raise(SIGKILL);
+    }
+    return child;
+}
 }  // namespace
 
 TEST_F(Files, RecordCountIgnoresAPartialTrailingRecord) {
@@ -371,13 +383,8 @@ TEST_F(Files, WhatIsNotARegularFileIsRefusedAtOnce) {
 // program that still runs.
 TEST_F(Files, ARewriteRemovesWhatKilledRewritesLeftBehind) {
     put("c/Wp50/vl.set", "old!");
-    const pid_t killed = fork();
+    const pid_t killed = forkKilledRewrite();
     ASSERT_GE(killed, 0);
-    if (killed == 0) {
-        RecordFile file;
-        if (tryCreateRecordFile(file, settingsPath, 4) == dosOk) writeRecord(file, 0, "new!");
-        raise(SIGKILL);
-    }
     int status = 0;
     ASSERT_EQ(waitpid(killed, &status, 0), killed);
     ASSERT_TRUE(WIFSIGNALED(status));
@@ -410,13 +417,8 @@ TEST_F(Files, ARewriteRemovesWhatKilledRewritesLeftBehind) {
 // file goes as well.
 TEST_F(Files, TheLeftoverOfAKilledProgramNotYetReapedIsRemoved) {
     put("c/Wp50/vl.set", "old!");
-    const pid_t killed = fork();
+    const pid_t killed = forkKilledRewrite();
     ASSERT_GE(killed, 0);
-    if (killed == 0) {
-        RecordFile file;
-        if (tryCreateRecordFile(file, settingsPath, 4) == dosOk) writeRecord(file, 0, "new!");
-        raise(SIGKILL);
-    }
     siginfo_t info{};
     ASSERT_EQ(waitid(P_PID, static_cast<id_t>(killed), &info, WEXITED | WNOWAIT), 0);  // dead, not reaped
     ASSERT_EQ(entries("c/Wp50").size(), 2u);
