@@ -21,10 +21,6 @@ constexpr int titleRow = 5;
 enum class Leaving { stay, save, discard };
 
 enum class LegendCommand { none, insert, remove, library, referenceBox, macro, done };
-constexpr LegendStyle legendStyle{.row = libraryLegendRow,
-                                  .text = componentHeadings,
-                                  .shortcut = componentHeadingShortcuts,
-                                  .fillRow = true};
 constexpr std::array legend{
     LegendPart<LegendCommand>{9, "Ins-Insert", 3, LegendCommand::insert},
     LegendPart<LegendCommand>{22, "Del-Delete", 3, LegendCommand::remove},
@@ -70,7 +66,7 @@ Leaving leftClick(int column, int row) {
         moveEditorCursor(ListMove::borderBelow);
         return Leaving::stay;
     }
-    switch (legendCommandAt(legendStyle, legend, column, row)) {
+    switch (legendCommandAt(libraryLegendStyle, legend, column, row)) {
     case LegendCommand::none:
         break;
     case LegendCommand::insert:
@@ -139,7 +135,7 @@ void saveAndRelease() {
 
 }  // namespace
 
-void drawEditorLegend() { drawLegend(legendStyle, legend); }
+void drawEditorLegend() { drawLegend(libraryLegendStyle, legend); }
 
 void drawEditorList() { drawLibraryList(libraryEditor.list); }
 

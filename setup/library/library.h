@@ -19,6 +19,11 @@ constexpr int libraryPage = 14;  // PgUp and PgDn: twice the window
 constexpr int libraryLeft = 21, libraryTop = 6, libraryRight = 59, libraryBottomRow = 12;
 constexpr int referenceLeft = 3, referenceRight = 78, referenceTop = 16, referenceBottom = 20;
 constexpr int libraryLegendRow = 22;
+// The legend row of the library editor and of its reference box.
+constexpr LegendStyle libraryLegendStyle{.row = libraryLegendRow,
+                                         .text = componentHeadings,
+                                         .shortcut = componentHeadingShortcuts,
+                                         .fillRow = true};
 constexpr std::size_t entryTextWidth = 39, macroNameWidth = 8, referenceLineWidth = 76;
 
 struct LibraryEditor {

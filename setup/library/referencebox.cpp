@@ -7,10 +7,6 @@ namespace {
 
 using ReferenceLines = std::array<std::string, 5>;
 
-constexpr LegendStyle legendStyle{.row = libraryLegendRow,
-                                  .text = componentHeadings,
-                                  .shortcut = componentHeadingShortcuts,
-                                  .fillRow = true};
 constexpr std::array legend{
     LegendPart<NoCommand>{4, "Ins-Insert Off", 3, NoCommand::none},
     LegendPart<NoCommand>{21, "Alt-D-Delete All", 5, NoCommand::none},
@@ -49,7 +45,7 @@ void editReferenceBox() {
     LibraryEntry* found = libraryCursorEntry(list);
     if (found == nullptr) return;
     LibraryEntry& entry = *found;
-    drawLegend(legendStyle, legend);
+    drawLegend(libraryLegendStyle, legend);
     bool insertMode = true;
     const std::array<CountedString<76>, 5> copy = entry.referenceBox;
     ReferenceLines lines = linesOf(entry);
@@ -116,7 +112,8 @@ void editReferenceBox() {
                 break;
             case scanIns:
                 insertMode = !insertMode;
-                writeInPair(insertStateColumn, legendStyle.row, legendStyle.text, insertMode ? "Off" : "On ");
+                writeInPair(insertStateColumn, libraryLegendStyle.row, libraryLegendStyle.text,
+                            insertMode ? "Off" : "On ");
                 break;
             case scanDel:
                 line.erase(at, 1);
