@@ -133,6 +133,46 @@ void closeRecordFilePair(RecordFile& first, RecordFile& second);
 // opens a menu set.
 void finishInterruptedRewrites(std::string_view dosDirectory);
 
+// ---- Locks between our own programs -------------------------------------------
+
+// DOS's "sharing violation": another of our processes holds the file.
+constexpr int dosSharingViolation = 32;
+
+// An advisory lock (flock) on a data file, held while the FileLock lives.
+// The system drops it when the process ends, however it ends, so a kill
+// leaves no stale lock and nothing is written beside the file. An editor
+// holds one for each file its screen holds; a rewrite by this process of a
+// file it holds keeps the lock on the new file.
+struct FileLock {
+    FileLock() = default;
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    FileLock(FileLock&& other) noexcept;
+    FileLock& operator=(FileLock&& other) noexcept;
+    ~FileLock();
+
+    int id = 0;  // its entry among the locks this process holds; 0: none
+};
+
+struct LockAttempt {
+    bool taken = false;  // false: another process holds the file
+    long holder = 0;     // that process, when the system tells (else 0)
+    FileLock lock;       // empty also when the file does not exist
+};
+// The file as a rewrite replaces it (through links). Never waits.
+LockAttempt tryLockFile(std::string_view dosPath);
+// Another process that holds the file's lock now: its id, -1 when the
+// system does not tell which, 0 when none does (or the file is missing).
+long lockHolder(std::string_view dosPath);
+// The lock this process holds on a host file (as replacedFile gives it):
+// its descriptor, or -1.
+int heldLockDescriptor(const std::string& hostPath);
+// After this process moved a new file (open as fd) over a host file it
+// holds: the lock moves to the new file, whose descriptor it keeps.
+void moveHeldLock(const std::string& hostPath, int fd);
+// "NAME is being edited by another program (process N)."
+std::string heldFileMessage(std::string_view dosPath, long holder);
+
 // ---- Text files -------------------------------------------------------------
 
 // Lines without their ends (CR LF or LF). Ends the program on error.
