@@ -3,6 +3,7 @@
 #include <cctype>
 
 PollEvent pollInput(PointerArea* area, bool readKeyUnderOtherButtons) {
+    const unsigned columnBefore = mouse.column, rowBefore = mouse.row;
     MouseStatus(mouse.column, mouse.row, mouse.buttons);
     PollEvent event;
     event.column = static_cast<int>(mouse.column);
@@ -26,6 +27,10 @@ PollEvent pollInput(PointerArea* area, bool readKeyUnderOtherButtons) {
             event.wheel = true;
             return event;
         }
+        // A move this status did not bring (a list that opens under the
+        // resting pointer) is drawn first: PeekKey waits for input when the
+        // status took none, and the highlight would follow only the next key.
+        if (event.pointed && mouse.column == columnBefore && mouse.row == rowBefore) return event;
         Key waiting;
         if (!PeekKey(waiting)) return event;
         event.kind = PollKind::key;

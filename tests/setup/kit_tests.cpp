@@ -177,6 +177,25 @@ TEST(PollInput, AMovementComesBeforeAnyFurtherInput) {
     }
 }
 
+// A list that opens under the resting pointer: the first poll counts as a
+// move onto its row, and that move comes out of the poll before the program
+// waits for the next key, so the screen shows it before the user acts.
+TEST(PollInput, AListOpeningUnderTheRestingPointerGetsItsMoveBeforeTheNextKey) {
+    resetProgramState();
+    MouseReset();
+    script("move:20,7");
+    pollInput();  // the pointer comes to rest before the list opens
+    PointerArea area{.left = 10, .top = 5, .right = 30, .bottom = 9};
+    PollEvent first;
+    const RunResult outcome = runScripted([&] { first = pollInput(&area); });
+    EXPECT_EQ(outcome.outcome, RunOutcome::finished) << outcome.waitedAt;
+    EXPECT_TRUE(first.pointed);
+    EXPECT_EQ(first.kind, PollKind::idle);
+    EXPECT_EQ(first.row, 7);
+    // Then the poll waits for input as usual.
+    EXPECT_EQ(runScripted([&] { pollInput(&area); }).outcome, RunOutcome::waiting);
+}
+
 }  // namespace
 
 namespace {
