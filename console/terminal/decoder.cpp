@@ -183,38 +183,35 @@ struct Decoding {
         if (k) key(*k);
     }
 
-    // One report in terminal coordinates: code is the xterm button code.
-    void mouse(int code, int column, int row, bool release) {
-        if (code >= 64) {
-            // Wheel up and down; the further buttons of 128 and on mean nothing here.
-            if (code >= 128 || release || (code & 2) != 0) return;
-            InputEvent e;
-            e.isMouse = true;
-            e.x = (std::clamp(column, 1, screenColumns) - 1) * 8;
-            e.y = (std::clamp(row, 1, screenRows) - 1) * 8;
-            e.buttons = decoder.buttons;
-            e.wheel = (code & 1) == 0 ? -1 : 1;
-            events.push_back(e);
-            lastWasMotion = false;
-            return;
-        }
+    // One report in terminal coordinates: code is the xterm button code;
+    // release is SGR's final 'm' (a legacy report says release by code 3).
+    // Held buttons come only from presses and releases: rxvt-unicode and
+    // older st put the last button pressed into every motion report, held
+    // or not (32 after a left click, 97 after a wheel notch).
+    void mouse(int code, int column, int row, bool release, bool legacy) {
         const bool motion = (code & 32) != 0;
-        const int button = code & 3;
-        const unsigned bit = button == 0   ? buttonLeft
-                             : button == 1 ? buttonCentre
-                             : button == 2 ? buttonRight
-                                           : 0;
+        const bool wheelRange = (code & 64) != 0 && (code & 128) == 0;
+        const bool furtherButton = (code & 128) != 0;  // buttons 8 to 11: nothing here
+        const int field = code & 3;
+        const unsigned bit = field == 0   ? buttonLeft
+                             : field == 1 ? buttonCentre
+                             : field == 2 ? buttonRight
+                                          : 0;
         unsigned& held = decoder.buttons;
+        int wheel = 0;
         if (motion) {
-            if (bit == 0)
-                held = 0;  // motion with nothing held
-            else
-                held |= bit;
+            // Only a motion that names no button at all says something: any
+            // release was lost, nothing is held.
+            if (field == 3 && !wheelRange && !furtherButton) held = 0;
+        } else if (wheelRange || furtherButton) {
+            // Notches up and down; sideways turns, releases and further
+            // buttons mean nothing here.
+            if (!wheelRange || release || field >= 2) return;
+            wheel = field == 0 ? -1 : 1;
         } else if (release) {
-            if (bit == 0)
-                held = 0;  // X10: the release names no button
-            else
-                held &= ~bit;
+            held &= ~bit;
+        } else if (legacy && field == 3) {
+            held = 0;  // the legacy release names no button
         } else {
             held |= bit;
         }
@@ -223,6 +220,7 @@ struct Decoding {
         e.x = (std::clamp(column, 1, screenColumns) - 1) * 8;
         e.y = (std::clamp(row, 1, screenRows) - 1) * 8;
         e.buttons = held;
+        e.wheel = wheel;
         const bool plainMotion = motion && !events.empty() && events.back().isMouse && lastWasMotion &&
                                  events.back().buttons == held;
         if (plainMotion)
@@ -243,8 +241,8 @@ struct Decoding {
         if (s[2] == 'M') {  // X10 mouse: three raw bytes
             if (s.size() < 6) return {Parse::incomplete};
             const int code = static_cast<std::uint8_t>(s[3]) - 32;
-            mouse(code, static_cast<std::uint8_t>(s[4]) - 32, static_cast<std::uint8_t>(s[5]) - 32,
-                  (code & 3) == 3);
+            mouse(code, static_cast<std::uint8_t>(s[4]) - 32, static_cast<std::uint8_t>(s[5]) - 32, false,
+                  true);
             return {Parse::complete, 6};
         }
         std::size_t i = 2;
@@ -272,7 +270,7 @@ struct Decoding {
         if (!body.empty() && body[0] == '<') {  // SGR mouse
             if (final != 'M' && final != 'm') return {Parse::complete, used};
             const std::vector<int> p = parameters(body.substr(1));
-            if (p.size() >= 3 && p[0] >= 0) mouse(p[0], p[1], p[2], final == 'm');
+            if (p.size() >= 3 && p[0] >= 0) mouse(p[0], p[1], p[2], final == 'm', false);
             return {Parse::complete, used};
         }
         if (!body.empty() && (body[0] == '?' || body[0] == '>' || body[0] == '='))

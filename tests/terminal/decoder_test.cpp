@@ -213,6 +213,92 @@ TEST(TerminalDecoder, MouseReportsAtEverySplit) {
     for (const Case& c : cases) expectEverySplit(c.bytes, c.events, c.what);
 }
 
+// Mouse reports as each terminal sends them, with the reports that follow
+// each kind: a held button comes only from a press and goes with its
+// release; a motion report names a button as held only while it is down
+// (rxvt-unicode and st up to 0.8.2 carry the last button pressed in every
+// motion report), and a motion in the wheel range is never a notch.
+TEST(TerminalDecoder, RealTerminalsMouseReportsAndWhatFollowsThem) {
+    struct Case {
+        const char* terminal;
+        const char* what;
+        std::string bytes;
+        std::string events;
+    };
+    const auto legacy = [](int code, int column, int row) {
+        return std::string("\x1b[M") + static_cast<char>(32 + code) + static_cast<char>(32 + column) +
+               static_cast<char>(32 + row);
+    };
+    const std::vector<Case> cases = {
+        {"xterm", "click, then motion", "\x1b[<0;5;3M\x1b[<0;5;3m\x1b[<35;6;3M",
+         "mouse(32,16,1) mouse(32,16,0) mouse(40,16,0) "},
+        {"xterm", "drag, release, motion", "\x1b[<0;5;3M\x1b[<32;6;3M\x1b[<0;6;3m\x1b[<35;7;3M",
+         "mouse(32,16,1) mouse(40,16,1) mouse(40,16,0) mouse(48,16,0) "},
+        {"xterm", "right click, then motion", "\x1b[<2;5;3M\x1b[<2;5;3m\x1b[<35;6;3M",
+         "mouse(32,16,2) mouse(32,16,0) mouse(40,16,0) "},
+        {"xterm", "wheel down and up, then motion", "\x1b[<65;5;3M\x1b[<64;5;3M\x1b[<35;6;3M",
+         "mouse(32,16,0,wheel1) mouse(32,16,0,wheel-1) mouse(40,16,0) "},
+        {"xterm", "legacy click, then motion", legacy(0, 5, 3) + legacy(3, 5, 3) + legacy(35, 6, 3),
+         "mouse(32,16,1) mouse(32,16,0) mouse(40,16,0) "},
+        {"xterm", "legacy drag and wheel",
+         legacy(0, 5, 3) + legacy(32, 6, 3) + legacy(3, 6, 3) + legacy(64, 6, 3),
+         "mouse(32,16,1) mouse(40,16,1) mouse(40,16,0) mouse(40,16,0,wheel-1) "},
+        {"rxvt-unicode", "motion before any press", "\x1b[<31;5;3M", "mouse(32,16,0) "},
+        {"rxvt-unicode", "click, then motion carrying the left button",
+         "\x1b[<0;5;3M\x1b[<0;5;3m\x1b[<32;6;3M", "mouse(32,16,1) mouse(32,16,0) mouse(40,16,0) "},
+        {"rxvt-unicode", "right click, then motion carrying the right button",
+         "\x1b[<2;5;3M\x1b[<2;5;3m\x1b[<34;6;3M", "mouse(32,16,2) mouse(32,16,0) mouse(40,16,0) "},
+        {"rxvt-unicode", "wheel down, then motion carrying it", "\x1b[<65;5;3M\x1b[<97;6;3M",
+         "mouse(32,16,0,wheel1) mouse(40,16,0) "},
+        {"rxvt-unicode", "wheel up, then motion carrying it", "\x1b[<64;5;3M\x1b[<96;6;3M",
+         "mouse(32,16,0,wheel-1) mouse(40,16,0) "},
+        {"rxvt-unicode", "drag, release, motion", "\x1b[<0;5;3M\x1b[<32;6;3M\x1b[<0;6;3m\x1b[<32;7;3M",
+         "mouse(32,16,1) mouse(40,16,1) mouse(40,16,0) mouse(48,16,0) "},
+        {"rxvt-unicode", "legacy click, then motion carrying the left button",
+         legacy(0, 5, 3) + legacy(3, 5, 3) + legacy(32, 6, 3),
+         "mouse(32,16,1) mouse(32,16,0) mouse(40,16,0) "},
+        {"rxvt-unicode", "legacy wheel down, then motion carrying it", legacy(65, 5, 3) + legacy(97, 6, 3),
+         "mouse(32,16,0,wheel1) mouse(40,16,0) "},
+        {"st", "click, motion, wheel, motion",
+         "\x1b[<0;5;3M\x1b[<0;5;3m\x1b[<35;6;3M\x1b[<64;6;3M\x1b[<35;7;3M",
+         "mouse(32,16,1) mouse(32,16,0) mouse(40,16,0) mouse(40,16,0,wheel-1) mouse(48,16,0) "},
+        {"st", "drag with the right button", "\x1b[<2;5;3M\x1b[<34;6;3M\x1b[<2;6;3m",
+         "mouse(32,16,2) mouse(40,16,2) mouse(40,16,0) "},
+        {"st", "legacy drag, release, motion",
+         legacy(0, 5, 3) + legacy(32, 6, 3) + legacy(3, 6, 3) + legacy(35, 7, 3),
+         "mouse(32,16,1) mouse(40,16,1) mouse(40,16,0) mouse(48,16,0) "},
+        {"mlterm", "click, motion, drag",
+         "\x1b[<0;5;3M\x1b[<0;5;3m\x1b[<35;6;3M\x1b[<0;6;3M\x1b[<32;7;3M\x1b[<0;7;3m",
+         "mouse(32,16,1) mouse(32,16,0) mouse(40,16,0) mouse(40,16,1) mouse(48,16,1) mouse(48,16,0) "},
+        {"mlterm", "middle drag, then a notch", "\x1b[<1;5;3M\x1b[<33;6;3M\x1b[<1;6;3m\x1b[<65;6;3M",
+         "mouse(32,16,4) mouse(40,16,4) mouse(40,16,0) mouse(40,16,0,wheel1) "},
+        {"mlterm", "legacy right click, then motion", legacy(2, 5, 3) + legacy(3, 5, 3) + legacy(35, 6, 3),
+         "mouse(32,16,2) mouse(32,16,0) mouse(40,16,0) "},
+        {"tmux in xterm", "the outer reports passed on", "\x1b[<0;5;3M\x1b[<0;5;3m\x1b[<35;6;3M\x1b[<65;6;3M",
+         "mouse(32,16,1) mouse(32,16,0) mouse(40,16,0) mouse(40,16,0,wheel1) "},
+        {"tmux in rxvt-unicode", "the outer reports passed on",
+         "\x1b[<0;5;3M\x1b[<0;5;3m\x1b[<32;6;3M\x1b[<65;6;3M\x1b[<97;7;3M",
+         "mouse(32,16,1) mouse(32,16,0) mouse(40,16,0) mouse(40,16,0,wheel1) mouse(48,16,0) "},
+        {"GNU screen 4.7 and later in xterm", "the outer reports passed on",
+         "\x1b[<2;5;3M\x1b[<2;5;3m\x1b[<35;6;3M\x1b[<64;6;3M",
+         "mouse(32,16,2) mouse(32,16,0) mouse(40,16,0) mouse(40,16,0,wheel-1) "},
+        {"GNU screen before 4.7 in rxvt-unicode", "legacy only: right click, then motion carrying it",
+         legacy(2, 5, 3) + legacy(3, 5, 3) + legacy(34, 6, 3),
+         "mouse(32,16,2) mouse(32,16,0) mouse(40,16,0) "},
+        {"VTE", "click, motion, drag", "\x1b[<0;5;3M\x1b[<0;5;3m\x1b[<35;6;3M\x1b[<0;6;3M\x1b[<32;7;3M",
+         "mouse(32,16,1) mouse(32,16,0) mouse(40,16,0) mouse(40,16,1) mouse(48,16,1) "},
+        {"VTE", "a middle release without its press", "\x1b[<1;5;3m\x1b[<35;6;3M",
+         "mouse(32,16,0) mouse(40,16,0) "},
+        {"kitty", "sideways wheel is nothing", "\x1b[<66;5;3M\x1b[<67;5;3M\x1b[<35;6;3M", "mouse(40,16,0) "},
+        {"alacritty", "each notch sent twice", "\x1b[<65;5;3M\x1b[<65;5;3M",
+         "mouse(32,16,0,wheel1) mouse(32,16,0,wheel1) "},
+        {"any", "a motion naming no button lets go of one whose release was lost",
+         "\x1b[<0;5;3M\x1b[<35;6;3M", "mouse(32,16,1) mouse(40,16,0) "},
+    };
+    for (const Case& c : cases)
+        expectEverySplit(c.bytes, c.events, (std::string(c.terminal) + ": " + c.what).c_str());
+}
+
 TEST(TerminalDecoder, OutsideUtf8TypedCharactersAreLatin1) {
     InputDecoder decoder;
     decoder.utf8 = false;
