@@ -4,9 +4,54 @@
 #include <algorithm>
 #include <cstring>
 
-const std::array<std::uint32_t, 16> vgaPalette = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
-                                                  0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
-                                                  0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+namespace {
+
+constexpr std::array<std::uint32_t, 16> vga = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                               0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                               0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+constexpr int squared(int v) { return v * v; }
+
+constexpr int distance(std::uint32_t rgb, int red, int green, int blue) {
+    return squared(static_cast<int>((rgb >> 16) & 0xFF) - red) +
+           squared(static_cast<int>((rgb >> 8) & 0xFF) - green) +
+           squared(static_cast<int>(rgb & 0xFF) - blue);
+}
+
+// The index of the 256 colours nearest to rgb: the cube 16-231 of the levels
+// 0, 95, 135, 175, 215, 255, or the grey ramp 232-255 of 8, 18, ..., 238.
+constexpr int nearestOf256(std::uint32_t rgb) {
+    constexpr int levels[6] = {0, 95, 135, 175, 215, 255};
+    int best = 0, bestDistance = -1;
+    for (int r = 0; r < 6; ++r)
+        for (int g = 0; g < 6; ++g)
+            for (int b = 0; b < 6; ++b) {
+                const int d = distance(rgb, levels[r], levels[g], levels[b]);
+                if (bestDistance < 0 || d < bestDistance) {
+                    best = 16 + 36 * r + 6 * g + b;
+                    bestDistance = d;
+                }
+            }
+    for (int i = 0; i < 24; ++i) {
+        const int grey = 8 + 10 * i;
+        if (const int d = distance(rgb, grey, grey, grey); d < bestDistance) {
+            best = 232 + i;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+constexpr std::array<int, 16> inPalette256() {
+    std::array<int, 16> indices{};
+    for (std::size_t k = 0; k < vga.size(); ++k) indices[k] = nearestOf256(vga[k]);
+    return indices;
+}
+
+}  // namespace
+
+const std::array<std::uint32_t, 16> vgaPalette = vga;
+const std::array<int, 16> vgaPaletteIn256 = inPalette256();
 
 namespace {
 
@@ -25,11 +70,15 @@ bool containsNoCase(const char* text, const char* part) {
     return false;
 }
 
+bool equalsNoCase(const char* text, const char* word) {
+    return text != nullptr && std::strlen(text) == std::strlen(word) && containsNoCase(text, word);
+}
+
 // PC colour bits are blue 1, green 2, red 4; ANSI ones red 1, green 2, blue 4.
 int ansiIndex(int pc) { return ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2); }
 
 int luminance(int pc) {
-    const std::uint32_t rgb = vgaPalette[static_cast<std::size_t>(pc)];
+    const std::uint32_t rgb = vga[static_cast<std::size_t>(pc)];
     return static_cast<int>(((rgb >> 16) & 0xFF) * 3 + ((rgb >> 8) & 0xFF) * 6 + (rgb & 0xFF));
 }
 
@@ -38,6 +87,9 @@ void appendNumber(std::string& out, int value) { out += std::to_string(value); }
 void appendColour(std::string& out, int value, bool background) {
     if (value < 0) {
         out += background ? "49" : "39";
+    } else if (value >= paletteColour) {
+        out += background ? "48;5;" : "38;5;";
+        appendNumber(out, value - paletteColour);
     } else if (value >= directColour) {
         const int rgb = value - directColour;
         out += background ? "48;2;" : "38;2;";
@@ -147,7 +199,8 @@ char plainLineDrawing(char c) {
 }  // namespace
 
 TerminalCapabilities capabilitiesFor(const char* term, const char* colorTerm, const char* noColor,
-                                     const char* lcAll, const char* lcCtype, const char* lang) {
+                                     const char* lcAll, const char* lcCtype, const char* lang,
+                                     int terminfoColours, const char* palette) {
     TerminalCapabilities caps;
     const char* locale = lcAll != nullptr && *lcAll != '\0'       ? lcAll
                          : lcCtype != nullptr && *lcCtype != '\0' ? lcCtype
@@ -166,13 +219,45 @@ TerminalCapabilities capabilitiesFor(const char* term, const char* colorTerm, co
     else if (colorTerm != nullptr &&
              (std::strcmp(colorTerm, "truecolor") == 0 || std::strcmp(colorTerm, "24bit") == 0))
         caps.colours = ColourDepth::direct;
+    else if (containsNoCase(term, "256col") || terminfoColours >= 256)
+        caps.colours = ColourDepth::palette256;
     else
+        caps.colours = ColourDepth::sixteen;
+    // The VGA palette shows what VL.EXE shows whatever the terminal's theme;
+    // a user who wants the theme's own colours keeps the 16 ANSI ones.
+    if (equalsNoCase(palette, "terminal") &&
+        (caps.colours == ColourDepth::palette256 || caps.colours == ColourDepth::direct))
         caps.colours = ColourDepth::sixteen;
     caps.cursorShape = !plain && !linux;
     caps.mouse = !plain && !linux;
     // The Linux console keeps one screen: the program's last one stays.
     caps.alternateScreen = !linux;
     return caps;
+}
+
+int terminfoColourCount(std::string_view compiled) {
+    const auto byte = [&](std::size_t at) {
+        return static_cast<unsigned>(static_cast<unsigned char>(compiled[at]));
+    };
+    const auto number16 = [&](std::size_t at) { return static_cast<int>(byte(at) | (byte(at + 1) << 8)); };
+    if (compiled.size() < 12) return -1;
+    const int magic = number16(0);
+    // 0432: numbers of 16 bits; 01036: of 32 bits (ncurses 6.1 and later).
+    if (magic != 0432 && magic != 01036) return -1;
+    const std::size_t width = magic == 0432 ? 2 : 4;
+    const int namesSize = number16(2), booleans = number16(4), numbers = number16(6);
+    if (namesSize < 0 || booleans < 0 || numbers < 0) return -1;
+    constexpr int colors = 13;  // the standard numbers: cols, it, lines, ..., wnum, colors
+    if (numbers <= colors) return -1;
+    std::size_t at = 12 + static_cast<std::size_t>(namesSize) + static_cast<std::size_t>(booleans);
+    if (at % 2 != 0) ++at;  // numbers start on an even byte
+    at += width * colors;
+    if (at + width > compiled.size()) return -1;
+    long value = 0;
+    for (std::size_t k = width; k-- > 0;) value = (value << 8) | static_cast<long>(byte(at + k));
+    const long top = 1L << (8 * width - 1);
+    if (value >= top) value -= 2 * top;  // -1 absent, -2 cancelled
+    return value < 0 ? -1 : static_cast<int>(std::min(value, 1L << 24));
 }
 
 Rendition renditionFor(std::uint8_t attribute, ColourDepth depth) {
@@ -196,6 +281,10 @@ Rendition renditionFor(std::uint8_t attribute, ColourDepth depth) {
         r.foreground = (fg >= 8 ? 90 : 30) + ansiIndex(fg & 7);
         r.background = 40 + ansiIndex(bg);
         break;
+    case ColourDepth::palette256:
+        r.foreground = paletteColour + vgaPaletteIn256[static_cast<std::size_t>(fg)];
+        r.background = paletteColour + vgaPaletteIn256[static_cast<std::size_t>(bg)];
+        break;
     case ColourDepth::direct:
         r.foreground = directColour | static_cast<int>(vgaPalette[static_cast<std::size_t>(fg)]);
         r.background = directColour | static_cast<int>(vgaPalette[static_cast<std::size_t>(bg)]);
@@ -206,7 +295,11 @@ Rendition renditionFor(std::uint8_t attribute, ColourDepth depth) {
 
 Rendition renditionFor(const Cell& cell, ColourDepth depth) {
     Rendition r = renditionFor(cell.attribute, depth);
-    if (!cell.shortcut || r != renditionFor(cell.marked, depth)) return r;
+    if (!cell.shortcut) return r;
+    Rendition text = renditionFor(cell.marked, depth);
+    // xterm, rxvt-unicode and mlterm draw faint exactly like normal weight.
+    if (depth == ColourDepth::none) text.faint = r.faint;
+    if (r != text) return r;
     if (!r.underline)
         r.underline = true;
     else

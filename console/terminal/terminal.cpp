@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -212,11 +213,61 @@ void appendBytes(char* buffer, std::size_t& length, std::string_view text) {
     length += n;
 }
 
+// The colours of TERM's compiled terminfo entry, looked for where ncurses
+// looks: $TERMINFO, ~/.terminfo, $TERMINFO_DIRS (an empty part meaning the
+// system's places), then the system's places; -1 when none is found.
+int terminfoColours(const char* term) {
+    if (term == nullptr || *term == '\0' || std::strchr(term, '/') != nullptr) return -1;
+    std::vector<std::string> directories;
+    const auto addSystem = [&directories] {
+        for (const char* d : {"/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo", "/usr/lib/terminfo"})
+            directories.emplace_back(d);
+    };
+    if (const char* own = std::getenv("TERMINFO"); own != nullptr && *own != '\0')
+        directories.emplace_back(own);
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
+        directories.push_back(std::string(home) + "/.terminfo");
+    if (const char* list = std::getenv("TERMINFO_DIRS"); list != nullptr && *list != '\0') {
+        std::string_view rest = list;
+        for (;;) {
+            const std::size_t colon = rest.find(':');
+            const std::string_view part = rest.substr(0, colon);
+            if (part.empty())
+                addSystem();
+            else
+                directories.emplace_back(part);
+            if (colon == std::string_view::npos) break;
+            rest.remove_prefix(colon + 1);
+        }
+    }
+    addSystem();
+    char hex[3];
+    std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(term[0]));
+    for (const std::string& directory : directories) {
+        // Linux keeps entries under their first letter, macOS under its code.
+        for (const std::string& sub : {std::string(1, term[0]), std::string(hex)}) {
+            const std::string path = directory + "/" + sub + "/" + term;
+            const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0) continue;
+            std::string compiled;
+            char buffer[4096];
+            ssize_t n;
+            while (compiled.size() < 65536 && (n = read(fd, buffer, sizeof buffer)) > 0)
+                compiled.append(buffer, static_cast<std::size_t>(n));
+            close(fd);
+            return terminfoColourCount(compiled);
+        }
+    }
+    return -1;
+}
+
 void ensureCapabilities() {
     if (device.capabilitiesKnown) return;
     device.capabilitiesKnown = true;
-    device.caps = capabilitiesFor(std::getenv("TERM"), std::getenv("COLORTERM"), std::getenv("NO_COLOR"),
-                                  std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
+    const char* term = std::getenv("TERM");
+    device.caps = capabilitiesFor(term, std::getenv("COLORTERM"), std::getenv("NO_COLOR"),
+                                  std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"),
+                                  terminfoColours(term), std::getenv("VLPALETTE"));
     if (const char* delay = std::getenv("ESCDELAY"); delay != nullptr && *delay != '\0') {
         char* end = nullptr;
         const long ms = std::strtol(delay, &end, 10);
@@ -295,11 +346,18 @@ bool openTerminal() {
 
 // Holds what is written to fd 2 in an unnamed file until the screen is left.
 void holdStandardError() {
-    int file = open("/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    int file = -1;
+#ifdef O_TMPFILE
+    file = open("/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+#endif
     if (file < 0) {
+        // POSIX: a named file, unlinked at once.
         char name[] = "/tmp/velmora-stderr-XXXXXX";
-        file = mkostemp(name, O_CLOEXEC);
-        if (file >= 0) unlink(name);
+        file = mkstemp(name);
+        if (file >= 0) {
+            unlink(name);
+            fcntl(file, F_SETFD, FD_CLOEXEC);
+        }
     }
     if (file < 0) return;
     const int saved = fcntl(2, F_DUPFD_CLOEXEC, 3);

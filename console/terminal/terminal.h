@@ -15,7 +15,9 @@
 
 // ---- What the terminal can do ---------------------------------------------
 
-enum class ColourDepth { none, eight, sixteen, direct };
+// sixteen: the terminal's own ANSI colours; palette256 and direct: the VGA
+// palette, as the nearest of the 256 colours or as RGB.
+enum class ColourDepth { none, eight, sixteen, palette256, direct };
 
 struct TerminalCapabilities {
     bool utf8 = true;  // the locale's character set is UTF-8
@@ -26,9 +28,16 @@ struct TerminalCapabilities {
 };
 
 // From TERM, COLORTERM, NO_COLOR and the locale variables (pass their
-// values; nullptr for an unset variable).
+// values; nullptr for an unset variable), the number of colours the
+// terminal's terminfo entry gives (-1 when none was found) and VLPALETTE:
+// "TERMINAL" keeps the terminal's own 16 colours where it has more.
 TerminalCapabilities capabilitiesFor(const char* term, const char* colorTerm, const char* noColor,
-                                     const char* lcAll, const char* lcCtype, const char* lang);
+                                     const char* lcAll, const char* lcCtype, const char* lang,
+                                     int terminfoColours = -1, const char* palette = nullptr);
+
+// The "colors" number of a compiled terminfo entry (either format), -1 when
+// it has none or the bytes are no entry.
+int terminfoColourCount(std::string_view compiled);
 
 // ---- Code page 437 ----------------------------------------------------------
 
@@ -107,8 +116,9 @@ std::string finalScreenText(const ScreenModel& model, bool utf8);
 // light in reverse video; the other colours, dimmer than light grey, faint,
 // so that pairs differing only in colour still differ.
 struct Rendition {
-    // SGR colour: 30-37 and 90-97 (background 40-47), directColour | 0xRRGGBB,
-    // or -1 for the terminal's default.
+    // SGR colour: 30-37 and 90-97 (background 40-47), paletteColour + index
+    // of the 256 colours, directColour | 0xRRGGBB, or -1 for the terminal's
+    // default.
     int foreground = -1;
     int background = -1;
     bool bold = false;
@@ -118,11 +128,17 @@ struct Rendition {
     friend bool operator==(const Rendition&, const Rendition&) = default;
 };
 constexpr int directColour = 0x1000000;
+constexpr int paletteColour = 0x2000000;
 Rendition renditionFor(std::uint8_t attribute, ColourDepth depth);
 // A cell as this terminal shows it: a shortcut letter that would look exactly
 // like the text it marks is underlined as well (made bold where the text is
-// underlined already), so that it stays visible.
+// underlined already), so that it stays visible. Without colours a letter
+// set apart by faintness alone counts as alike: many terminals draw faint
+// as normal.
 Rendition renditionFor(const Cell& cell, ColourDepth depth);
 
-// The 16 colours of the VGA palette as 0xRRGGBB, in PC order.
+// The 16 colours of the VGA palette as 0xRRGGBB, in PC order, and the
+// nearest of them among the 256 colours (the 6 x 6 x 6 cube and the grey
+// ramp).
 extern const std::array<std::uint32_t, 16> vgaPalette;
+extern const std::array<int, 16> vgaPaletteIn256;

@@ -14,6 +14,9 @@
 
 namespace {
 
+// Blue behind, in the 256-colour terminal of the tests: the VGA palette's blue.
+constexpr const char* blueBehind = "48;5;19m";
+
 struct SettingsEndToEnd : VlsetEndToEnd {
     void SetUp() override {
         VlsetEndToEnd::SetUp();
@@ -40,7 +43,7 @@ TEST_F(SettingsEndToEnd, AHotkeyAndAColourReachTheNextStart) {
         TmuxSession session = startVlset();
         ASSERT_TRUE(session.started());
         ASSERT_TRUE(session.waitFor("Setup Utility")) << session.capture();
-        EXPECT_EQ(colouredBar(session).find("[44m"), std::string::npos) << "no blue background yet";
+        EXPECT_EQ(colouredBar(session).find(blueBehind), std::string::npos) << "no blue background yet";
 
         session.sendText("o");
         ASSERT_TRUE(session.waitFor("Mouse Buttons")) << session.capture();
@@ -76,7 +79,7 @@ TEST_F(SettingsEndToEnd, AHotkeyAndAColourReachTheNextStart) {
     TmuxSession again = startVlset();
     ASSERT_TRUE(again.started());
     ASSERT_TRUE(again.waitFor("Setup Utility")) << again.capture();
-    EXPECT_NE(colouredBar(again).find("[44m"), std::string::npos) << colouredBar(again);
+    EXPECT_NE(colouredBar(again).find(blueBehind), std::string::npos) << colouredBar(again);
 }
 
 }  // namespace

@@ -37,6 +37,9 @@ std::string readText(const std::string& path) {
 // prompt does; the demo's own process id goes to demo.pid.
 // The demo's list item drawn black on grey in a capture with attributes
 // (" Item N"), or "" when none is.
+// Light grey behind, in a 256-colour terminal: the VGA palette's grey.
+constexpr const char* greyBehind = "48;5;248";
+
 std::string highlightedItem(const std::string& colours) {
     std::string found;
     for (int item = 1; item <= 12; ++item) {
@@ -45,7 +48,7 @@ std::string highlightedItem(const std::string& colours) {
         if (at == std::string::npos) at = colours.find(text + "\x1b");
         if (at == std::string::npos) continue;
         const std::size_t sgr = colours.rfind("\x1b[", at);
-        if (sgr != std::string::npos && colours.substr(sgr, at - sgr).find("47") != std::string::npos)
+        if (sgr != std::string::npos && colours.substr(sgr, at - sgr).find(greyBehind) != std::string::npos)
             found += text;
     }
     return found;
@@ -161,7 +164,7 @@ TEST(RealTerminal, KeysAndMouseArriveAsTheBiosAndDriverGiveThem) {
     const std::size_t item = colours.find(" Item 5");
     ASSERT_NE(item, std::string::npos);
     const std::size_t sgr = colours.rfind("\x1b[", item);
-    EXPECT_NE(colours.substr(sgr, item - sgr).find("47"), std::string::npos)
+    EXPECT_NE(colours.substr(sgr, item - sgr).find(greyBehind), std::string::npos)
         << colours.substr(sgr, item - sgr);
     demo.session.sendKeys({"q"});
     EXPECT_TRUE(demo.session.waitFor("status 0"));

@@ -8,6 +8,41 @@
 #include <set>
 #include <string>
 
+// The "colors" number of a compiled terminfo entry, in the 16-bit and the
+// 32-bit format, with the padding byte before the numbers.
+TEST(TerminalCapabilities, TheColoursOfACompiledTerminfoEntry) {
+    const auto entry = [](int magic, std::size_t width, int booleans, const std::vector<long>& numbers) {
+        const std::string names = "t|test";  // 7 bytes with its NUL
+        std::string bytes;
+        const auto put = [&bytes](long value, std::size_t size) {
+            for (std::size_t k = 0; k < size; ++k) bytes += static_cast<char>((value >> (8 * k)) & 0xFF);
+        };
+        for (const long v : {static_cast<long>(magic), static_cast<long>(names.size() + 1),
+                             static_cast<long>(booleans), static_cast<long>(numbers.size()), 0L, 0L})
+            put(v, 2);
+        bytes += names;
+        bytes += '\0';
+        bytes.append(static_cast<std::size_t>(booleans), '\1');
+        if (bytes.size() % 2 != 0) bytes += '\0';
+        for (const long n : numbers) put(n, width);
+        return bytes;
+    };
+    std::vector<long> numbers(14, -1);
+    numbers[0] = 80;
+    numbers[13] = 256;
+    EXPECT_EQ(terminfoColourCount(entry(0432, 2, 2, numbers)), 256);
+    EXPECT_EQ(terminfoColourCount(entry(0432, 2, 3, numbers)), 256);
+    numbers[13] = 16777216;
+    EXPECT_EQ(terminfoColourCount(entry(01036, 4, 2, numbers)), 16777216);
+    numbers[13] = -1;
+    EXPECT_EQ(terminfoColourCount(entry(0432, 2, 2, numbers)), -1) << "absent";
+    EXPECT_EQ(terminfoColourCount(entry(0432, 2, 2, std::vector<long>(13, 8))), -1) << "too few numbers";
+    EXPECT_EQ(terminfoColourCount(entry(0433, 2, 2, std::vector<long>(14, 8))), -1) << "no entry";
+    EXPECT_EQ(terminfoColourCount(entry(0432, 2, 2, std::vector<long>(14, 8)).substr(0, 30)), -1)
+        << "cut short";
+    EXPECT_EQ(terminfoColourCount(""), -1);
+}
+
 #ifdef VL_HAVE_VTERM
 #include <vterm.h>
 #endif
@@ -209,6 +244,7 @@ TEST(TerminalRenderer, ColourMapping) {
         Rendition expected;
     };
     const int d = directColour;
+    const int p = paletteColour;
     const std::vector<Case> cases = {
         {0x07, ColourDepth::sixteen, {37, 40, false, false}},
         {0x1F, ColourDepth::sixteen, {97, 44, false, false}},  // white on blue
@@ -223,6 +259,11 @@ TEST(TerminalRenderer, ColourMapping) {
         {0x06, ColourDepth::direct, {d | 0xAA5500, d | 0x000000, false, false}},
         {0x1E, ColourDepth::direct, {d | 0xFFFF55, d | 0x0000AA, false, false}},
         {0x78, ColourDepth::direct, {d | 0x555555, d | 0xAAAAAA, false, false}},
+        // 256 colours: the VGA palette's nearest, the greys from the ramp.
+        {0x06, ColourDepth::palette256, {p + 130, p + 16, false, false}},
+        {0x1E, ColourDepth::palette256, {p + 227, p + 19, false, false}},
+        {0x78, ColourDepth::palette256, {p + 240, p + 248, false, false}},
+        {0x7F, ColourDepth::palette256, {p + 231, p + 248, false, false}},
         // Without colours, as a monochrome adapter: intensity bold, blue
         // underlined, the inverse pair reversed; other colours faint.
         {0x07, ColourDepth::none, {-1, -1, false, false}},
@@ -250,7 +291,9 @@ TEST(TerminalRenderer, ColourMapping) {
 
 // Each default colour table keeps, without colours, the difference between a
 // shortcut letter and its neighbours: on the bar, in a pull-down, and for
-// the highlighted item, wherever the table itself makes one.
+// the highlighted item, wherever the table itself makes one; and by an
+// attribute every terminal shows (bold, reverse, underline), never by
+// faintness alone, which xterm, rxvt-unicode and mlterm draw as normal.
 TEST(TerminalRenderer, WithoutColoursShortcutLettersStayMarked) {
     struct Pair {
         int text, letter;  // components, 1-based
@@ -263,9 +306,10 @@ TEST(TerminalRenderer, WithoutColoursShortcutLettersStayMarked) {
             };
             if (attribute(p.text) == attribute(p.letter)) continue;  // the table makes no difference
             const Rendition text = renditionFor(attribute(p.text), ColourDepth::none);
-            const Rendition letter = renditionFor(attribute(p.letter), ColourDepth::none);
+            const Rendition letter =
+                renditionFor(Cell{'F', attribute(p.letter), true, attribute(p.text)}, ColourDepth::none);
             EXPECT_TRUE(text.bold != letter.bold || text.reverse != letter.reverse ||
-                        text.underline != letter.underline || text.faint != letter.faint)
+                        text.underline != letter.underline)
                 << "components " << p.text << " and " << p.letter << " of the table with pair 1 "
                 << table->foreground[0] << "/" << table->background[0];
         }
@@ -273,9 +317,10 @@ TEST(TerminalRenderer, WithoutColoursShortcutLettersStayMarked) {
 }
 
 // A shortcut letter never looks exactly like the text it marks, whatever the
-// table and the terminal: where the two would look alike it is underlined (or,
-// on text that is underlined already, made bold or not bold); where they differ
-// it is shown as its attribute alone.
+// table and the terminal: where the two would look alike (without colours:
+// alike but for faintness) it is underlined (or, on text that is underlined
+// already, made bold or not bold); where they differ it is shown as its
+// attribute alone.
 TEST(TerminalRenderer, AShortcutLetterNeverLooksLikeTheTextItMarks) {
     struct Pair {
         int text, letter;  // components, 1-based
@@ -283,8 +328,8 @@ TEST(TerminalRenderer, AShortcutLetterNeverLooksLikeTheTextItMarks) {
     constexpr Pair pairs[] = {{1, 2}, {3, 4}, {6, 7}, {8, 9}};
     const ColourTable* const tables[] = {&colourSet, &fontModeSet, &monochromeSet, &fontAttributeSet,
                                          &noColourSet};
-    for (const ColourDepth depth :
-         {ColourDepth::none, ColourDepth::eight, ColourDepth::sixteen, ColourDepth::direct}) {
+    for (const ColourDepth depth : {ColourDepth::none, ColourDepth::eight, ColourDepth::sixteen,
+                                    ColourDepth::palette256, ColourDepth::direct}) {
         for (const ColourTable* table : tables) {
             for (const Pair& p : pairs) {
                 const auto attribute = [&](int k) {
@@ -296,7 +341,9 @@ TEST(TerminalRenderer, AShortcutLetterNeverLooksLikeTheTextItMarks) {
                 const Rendition shown = renditionFor(letter, depth);
                 EXPECT_NE(shown, text)
                     << "components " << p.text << " and " << p.letter << " depth " << int(depth);
-                if (renditionFor(attribute(p.letter), depth) != text) {
+                Rendition seen = text;
+                if (depth == ColourDepth::none) seen.faint = renditionFor(attribute(p.letter), depth).faint;
+                if (renditionFor(attribute(p.letter), depth) != seen) {
                     EXPECT_EQ(shown, renditionFor(attribute(p.letter), depth));
                 } else {
                     EXPECT_TRUE(shown.underline);
@@ -326,6 +373,8 @@ TEST(TerminalRenderer, ColourChangesAreDeltas) {
         {ColourDepth::eight, 0x1F, 0x17, "\x1b[22m"},
         {ColourDepth::eight, 0x17, 0x1F, "\x1b[1m"},
         {ColourDepth::direct, 0x17, 0x1F, "\x1b[38;2;255;255;255m"},
+        {ColourDepth::palette256, 0x17, 0x1F, "\x1b[38;5;231m"},
+        {ColourDepth::palette256, 0x17, 0x47, "\x1b[48;5;124m"},
         {ColourDepth::none, 0x07, 0x70, "\x1b[7m"},
         {ColourDepth::none, 0x07, 0x01, "\x1b[4m"},
         {ColourDepth::none, 0x0F, 0x03, "\x1b[22;2m"},  // bold off, faint on
@@ -456,7 +505,7 @@ TEST(TerminalCapabilities, FromTheEnvironment) {
         bool utf8;
     };
     const std::vector<Case> cases = {
-        {"xterm-256color", nullptr, nullptr, "en_US.UTF-8", ColourDepth::sixteen, true, true},
+        {"xterm-256color", nullptr, nullptr, "en_US.UTF-8", ColourDepth::palette256, true, true},
         {"xterm-256color", "truecolor", nullptr, "C.UTF-8", ColourDepth::direct, true, true},
         {"tmux-256color", "24bit", nullptr, "de_DE.utf8", ColourDepth::direct, true, true},
         {"linux", nullptr, nullptr, "C", ColourDepth::eight, false, false},
@@ -466,7 +515,8 @@ TEST(TerminalCapabilities, FromTheEnvironment) {
         {"xterm", "truecolor", "", "POSIX", ColourDepth::direct, true, false},
         {"vt100", nullptr, nullptr, "C", ColourDepth::none, false, false},
         {"screen", nullptr, nullptr, "C.UTF-8", ColourDepth::sixteen, true, true},
-        {"rxvt-unicode-256color", nullptr, nullptr, "C.UTF-8", ColourDepth::sixteen, true, true},
+        {"rxvt-unicode-256color", nullptr, nullptr, "C.UTF-8", ColourDepth::palette256, true, true},
+        {"screen-256color", nullptr, nullptr, "C.UTF-8", ColourDepth::palette256, true, true},
     };
     for (const Case& c : cases) {
         const TerminalCapabilities caps =
@@ -477,6 +527,33 @@ TEST(TerminalCapabilities, FromTheEnvironment) {
     }
     // LC_ALL wins over LANG.
     EXPECT_FALSE(capabilitiesFor("xterm", nullptr, nullptr, "C", nullptr, "C.UTF-8").utf8);
+    // The terminfo entry's colours, and VLPALETTE=TERMINAL for the terminal's own 16.
+    struct Palette {
+        const char* term;
+        const char* colorTerm;
+        const char* noColor;
+        int terminfoColours;
+        const char* palette;
+        ColourDepth colours;
+    };
+    const Palette palettes[] = {
+        {"xterm", nullptr, nullptr, 256, nullptr, ColourDepth::palette256},
+        {"xterm", nullptr, nullptr, 8, nullptr, ColourDepth::sixteen},
+        {"xterm", nullptr, nullptr, -1, nullptr, ColourDepth::sixteen},
+        {"xterm-direct", nullptr, nullptr, 16777216, nullptr, ColourDepth::palette256},
+        {"xterm-256color", nullptr, nullptr, 256, "TERMINAL", ColourDepth::sixteen},
+        {"xterm-256color", nullptr, nullptr, 256, "terminal", ColourDepth::sixteen},
+        {"xterm-256color", "truecolor", nullptr, 256, "Terminal", ColourDepth::sixteen},
+        {"xterm-256color", nullptr, nullptr, 256, "VGA", ColourDepth::palette256},
+        {"xterm-256color", nullptr, "1", 256, "TERMINAL", ColourDepth::none},
+        {"linux", nullptr, nullptr, 8, "TERMINAL", ColourDepth::eight},
+    };
+    for (const Palette& p : palettes)
+        EXPECT_EQ(capabilitiesFor(p.term, p.colorTerm, p.noColor, nullptr, nullptr, "C.UTF-8",
+                                  p.terminfoColours, p.palette)
+                      .colours,
+                  p.colours)
+            << p.term << " " << p.terminfoColours << " " << (p.palette ? p.palette : "(unset)");
     EXPECT_TRUE(capabilitiesFor("xterm", nullptr, nullptr, "", "en_GB.UTF-8", "C").utf8);
 }
 
@@ -518,6 +595,7 @@ int emulatorColour(const VTermColor& c) {
 }
 
 int expectedColour(int sgr) {
+    if (sgr >= paletteColour) return sgr - paletteColour;
     if (sgr < 0 || sgr >= directColour) return sgr;
     if (sgr >= 90) return sgr - 90 + 8;
     if (sgr >= 40 && sgr < 50) return sgr - 40;
@@ -610,8 +688,8 @@ void expectSame(const Emulator& emulator, const ScreenModel& model, ColourDepth 
 
 TEST(TerminalRendererOracle, EveryFrameLeavesTheEmulatorShowingTheModel) {
     std::mt19937 random(437);
-    for (ColourDepth depth :
-         {ColourDepth::sixteen, ColourDepth::eight, ColourDepth::direct, ColourDepth::none}) {
+    for (ColourDepth depth : {ColourDepth::sixteen, ColourDepth::eight, ColourDepth::palette256,
+                              ColourDepth::direct, ColourDepth::none}) {
         TerminalCapabilities caps = utf8Sixteen;
         caps.colours = depth;
         Emulator emulator;
