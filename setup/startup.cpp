@@ -105,7 +105,9 @@ void takeSettings(const std::string& pathValue, bool monochromeSwitch) {
     if (currentMenuSet.size() > menuSetCapacity) currentMenuSet.resize(menuSetCapacity);
     currentMenuSet = usableMenuSetName(currentMenuSet) ? fileNameWithoutBlanks(currentMenuSet) : "WP5ADV";
     takeColours(ColourTable{settings.foreground, settings.background});
-    if (isFontAttributeMode(settings.displayMode) || monochromeSwitch) {
+    // Mode 0 (no adapter recognised) leaves every colour byte 0: black on
+    // black. Like the font modes, it gets the monochrome set for our screens.
+    if (settings.displayMode == 0 || isFontAttributeMode(settings.displayMode) || monochromeSwitch) {
         takeColours(monochromeSet);
     }
 

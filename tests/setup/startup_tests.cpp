@@ -172,7 +172,8 @@ TEST_F(StartupTest, FirstStartCreatesTheDefaultRecordForTheAdapters) {
         }
         EXPECT_EQ(bytes.substr(21, 9), std::string("\x06WP5ADV\0\0", 9));
         EXPECT_EQ(currentMenuSet, "WP5ADV");
-        expectPairs(*c.colours);
+        // With no adapter the file's colours are all 0; the screens draw in the monochrome set.
+        expectPairs(c.displayMode == 0 ? monochromeSet : *c.colours);
     }
 }
 
@@ -211,10 +212,11 @@ struct MonochromeCase {
     bool monochrome;
 };
 
+// Mode 0 too: no adapter was recognised and every colour byte is 0.
 TEST_F(StartupTest, MonochromeSwitchAndFontModesUseTheMonochromeSetInMemoryOnly) {
     const MonochromeCase cases[] = {
         {{"/m"}, 6, true}, {{"/M"}, 6, true}, {{"/M"}, 1, true}, {{}, 6, false},
-        {{}, 4, true},     {{}, 5, true},     {{}, 3, false},
+        {{}, 4, true},     {{}, 5, true},     {{}, 3, false},    {{}, 0, true},
     };
     copyOwnMenu();
     for (const MonochromeCase& c : cases) {
