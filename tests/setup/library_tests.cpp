@@ -3,6 +3,7 @@
 #include "tests/setup/mainloop_fixture.h"
 
 #include "dos/dos.h"
+#include "console/terminal/terminal.h"
 #include "setup/library/library.h"
 #include "setup/state.h"
 #include "tests/support/script.h"
@@ -157,6 +158,39 @@ TEST_F(LibraryEditorTest, OpensOnWp5WithTitleLegendListAndBox) {
     EXPECT_EQ(boxRow(16), padded("Box of Entry 01", 76));
     EXPECT_EQ(boxRow(17), padded("second line 01", 76));
     EXPECT_TRUE(inPair(3, 16, componentWindowInterior));
+}
+
+// rxvt-unicode puts the last button pressed into every motion report: after
+// a click, wandering over Del-Delete and Done and clicking again is only
+// pointing there. Its bytes go through the terminal's decoder one report per
+// read, as they come while the pointer moves.
+TEST_F(LibraryEditorTest, RxvtUnicodeReportsOfClickWanderClickChangeNothing) {
+    writeLibrary("WP5", numberedEntries(12));
+    const std::string before = fileBytes("WP5");
+    const char* const reports[] = {
+        "\x1b[<0;30;8M",   "\x1b[<0;30;8m",    // a click on the third entry
+        "\x1b[<32;30;14M", "\x1b[<32;24;22M",  // down onto Del-Delete
+        "\x1b[<32;26;22M", "\x1b[<32;40;22M",  // along the legend
+        "\x1b[<32;69;22M", "\x1b[<32;71;22M",  // over Done
+        "\x1b[<32;50;16M", "\x1b[<32;30;6M",   // back up to the list
+        "\x1b[<0;30;6M",   "\x1b[<0;30;6m",    // a click on the first entry
+    };
+    InputDecoder decoder;
+    for (const char* report : reports) {
+        std::vector<InputEvent> events;
+        decodeInput(decoder, report, events);
+        for (const InputEvent& e : events) {
+            ASSERT_TRUE(e.isMouse);
+            ASSERT_EQ(e.wheel, 0);
+            headlessMouse(e.x / 8 + 1, e.y / 8 + 1, e.buttons);
+        }
+    }
+    ASSERT_EQ(runScripted([] { runLibraryEditor(); }).outcome, RunOutcome::waiting)
+        << "still open: Done was not chosen";
+    EXPECT_EQ(fileBytes("WP5"), before);
+    for (int row = 6; row <= 12; ++row)
+        EXPECT_EQ(listRow(row), padded(" Entry 0" + std::to_string(row - 5), 39)) << "nothing deleted";
+    EXPECT_EQ(highlightedRow(), 6) << "the second click took the first entry";
 }
 
 TEST_F(LibraryEditorTest, AShorterBoxLineLeavesNothingOfTheOneBefore) {
