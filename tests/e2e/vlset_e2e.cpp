@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -541,6 +542,72 @@ TEST_F(VlsetEndToEnd, OneMovementHighlightsTheRowUnderThePointer) {
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_EQ(bytes.size(), 444u);
     EXPECT_EQ(bytes[20], 9) << "LCD, the row shown";
+}
+
+// A list that opens under the resting pointer, as a user meets it: one
+// motion report, the key that opens the list, then nothing more: the row
+// under the pointer is drawn highlighted (and the default row plain), and
+// Enter takes that row.
+TEST_F(VlsetEndToEnd, AListOpeningUnderTheRestingPointerHighlightsThatRowAtOnce) {
+    struct Case {
+        const char* name;
+        int column, row;  // where the pointer rests
+        std::vector<const char*> keys;
+        const char* opened;  // shown once the list is open
+        int defaultRow, plainRow;
+        const char* after;  // shown (or gone) once Enter took the pointer's row
+        bool gone;
+    };
+    const Case cases[] = {
+        {"the Options pull-down on Hotkeys", 20, 7, {"o"}, "Mouse Buttons", 3, 4, "Alt-A", false},
+        {"the Load picker on WP5BASIC", 20, 8, {"f", "Enter"}, "WP2BASIC", 5, 6, "File: WP5BASIC", false},
+        {"the adapter list on Hercules 12-Font Mode",
+         55,
+         10,
+         {"o", "a"},
+         "EGA/VGA Normal Mode",
+         7,
+         6,
+         "EGA/VGA Normal Mode",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(directory / "VL.SET");
+        TmuxSession session = start("exec " + shellQuote(vlsetProgram()), {{"VLADAPTER", "VGA"}});
+        ASSERT_TRUE(session.started());
+        ASSERT_TRUE(session.waitFor("Setup Utility")) << session.capture();
+        session.sendBytes("\x1b[<35;" + std::to_string(c.column) + ";" + std::to_string(c.row) + "M");
+        for (const char* key : c.keys) {
+            if (std::string_view(key) == "Enter")
+                session.sendKeys({"Enter"});
+            else
+                session.sendText(key);
+        }
+        ASSERT_TRUE(session.waitFor(c.opened)) << session.capture();
+        const auto look = [&](int row) {
+            return attributesOfRow(session.capture(true), row, true)
+                .at(static_cast<std::size_t>(c.column - 1));
+        };
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while ((look(c.row) == look(c.plainRow) || look(c.defaultRow) != look(c.plainRow)) &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_NE(look(c.row), look(c.plainRow)) << "the pointer's row highlighted\n"
+                                                 << session.capture(true);
+        EXPECT_EQ(look(c.defaultRow), look(c.plainRow)) << "the default row plain\n" << session.capture(true);
+        session.sendKeys({"Enter"});
+        if (c.gone)
+            ASSERT_TRUE(session.waitForGone(c.after)) << session.capture();
+        else
+            ASSERT_TRUE(session.waitFor(c.after)) << session.capture();
+        kill(session.pid(), SIGTERM);
+        ASSERT_TRUE(session.waitForExit().has_value()) << session.capture();
+    }
+    std::ifstream in(directory / "VL.SET", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(bytes.size(), 444u);
+    EXPECT_EQ(bytes[20], 5) << "Hercules 12-Font Mode, the row under the pointer";
 }
 
 }  // namespace
