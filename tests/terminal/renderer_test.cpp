@@ -360,6 +360,42 @@ TEST(TerminalRenderer, AShortcutLetterNeverLooksLikeTheTextItMarks) {
         << "only a shortcut letter is marked";
 }
 
+// The pull-down shortcut letters users could not see: without colours in
+// the font-mode set (items faint, letters of normal weight), and white on
+// light grey in the colour set, which the VGA palette shows as #FFFFFF on
+// #AAAAAA where the terminal can and the 16 ANSI colours as 97 on 47.
+TEST(TerminalRenderer, PullDownShortcutLettersOfTheDefaultTables) {
+    const auto attribute = [](const ColourTable& table, int k) {
+        return static_cast<std::uint8_t>(table.background[k - 1] * 16 + table.foreground[k - 1]);
+    };
+    const Cell fontModeLetter{'D', attribute(fontModeSet, 7), true, attribute(fontModeSet, 6)};
+    const Rendition item = renditionFor(attribute(fontModeSet, 6), ColourDepth::none);
+    const Rendition letter = renditionFor(fontModeLetter, ColourDepth::none);
+    EXPECT_TRUE(item.faint);
+    EXPECT_TRUE(letter.underline != item.underline || letter.bold != item.bold) << "not by faintness alone";
+
+    const Cell colourLetter{'D', attribute(colourSet, 7), true, attribute(colourSet, 6)};
+    const struct {
+        ColourDepth depth;
+        int foreground, background;
+    } cases[] = {
+        {ColourDepth::palette256, paletteColour + 231, paletteColour + 248},
+        {ColourDepth::direct, directColour | 0xFFFFFF, directColour | 0xAAAAAA},
+        {ColourDepth::sixteen, 97, 47},
+    };
+    for (const auto& c : cases) {
+        const Rendition shown = renditionFor(colourLetter, c.depth);
+        EXPECT_EQ(shown.foreground, c.foreground) << int(c.depth);
+        EXPECT_EQ(shown.background, c.background) << int(c.depth);
+    }
+    TerminalCapabilities caps = utf8Sixteen;
+    caps.colours = ColourDepth::palette256;
+    ScreenModel model = blankModel(attribute(colourSet, 6));
+    model.cells[0] = colourLetter;
+    TerminalShadow shadow;
+    EXPECT_NE(renderFrame(shadow, model, caps).find("\x1b[38;5;231;48;5;248mD"), std::string::npos);
+}
+
 TEST(TerminalRenderer, ColourChangesAreDeltas) {
     struct Case {
         ColourDepth depth;
