@@ -20,7 +20,7 @@ constexpr std::string_view help =
     "  VLADAPTER        the adapters the new VL.SET is made for: VGA, EGA, CGA,\n"
     "                   MCGA, MDA, HERCULES (comma separated) or NONE\n"
     "  NO_COLOR         show the screen without colours\n"
-    "  VLPALETTE        TERMINAL: the terminal's own 16 colours, not the VGA palette\n"
+    "  VLPALETTE        TERMINAL: the terminal's own 16 colours, not VGA ones\n"
     "  TERM, ESCDELAY   the terminal, and how long (ms) to wait after Esc\n"
     "\n"
     "Ctrl-Z suspends, Ctrl-C ends (exit status 130). A worked example is in\n"

@@ -25,7 +25,7 @@ constexpr std::string_view helpAfterUsage =
     "  VLADAPTER        the adapters a new VL.SET is made for: VGA, EGA, CGA, MCGA,\n"
     "                   MDA, HERCULES (comma separated) or NONE\n"
     "  NO_COLOR         show the screen without colours, as a monochrome adapter\n"
-    "  VLPALETTE        TERMINAL: the terminal's own 16 colours, not the VGA palette\n"
+    "  VLPALETTE        TERMINAL: the terminal's own 16 colours, not VGA ones\n"
     "  TERM, ESCDELAY   the terminal, and how long (ms) to wait after Esc\n"
     "  XDG_RUNTIME_DIR  holds the resident program's socket TORVANEX3 (else\n"
     "                   /tmp/vl-UID)\n"
