@@ -34,6 +34,7 @@ void rendererFigures() {
     std::printf("Renderer, one-row highlight move in a 12-item list:\n");
     const std::pair<const char*, ColourDepth> depths[] = {{"16 colours", ColourDepth::sixteen},
                                                           {"8 colours", ColourDepth::eight},
+                                                          {"256 colours", ColourDepth::palette256},
                                                           {"24-bit", ColourDepth::direct},
                                                           {"no colours", ColourDepth::none}};
     for (std::size_t width : {std::size_t{20}, std::size_t{10}}) {
