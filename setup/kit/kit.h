@@ -63,6 +63,9 @@ struct PollEvent {
 // typed) when readKeyUnderOtherButtons is set, as the list screens do.
 // A notch of the mouse wheel with no button down comes as the Up key (wheel
 // up) or the Down key (wheel down), with wheel set; it is never a click.
+// A move that no new mouse state brought (a list that opens under the
+// resting pointer) comes back idle with pointed set before the keyboard is
+// asked, so the screen draws it before the program waits for a key.
 PollEvent pollInput(PointerArea* area = nullptr, bool readKeyUnderOtherButtons = false);
 
 // pollInput until something happens (a button, a key or a wheel notch).
