@@ -88,7 +88,7 @@ struct PackageStep : ::testing::Test {
 };
 
 const std::string packages =
-    "cmake g++ clang libclang-rt-dev libgtest-dev libvterm-dev tmux clang-format groff-base";
+    "cmake g++ clang libclang-rt-dev libgtest-dev libvterm-dev tmux clang-format groff-base lintian";
 
 TEST_F(PackageStep, RootWithoutSudoRunsAptGetItself) {
     EXPECT_EQ(run("0", false), 0) << readText(directory / "err");
