@@ -208,8 +208,8 @@ std::string GetEnvironmentValue(std::string_view name);  // name matched without
 
 // A VLADAPTER word that names no adapter would make a VL.SET of colour 0
 // throughout: the program says so on standard error and ends with status 2
-// before it writes anything.
-void refuseUnknownAdapter();
+// before it writes anything; the message starts with the program's name.
+void refuseUnknownAdapter(std::string_view program);
 
 // ---- Resident program -------------------------------------------------------------
 

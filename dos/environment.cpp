@@ -19,11 +19,11 @@ std::string GetEnvironmentValue(std::string_view name) {
     return {};
 }
 
-void refuseUnknownAdapter() {
+void refuseUnknownAdapter(std::string_view program) {
     const std::string word = unknownAdapterWord();
     if (word.empty()) return;
     WriteStandardError(
-        "VLADAPTER: \"" + word +
+        std::string(program) + ": VLADAPTER: \"" + word +
         "\" is not a display adapter; use VGA, EGA, CGA, MCGA, MDA or HERCULES, comma separated, "
         "or NONE\n");
     EndProgram(2);

@@ -255,7 +255,7 @@ void reportCopyFailures(const std::vector<std::string>& failures) {
 
 void runInstaller(int argc, const char* const* argv) {
     InitConsole();
-    refuseUnknownAdapter();
+    refuseUnknownAdapter("vlinst");
     installerAnswers = InstallerAnswers{};
     installerAnswers.targetDirectory.assign(defaultTargetDirectory);
     installerAnswers.sourceDrive = 'A';

@@ -12,12 +12,12 @@ constexpr std::string_view helpAfterUsage =
     "The Velmora Setup Utility: edits the menu sets, command libraries and\n"
     "settings (VL.SET) in the data directory named by VLPATH.\n"
     "\n"
-    "  /M         monochrome colours\n"
-    "  --preview NAME  shows the menu set NAME as the resident menu program\n"
-    "             pops it up, in the colours of VL.SET, and ends when it is\n"
-    "             left (Esc); nothing is written\n"
-    "  --help     this text\n"
-    "  --version  the version\n"
+    "  /M               monochrome colours\n"
+    "  --preview NAME   shows the menu set NAME as the resident menu program pops\n"
+    "                   it up, in the colours of VL.SET, and ends when it is left\n"
+    "                   (Esc); nothing is written\n"
+    "  --help           this text\n"
+    "  --version        the version\n"
     "\n"
     "Environment:\n"
     "  VLPATH           the data directory, a host path or a DOS path (C:\\WP50)\n"
@@ -30,6 +30,9 @@ constexpr std::string_view helpAfterUsage =
     "  XDG_RUNTIME_DIR  holds the resident program's socket TORVANEX3 (else\n"
     "                   /tmp/vl-UID)\n"
     "\n"
+    "The Debian package installs the demo data in /usr/share/velmora/demo; start\n"
+    "on a copy: cp -r /usr/share/velmora/demo ~/menus && VLPATH=~/menus vlset\n"
+    "\n"
     "Ctrl-Z suspends, Ctrl-C ends without saving (exit status 130). The screens,\n"
     "keys and files are described in vlset(1).\n";
 
@@ -39,6 +42,7 @@ int main(int argc, char** argv) {
     try {
         if (argc > 1 && std::string_view(argv[1]) == "--preview") {
             if (argc != 3) {
+                std::fputs(argc == 2 ? "vlset: missing NAME\n" : "vlset: --preview takes one NAME\n", stderr);
                 std::fputs(std::string(vlsetUsage).c_str(), stderr);
                 return 2;
             }

@@ -121,7 +121,7 @@ bool isMenuSetName(const std::string& name) { return usableMenuSetName(name); }
 
 void runStartupWithoutWriting() {
     InitConsole();
-    refuseUnknownAdapter();
+    refuseUnknownAdapter("vlset");
     const std::string pathValue = GetEnvironmentValue("VLPATH");
     dataDirectory = directoryFromPath(pathValue);
     settingsFile = dataDirectory + "VL.SET";
@@ -145,7 +145,7 @@ bool isOwnMenuSet(std::string_view name) {
 void runStartup(int argc, const char* const* argv) {
     InitConsole();
     refuseUnknownWords(argc, argv);
-    refuseUnknownAdapter();
+    refuseUnknownAdapter("vlset");
 
     const std::string pathValue = GetEnvironmentValue("VLPATH");
     dataDirectory = directoryFromPath(pathValue);

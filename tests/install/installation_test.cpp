@@ -357,8 +357,9 @@ TEST_F(Installation, AnUnknownAdapterWordEndsWithStatusTwoBeforeAnyQuestion) {
     unsetenv("VLADAPTER");
     EXPECT_TRUE(ended);
     EXPECT_EQ(exitCode, 2);
-    EXPECT_NE(headlessStandardError().find("\"bogus\" is not a display adapter; use VGA, EGA"),
-              std::string::npos)
+    EXPECT_NE(
+        headlessStandardError().find("vlinst: VLADAPTER: \"bogus\" is not a display adapter; use VGA, EGA"),
+        std::string::npos)
         << headlessStandardError();
     EXPECT_EQ(headlessScriptLeft(), 6u) << "no question was asked";
     EXPECT_FALSE(fs::exists(disk1 / "VL.SET"));

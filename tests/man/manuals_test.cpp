@@ -36,7 +36,7 @@ const std::vector<Manual> manuals = {
       "TORVANEX3"},
      {"The main bar", "The file picker", "The menu builder", "The headings editor", "The library editor",
       "The reference box", "The settings screens", "Ctrl-Z", "Ctrl-C", "130", "/tmp/vl\\-", "metaSendsEscape",
-      "escape-time"}},
+      "escape-time", ".I /usr/share/velmora/demo\n"}},
     {"vlinst",
      {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "SCREENS", "ENVIRONMENT", "FILES", "EXIT STATUS",
       "EXAMPLES"},
@@ -45,7 +45,7 @@ const std::vector<Manual> manuals = {
     {"vltext",
      {"NAME", "SYNOPSIS", "DESCRIPTION", "THE TEXT", "ENVIRONMENT", "FILES", "EXIT STATUS", "EXAMPLES"},
      {"VLPATH", "VLDRIVE_", "PATH"},
-     {">|", "=|"}},
+     {">|", "=|", "'*.[Mm][Nn][Uu]' '*.[Ll][Ii][Bb]'", "'*.[Hh][Gg][Ss]' '[Vv][Ll].[Ss][Ee][Tt]'"}},
 };
 
 TEST(Manuals, GroffFormatsEveryPageWithoutAWarning) {

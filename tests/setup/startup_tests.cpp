@@ -187,7 +187,7 @@ TEST_F(StartupTest, AnUnknownAdapterWordEndsWithStatusTwoAndWritesNothing) {
     ASSERT_TRUE(ended);
     EXPECT_EQ(exitCode, 2);
     EXPECT_EQ(headlessStandardError(),
-              "VLADAPTER: \"bogus\" is not a display adapter; use VGA, EGA, CGA, MCGA, "
+              "vlset: VLADAPTER: \"bogus\" is not a display adapter; use VGA, EGA, CGA, MCGA, "
               "MDA or HERCULES, comma separated, or NONE\n");
     EXPECT_EQ(headlessStandardOutput(), "");
     EXPECT_FALSE(std::filesystem::exists(data / "VL.SET"));
