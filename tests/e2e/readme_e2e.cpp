@@ -1,8 +1,9 @@
 // The README's own commands, run as written: the quick start's copy of the
-// demo (made once, then left alone) and the installer's worked example on the
-// example disks, ending with a data directory that vlset opens. They run in a
-// scratch clone root whose build/ is this build, with HOME a scratch
-// directory; the build part of each command is what CI runs itself.
+// demo (made once, then left alone), the installer's worked example on the
+// example disks, ending with a data directory that vlset opens, and the git
+// set-up of the quick start's copy. They run in a scratch clone root whose
+// build/ is this build, with HOME a scratch directory; the build part of
+// each command is what CI runs itself.
 #include "tests/e2e/vlinst_questions.h"
 #include "tests/support/script.h"
 #include "tests/support/tmux.h"
@@ -76,10 +77,14 @@ struct ReadmeExample : ::testing::Test {
                 {"TERM", "xterm-256color"},
                 {"XDG_RUNTIME_DIR", (scratch.path / "run").string()}};
     }
-    // A command of the README in the clone root, outside a terminal.
+    // A command of the README in the clone root, outside a terminal; git
+    // without the machine's configuration, with a name to commit under and
+    // no editor to wait for.
     int shell(const std::string& command) const {
         const std::string line = "cd " + shellQuote(root.string()) + " && HOME=" + shellQuote(home.string()) +
-                                 " sh -c " + shellQuote(command);
+                                 " GIT_CONFIG_NOSYSTEM=1 GIT_AUTHOR_NAME=t GIT_AUTHOR_EMAIL=t@t"
+                                 " GIT_COMMITTER_NAME=t GIT_COMMITTER_EMAIL=t@t GIT_EDITOR=true sh -c " +
+                                 shellQuote(command);
         const int status = std::system(line.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -151,6 +156,72 @@ TEST_F(ReadmeExample, TheInstallersWorkedExampleEndsWithADirectoryThatVlsetOpens
     EXPECT_NE(session.row(1).find("Files   Build   Options   Quit"), std::string::npos) << session.capture();
     session.sendText("q");
     ASSERT_TRUE(session.waitFor("exit-status-0")) << session.capture();
+}
+
+// The lines of commands that start with one of the beginnings, in order.
+std::vector<std::string> startingWith(const std::vector<std::string>& commands,
+                                      const std::vector<std::string>& beginnings) {
+    std::vector<std::string> chosen;
+    for (const std::string& command : commands)
+        for (const std::string& beginning : beginnings)
+            if (command.rfind(beginning, 0) == 0) {
+                chosen.push_back(command);
+                break;
+            }
+    return chosen;
+}
+
+TEST_F(ReadmeExample, TheGitLinesWorkAsWrittenFromTheClone) {
+    const std::vector<std::string> commands = readmeCommands("Keeping menus in git");
+    const std::vector<std::string> setUp = startingWith(commands, {"git -C menus ", "printf "});
+    ASSERT_EQ(setUp.size(), 7u);
+    for (const std::string& command : setUp) {
+        const bool runsVltext =
+            command.find(".textconv ") != std::string::npos || command.find(".driver ") != std::string::npos;
+        EXPECT_TRUE(!runsVltext || command.find("\"$PWD/build/bin/vltext ") != std::string::npos) << command;
+    }
+    fs::copy(build / "demo", root / "menus");  // the quick start's copy
+    for (const std::string& command : setUp) ASSERT_EQ(shell(command), 0) << command;
+    ASSERT_EQ(shell("git -C menus add -A && git -C menus commit -qm demo"), 0);
+
+    // A renamed item shows as the README shows it.
+    const std::string rename =
+        "build/bin/vltext dump menus/WP5ADV.HGS menus/WP5ADV.MNU | sed "
+        "'s/^item ~Save Document = SAVE$/item ~Save The Work = SAVE/' > wp5adv.txt && "
+        "build/bin/vltext build -o menus wp5adv.txt";
+    ASSERT_EQ(shell(rename), 0);
+    ASSERT_EQ(shell("git -C menus diff > diff.txt"), 0);
+    const std::string diff = readText(root / "diff.txt");
+    const std::vector<std::string> shown = startingWith(commands, {"-item ", "+item "});
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_NE(diff.find("\n" + shown[0] + "\n" + shown[1] + "\n"), std::string::npos) << diff;
+
+    // Two branches change one box line of WP5.LIB: the merge stops with the
+    // marked text beside the file, and the README's lines take the mended one.
+    const auto boxLineTo = [&](const std::string& words) {
+        return "build/bin/vltext dump menus/WP5.LIB | sed 's/^> WordPerfect key: F6[.]$/> " + words +
+               "/' > wp5.txt && build/bin/vltext build -o menus wp5.txt && git -C menus commit -qam '" +
+               words + "'";
+    };
+    ASSERT_EQ(shell("git -C menus checkout -q . && git -C menus checkout -q -b theirs"), 0);
+    ASSERT_EQ(shell(boxLineTo("Their F6.")), 0);
+    ASSERT_EQ(shell("git -C menus checkout -q - && " + boxLineTo("Our F6.")), 0);
+    EXPECT_NE(shell("git -C menus merge -q theirs >/dev/null"), 0);
+    std::string marked = readText(root / "menus" / "WP5.LIB.vltext");
+    const std::size_t from = marked.find("<<<<<<< ours\n"), to = marked.find(">>>>>>> theirs\n");
+    ASSERT_TRUE(from != std::string::npos && to != std::string::npos) << marked;
+    marked.replace(from, to + 15 - from, "> Both F6.\n");
+    std::ofstream(root / "menus" / "WP5.LIB.vltext", std::ios::binary) << marked;
+    const std::vector<std::string> finish = startingWith(commands, {"build/bin/vltext ", "rm menus/"});
+    ASSERT_EQ(finish.size(), 2u);
+    for (const std::string& command : finish) ASSERT_EQ(shell(command), 0) << command;
+    ASSERT_EQ(
+        shell(
+            "git -C menus status --porcelain > status.txt && build/bin/vltext dump menus/WP5.LIB > wp5.txt"),
+        0);
+    EXPECT_EQ(readText(root / "status.txt"), "");
+    EXPECT_NE(readText(root / "wp5.txt").find("\n> Both F6.\n"), std::string::npos);
+    EXPECT_EQ(shell("git -C menus rev-parse -q --verify HEAD^2 >/dev/null"), 0) << "a merge commit";
 }
 
 }  // namespace
