@@ -12,6 +12,7 @@ constexpr std::string_view help =
     "       vltext build [-o DIR] TEXTFILE...\n"
     "       vltext check [DIR]\n"
     "       vltext merge BASE OURS THEIRS [PATH]\n"
+    "       vltext edit FILE...\n"
     "\n"
     "Menu sets, libraries and VL.SET as readable text, and back, byte for byte.\n"
     "\n"
@@ -27,6 +28,11 @@ constexpr std::string_view help =
     "               into OURS (exit status 0), a conflict leaves OURS as it was\n"
     "               and writes the text with conflict markers to PATH.vltext\n"
     "               (exit status 1)\n"
+    "  edit         the text of each FILE (a menu set named by either of its\n"
+    "               files) in $VISUAL, else $EDITOR, else vi; when the editor ends\n"
+    "               with status 0, the changed text is built back into the files;\n"
+    "               a text that does not build writes nothing and is kept beside\n"
+    "               the first FILE as FILE.vltext (exit status 1)\n"
     "\n"
     "  --help       this text\n"
     "  --version    the version\n"
@@ -34,14 +40,16 @@ constexpr std::string_view help =
     "Environment:\n"
     "  VLPATH       the directory that check reads when none is named\n"
     "  VLDRIVE_<X>  the host directory that stands for DOS drive X:\n"
+    "  VISUAL       the editor that edit starts, else EDITOR, else vi (its words\n"
+    "               split as git splits core.editor; no shell)\n"
     "\n"
     "As git's textconv or merge driver, vltext must be on PATH (or be named by\n"
     "its full path). The text language is described in vltext(1).\n";
 
 int usage() {
     std::fputs(
-        "vltext: dump FILE..., build [-o DIR] TEXTFILE..., check [DIR] or merge BASE OURS THEIRS "
-        "[PATH]; see vltext --help\n",
+        "vltext: dump FILE..., build [-o DIR] TEXTFILE..., check [DIR], merge BASE OURS THEIRS "
+        "[PATH] or edit FILE...; see vltext --help\n",
         stderr);
     return 2;
 }
@@ -76,6 +84,10 @@ int run(int argc, char** argv) {
         if (arguments.size() < 3 || arguments.size() > 4) return usage();
         return mergeFiles(arguments[0], arguments[1], arguments[2], arguments.size() == 4 ? arguments[3] : "",
                           stderr);
+    }
+    if (command == "edit") {
+        if (arguments.empty()) return usage();
+        return editFiles(arguments, stderr);
     }
     return usage();
 }

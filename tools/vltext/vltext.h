@@ -4,6 +4,7 @@
 //     vltext build [-o DIR] TEXTFILE...    the files the texts describe, into DIR
 //     vltext check [DIR]                   one line per problem in the data files of DIR
 //     vltext merge BASE OURS THEIRS [PATH] git's merge driver for the data files
+//     vltext edit FILE...                  the files as one text in the user's editor
 //
 // The text language is described in the README ("Menus as text").
 #pragma once
@@ -107,6 +108,17 @@ int checkDirectory(const std::string& directory, std::FILE* out, std::FILE* err)
 // path names the file in the work tree (its kind and name); empty: ours.
 int mergeFiles(const std::string& base, const std::string& ours, const std::string& theirs,
                const std::string& path, std::FILE* err);
+
+// The files (a menu set named by either of its files) as one text in
+// $VISUAL, else $EDITOR, else vi; when the editor ends with status 0 and
+// the text changed, it is built back into their directory. A text that
+// does not build writes nothing and is kept beside the first file.
+int editFiles(const std::vector<std::string>& paths, std::FILE* err);
+// An editor command in words, as git splits core.editor: blanks part
+// words, quotes and backslashes quote as in the shell, nothing is expanded.
+std::vector<std::string> editorWords(std::string_view command);
+// A word the shell reads back as it is: 'it'\''s'.
+std::string shellQuoted(std::string_view word);
 
 // The text of one data file of the given kind, as dump writes it, under
 // the given name; false (with a message) when it cannot be read.
