@@ -73,6 +73,23 @@ std::vector<std::string> findFiles(std::string_view dosPattern);
 void eraseFile(std::string_view dosPath);     // ends the program on error
 int makeDirectory(std::string_view dosPath);  // returns the DOS error
 
+// What a file was when a screen read it, to tell later whether another
+// program changed, replaced or removed it meanwhile. The system's identity
+// and stamp tell that, except for a write within the stamp's resolution of
+// the last one (or of a clock that is off): for a file modified in the last
+// two seconds the bytes are hashed as well.
+struct FileIdentity {
+    bool exists = false;
+    std::uint64_t device = 0, inode = 0, size = 0;
+    std::int64_t seconds = 0, nanoseconds = 0;  // modification time
+    bool hashed = false;
+    std::uint64_t hash = 0;
+};
+FileIdentity fileIdentity(std::string_view dosPath);
+// Whether the file is still the one remembered (a missing file is the same
+// as a missing file).
+bool sameFileAsRemembered(std::string_view dosPath, const FileIdentity& remembered);
+
 // ---- Record files -----------------------------------------------------------
 
 // A file of fixed-size records. Writing never happens in place: a rewrite or
