@@ -69,8 +69,9 @@ const CommandEntry* findCommand(std::string_view command) {
     return nullptr;
 }
 
-// Runs a command's screen: 1 when the user backed out. Screens that return
-// nothing are run with the pull-down closed first.
+// Runs a command's screen: 1 when the user backed out, or when an editor did
+// not open because another of our programs holds its files; the pull-down
+// then comes back. "Close first" screens run with the pull-down closed.
 std::uint8_t runCommandScreen(CommandScreen screen) {
     switch (screen) {
     case CommandScreen::load:
@@ -93,14 +94,11 @@ std::uint8_t runCommandScreen(CommandScreen screen) {
     case CommandScreen::mouseButtons:
         return editMouseButtons();
     case CommandScreen::build:
-        runMenuBuilder();
-        return 0;
+        return runMenuBuilder();
     case CommandScreen::headings:
-        runHeadingsEditor();
-        return 0;
+        return runHeadingsEditor();
     case CommandScreen::library:
-        runLibraryEditor();
-        return 0;
+        return runLibraryEditor();
     case CommandScreen::preview:
         previewMenuSet(currentMenuSet);
         return 0;
@@ -163,15 +161,14 @@ void openPullDown() {
         }
         if (entry->mode == CommandMode::closeFirst) {
             closePullDown();
-            runCommandScreen(entry->screen);
-            return;
-        }
-        if (runCommandScreen(entry->screen) == 0) {
+            if (runCommandScreen(entry->screen) == 0) return;
+        } else if (runCommandScreen(entry->screen) == 0) {
             closePullDown();
             return;
+        } else {
+            closePullDown();
         }
-        // Backed out: the same pull-down again, at the same item.
-        closePullDown();
+        // Backed out, or refused to open: the same pull-down again, at the same item.
         initialCommand = std::string(entry->command);
     }
 }

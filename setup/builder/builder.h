@@ -77,7 +77,8 @@ ViewEntry* viewCursor();
 
 // ---- The screen ----------------------------------------------------------------
 
-void runMenuBuilder();
+// 1 when another of our programs holds the set's files and it did not open.
+std::uint8_t runMenuBuilder();
 void drawLibraryPane();
 void markLibraryCursor(bool on);
 void drawLibraryTitle();

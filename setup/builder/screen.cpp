@@ -3,6 +3,7 @@
 #include "setup/builder/builder.h"
 
 #include "dos/dos.h"
+#include "setup/kit/heldfiles.h"
 #include "setup/state.h"
 
 namespace {
@@ -60,7 +61,7 @@ void drawLegend(LegendFocus focus) {
         drawLegend(builderLegend, menuPaneLegend);
 }
 
-void runMenuBuilder() {
+std::uint8_t runMenuBuilder() {
     menuBuilder.currentLibraryName = "WP5";
     menuBuilder.currentHeadingName.clear();
     menuBuilder.currentHeadingLetter = '*';
@@ -69,14 +70,18 @@ void runMenuBuilder() {
     // A pair of this set that a killed run left half replaced is finished first.
     finishInterruptedRewrites(dataDirectory);
     const std::string headingFile = dataDirectory + currentMenuSet + ".HGS";
+    // The heading file is only read, but a headings editor elsewhere would
+    // renumber the menu file under us.
+    HeldFiles held;
+    if (!holdFiles(held, {headingFile, dataDirectory + currentMenuSet + ".MNU"})) return 1;
     if (!FileExists(headingFile)) {
         showNoHeadings();
-        return;
+        return 0;
     }
     const std::vector<HeadingRecord> headings = readHeadings(headingFile);
     if (headings.empty()) {
         showNoHeadings();
-        return;
+        return 0;
     }
     menuBuilder.currentHeadingName = EditString(headings.front().text.view(), editDropBlanks);
     menuBuilder.currentHeadingLetter = 'A';
@@ -94,6 +99,14 @@ void runMenuBuilder() {
     buildHeadingView(menuBuilder.currentHeadingLetter);
     drawMenuPane();
 
-    if (runLibraryPane() == BuilderExit::done) saveWithMessage();
+    // Done asks first when another program changed the menu file meanwhile;
+    // No goes back to the pane with the lists as they were.
+    while (runLibraryPane() == BuilderExit::done) {
+        if (mayReplace(held[1])) {
+            saveWithMessage();
+            break;
+        }
+    }
     leaveBuilder(mainWindow);
+    return 0;
 }

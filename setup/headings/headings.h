@@ -7,6 +7,7 @@
 #pragma once
 
 #include "datafiles/datafiles.h"
+#include "setup/kit/heldfiles.h"
 
 #include <array>
 #include <cstdint>
@@ -23,6 +24,9 @@ struct HeadingsEditor {
 };
 // Only while the screen is open.
 extern HeadingsEditor headingsEditor;
+// The set's heading file and menu file, in that order, while the screen is open.
+extern HeldFiles headingsEditorFiles;
+// Both of them released.
 void resetHeadingsEditor();
 
 // The letter at a 1-based position of a heading's text, or "" for 0 or a
@@ -32,8 +36,9 @@ inline std::string_view letterAt(const HeadingEntry& heading, int position) {
     return std::string_view(heading.text).substr(static_cast<std::size_t>(position - 1), 1);
 }
 
-// The screen and its model.
-void runHeadingsEditor();
+// The screen and its model. 1 when another of our programs holds the set's
+// files and the editor did not open.
+std::uint8_t runHeadingsEditor();
 std::string headingFilePath();
 std::string menuFilePath();
 void layoutColumns();
@@ -42,7 +47,11 @@ void drawBarPreview();
 void blankBarRow();  // row 10 in 7 on 0, before a new layout is drawn
 void markCurrent(bool on);
 std::vector<HeadingRecord> headingRecords();  // the table as the file holds it
-void saveHeadings();
+// Done: false when the heading file changed meanwhile and the user keeps the
+// editor open.
+bool saveHeadings();
+// The table as it was before a command, drawn again.
+void restoreHeadings(const HeadingsEditor& before);
 void setGap();
 
 // The current heading's text and shortcut (the table only).
@@ -54,5 +63,6 @@ void insertHeading();
 void deleteHeading(bool check);
 // Renumbers the menu file's heading letters after heading number `heading`
 // was inserted (step +1) or deleted (-1) and saves the headings, as one
-// change: both files are replaced or neither.
-void renumberMenuItems(int heading, int step);
+// change: both files are replaced or neither. False when one changed
+// meanwhile and the user did not want it replaced: neither is written.
+bool renumberMenuItems(int heading, int step);

@@ -24,17 +24,21 @@ void blankField() { writeInPair(14, fieldRow, componentWindowInterior, std::stri
 
 }  // namespace
 
-void renumberMenuItems(int heading, int step) {
+bool renumberMenuItems(int heading, int step) {
+    if (!mayReplaceAll(headingsEditorFiles)) return false;
     const std::string menu = menuFilePath();
     const bool renumbering = FileExists(menu);
     if (renumbering)
         writeInPair(39, messageRow, componentWindowShortcuts, "Reorganizing Menus...Please Wait!");
     writeHeadingsWithMenu(headingFilePath(), headingRecords(), menu, heading, step);
     if (renumbering) writeInPair(39, messageRow, componentWindowInterior, std::string(33, ' '));
+    for (HeldFile& file : headingsEditorFiles) rememberFile(file);
+    return true;
 }
 
 void insertHeading() {
     HeadingsEditor& editor = headingsEditor;
+    const HeadingsEditor before = editor;
     const HeadingEntry newHeading{.text = " ", .column = 1, .shortcut = 1};
     if (editor.headingCount == 0) {
         editor.headings[1] = newHeading;
@@ -60,7 +64,8 @@ void insertHeading() {
         deleteHeading(false);  // named nothing: taken back, neither file touched
         return;
     }
-    renumberMenuItems(editor.currentHeading, +1);
+    // Not written: taken back, or the table would no longer match the menu file.
+    if (!renumberMenuItems(editor.currentHeading, +1)) restoreHeadings(before);
 }
 
 void deleteHeading(bool check) {
@@ -78,6 +83,7 @@ void deleteHeading(bool check) {
         if (hasItems) return;
     }
     const int deleted = editor.currentHeading;
+    const HeadingsEditor before = editor;
 
     if (editor.headingCount == 1) {
         editor.headingCount = 0;
@@ -94,5 +100,5 @@ void deleteHeading(bool check) {
     }
     redrawLayout();
     // The table first: the heading file is written with the menu file.
-    if (check) renumberMenuItems(deleted, -1);
+    if (check && !renumberMenuItems(deleted, -1)) restoreHeadings(before);
 }

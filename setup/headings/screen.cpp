@@ -87,8 +87,7 @@ bool clickCommand(int column, int row) {
             setGap();
             break;
         case LegendCommand::done:
-            saveHeadings();
-            return true;
+            return saveHeadings();
         }
     }
     return false;
@@ -122,8 +121,7 @@ bool keyCommand(const Key& key) {
     case keyEsc:
         return true;
     case 'D':
-        saveHeadings();
-        return true;
+        return saveHeadings();
     case 'G':
         setGap();
         return false;
@@ -235,16 +233,32 @@ void setGap() {
     MouseShow();
 }
 
-void runHeadingsEditor() {
+void restoreHeadings(const HeadingsEditor& before) {
+    markCurrent(false);
+    writeInPair(fieldColumn, legendRow, componentWindowInterior, std::string(15, ' '));
+    drawFieldBox(borderBlank);
+    headingsEditor = before;
+    blankBarRow();
+    drawBarPreview();
+    if (headingsEditor.headingCount == 0) drawFieldBox(borderSingle);  // the empty field
+    markCurrent(true);
+}
+
+std::uint8_t runHeadingsEditor() {
     resetHeadingsEditor();
+    const ReleasedOnLeaving release{headingsEditorFiles};
     HeadingsEditor& editor = headingsEditor;
+
+    // A pair of this set that a killed run left half replaced is finished first.
+    finishInterruptedRewrites(dataDirectory);
+    if (!holdFiles(headingsEditorFiles, {headingFilePath(), menuFilePath()})) return 1;
     WindowHandle window = createComponentWindow(2, 12, 79, 14);
     showHidden(window);
     drawLegend(legendStyle, legend);
 
-    // A pair of this set that a killed run left half replaced is finished first.
-    finishInterruptedRewrites(dataDirectory);
     editor.headingCount = loadHeadingEntries(headingFilePath(), editor.headings);
+    // A new set's heading file was made just now, by this screen.
+    if (!headingsEditorFiles.front().identity.exists) rememberFile(headingsEditorFiles.front());
     if (editor.headingCount >= 2) {
         // A file from elsewhere may place heading 2 anywhere: spacing that is
         // no gap of 1 to 9 leaves gap 3, as for a single heading; the stored
@@ -264,4 +278,5 @@ void runHeadingsEditor() {
     destroyHidden(window);
     blankBarRow();
     resetHeadingsEditor();
+    return 0;
 }

@@ -8,8 +8,12 @@
 #include <vector>
 
 HeadingsEditor headingsEditor;
+HeldFiles headingsEditorFiles;
 
-void resetHeadingsEditor() { headingsEditor = HeadingsEditor{}; }
+void resetHeadingsEditor() {
+    headingsEditor = HeadingsEditor{};
+    headingsEditorFiles.clear();
+}
 
 std::string headingFilePath() { return dataDirectory + currentMenuSet + ".HGS"; }
 std::string menuFilePath() { return dataDirectory + currentMenuSet + ".MNU"; }
@@ -48,4 +52,8 @@ std::vector<HeadingRecord> headingRecords() {
     return records;
 }
 
-void saveHeadings() { writeHeadings(headingFilePath(), headingRecords()); }
+bool saveHeadings() {
+    if (!headingsEditorFiles.empty() && !mayReplace(headingsEditorFiles.front())) return false;
+    writeHeadings(headingFilePath(), headingRecords());
+    return true;
+}

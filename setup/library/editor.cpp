@@ -12,6 +12,7 @@ LibraryEditor libraryEditor;
 void resetLibraryEditor() {
     releaseLibraryList(libraryEditor.list);
     libraryEditor.currentLibraryName.clear();
+    libraryEditor.held.clear();
 }
 
 namespace {
@@ -30,7 +31,8 @@ constexpr std::array legend{
     LegendPart<LegendCommand>{69, "Done", 1, LegendCommand::done},
 };
 
-std::string libraryPath() { return dataDirectory + libraryEditor.currentLibraryName + ".LIB"; }
+std::string libraryPath(std::string_view name) { return dataDirectory + std::string(name) + ".LIB"; }
+std::string libraryPath() { return libraryPath(libraryEditor.currentLibraryName); }
 
 void drawTitle() {
     const std::string name = EditString(libraryEditor.currentLibraryName, editLeading | editTrailing);
@@ -125,12 +127,15 @@ Leaving keyPressed(const Key& key) {
     return Leaving::stay;
 }
 
-void saveAndRelease() {
-    if (libraryEditor.list.first == noPosition) return;  // an existing file keeps its contents
+// Done: false when the file changed meanwhile and the user keeps the editor.
+bool saveAndRelease() {
+    if (libraryEditor.list.first == noPosition) return true;  // an existing file keeps its contents
+    if (!mayReplaceAll(libraryEditor.held)) return false;
     WindowHandle message = showPleaseWait(9);
     saveLibrary();
     releaseLibraryList(libraryEditor.list);
     destroyHidden(message);
+    return true;
 }
 
 }  // namespace
@@ -175,8 +180,14 @@ void chooseLibrary() {
     const std::string chosen = pickLibrary(libraryEditor.currentLibraryName, true);
     blankEditorList();
     blankReferenceBox();
-    // Cancelled: the library and its unsaved changes stay.
-    if (!chosen.empty()) {
+    // Cancelled, or held by another program: the library and its unsaved
+    // changes stay. The same library again is read again under its lock.
+    HeldFiles held;
+    if (!chosen.empty() && chosen == libraryEditor.currentLibraryName) {
+        for (HeldFile& file : libraryEditor.held) rememberFile(file);
+        loadLibrary(chosen);
+    } else if (!chosen.empty() && holdFiles(held, {libraryPath(chosen)})) {
+        libraryEditor.held = std::move(held);
         libraryEditor.currentLibraryName = chosen;
         loadLibrary(chosen);
     }
@@ -187,9 +198,11 @@ void chooseLibrary() {
     drawEditorReferenceBox();
 }
 
-void runLibraryEditor() {
+std::uint8_t runLibraryEditor() {
     releaseLibraryList(libraryEditor.list);
     libraryEditor.currentLibraryName = "WP5";
+    const ReleasedOnLeaving release{libraryEditor.held};
+    if (!holdFiles(libraryEditor.held, {libraryPath()})) return 1;
     WindowHandle referenceWindow = createComponentWindow(2, referenceTop, 79, referenceBottom);
     WindowHandle listWindow = createComponentWindow(libraryLeft, libraryTop, libraryRight, libraryBottomRow);
     showHidden(listWindow);
@@ -218,15 +231,16 @@ void runLibraryEditor() {
             leaving = keyPressed(event.key);
             break;
         }
+        // Asked whether to replace a file changed meanwhile, and told not to.
+        if (leaving == Leaving::save && !saveAndRelease()) leaving = Leaving::stay;
     }
 
-    if (leaving == Leaving::save) {
-        saveAndRelease();
-    } else {
+    if (leaving == Leaving::discard) {
         MouseWaitRelease();
         releaseLibraryList(libraryEditor.list);
     }
     destroyHidden(referenceWindow);
     destroyHidden(listWindow);
     WriteAt(1, libraryLegendRow, colourLightGrey, colourBlack, std::string(screenColumns, ' '));
+    return 0;
 }

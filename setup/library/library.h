@@ -7,6 +7,7 @@
 #pragma once
 
 #include "datafiles/datafiles.h"
+#include "setup/kit/heldfiles.h"
 #include "setup/kit/kit.h"
 #include "setup/kit/librarylist.h"
 
@@ -28,6 +29,7 @@ constexpr std::size_t entryTextWidth = 39, macroNameWidth = 8, referenceLineWidt
 
 struct LibraryEditor {
     std::string currentLibraryName;  // capacity 8
+    HeldFiles held;                  // the current library's file
     LibraryList list{
         .place = {.column = libraryLeft, .topRow = libraryTop, .rows = libraryRows, .pageSize = libraryPage}};
 };
@@ -43,7 +45,8 @@ LibraryEntry newLibraryEntry();
 
 // ---- The screen (editor.cpp) ----------------------------------------------------
 
-void runLibraryEditor();
+// 1 when another of our programs holds WP5.LIB and the editor did not open.
+std::uint8_t runLibraryEditor();
 // Releases the list, then reads data directory + name + ".LIB" when it exists.
 void loadLibrary(std::string_view name);
 // Writes the list to the current library file when it is not empty.

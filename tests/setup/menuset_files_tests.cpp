@@ -44,7 +44,7 @@ struct MenuSetFiles : SetupRun {
     std::string menuFile() const { return readBytes(data / "WP5ADV.MNU"); }
 
     // A screen of the set, started as the main loop starts it.
-    RunResult runScreen(void (*screen)(), std::string_view steps) {
+    RunResult runScreen(std::uint8_t (*screen)(), std::string_view steps) {
         if (!runStartupOnly()) ADD_FAILURE() << "start-up ended: " << headlessStandardOutput();
         freshConsole();
         script(steps);
@@ -173,7 +173,7 @@ TEST_F(MenuSetFiles, AStartAfterAnyStepLeavesThePairOldOrNew) {
 // the kill: the builder and the headings editor each find the pair.
 TEST_F(MenuSetFiles, OpeningTheSetFinishesAPendingPair) {
     const Snapshot original = snapshot();
-    for (void (*screen)() : {runMenuBuilder, runHeadingsEditor}) {
+    for (std::uint8_t (*screen)() : {runMenuBuilder, runHeadingsEditor}) {
         for (const auto& [name, bytes] : original) std::ofstream(data / name, std::ios::binary) << bytes;
         resetProgramState();
         const pid_t child = fork();
@@ -243,8 +243,8 @@ TEST_F(MenuSetFiles, AStartRemovesTheLeftoversOfKilledRuns) {
 TEST_F(MenuSetFiles, AReadFaultAtEachReaderEndsWithTheReportAndChangesNothing) {
     struct Reader {
         const char* file;
-        std::size_t afterBytes;  // into its second record
-        void (*screen)();        // nullptr: start-up
+        std::size_t afterBytes;    // into its second record
+        std::uint8_t (*screen)();  // nullptr: start-up
     };
     const Reader readers[] = {
         {"WP5ADV.HGS", 18 + 5, runHeadingsEditor},
