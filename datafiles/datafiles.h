@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <list>
 #include <string>
 #include <string_view>
@@ -169,6 +170,44 @@ int tryCreateSettingsFile(std::string_view path, const SettingsRecord& record); 
 void createSettingsFile(std::string_view path, const SettingsRecord& record);
 void loadSettings(std::string_view path, SettingsRecord& record);
 void saveSettings(std::string_view path, const SettingsRecord& record);  // never creates
+
+// Bytes of the record that one settings screen owns: a field, or one
+// component's colour byte, or one mouse combination's command.
+struct SettingsField {
+    std::size_t offset = 0, size = 0;
+};
+inline constexpr SettingsField displayModeField{offsetof(SettingsRecord, displayMode), 1};
+inline constexpr SettingsField allColoursField{offsetof(SettingsRecord, foreground), 20};  // both tables
+inline constexpr SettingsField defaultMenuSetField{offsetof(SettingsRecord, defaultMenuSet),
+                                                   sizeof(SettingsRecord::defaultMenuSet)};
+inline constexpr SettingsField filesLocationField{offsetof(SettingsRecord, filesLocation),
+                                                  sizeof(SettingsRecord::filesLocation)};
+inline constexpr SettingsField hotkeysField{offsetof(SettingsRecord, menuHotkeyScan), 4};
+static_assert(offsetof(SettingsRecord, background) == offsetof(SettingsRecord, foreground) + 10);
+static_assert(offsetof(SettingsRecord, repeatHotkeyLetter) == offsetof(SettingsRecord, menuHotkeyScan) + 3);
+// Component k (1..10): its foreground, its background.
+constexpr SettingsField foregroundField(int component) {
+    return {offsetof(SettingsRecord, foreground) + static_cast<std::size_t>(component - 1), 1};
+}
+constexpr SettingsField backgroundField(int component) {
+    return {offsetof(SettingsRecord, background) + static_cast<std::size_t>(component - 1), 1};
+}
+// Combination k (1..7): its command, its description.
+constexpr SettingsField mouseCommandField(int combination) {
+    return {offsetof(SettingsRecord, mouseCommand) +
+                static_cast<std::size_t>(combination - 1) * sizeof(CountedString<15>),
+            sizeof(CountedString<15>)};
+}
+constexpr SettingsField mouseDescriptionField(int combination) {
+    return {offsetof(SettingsRecord, mouseDescription) +
+                static_cast<std::size_t>(combination - 1) * sizeof(CountedString<35>),
+            sizeof(CountedString<35>)};
+}
+// VL.SET read again and only the given fields taken from record, in one
+// safe rewrite: what another program saved in the others stays. The record
+// becomes the one now in the file. Never creates.
+void saveSettingsFields(std::string_view path, SettingsRecord& record,
+                        std::initializer_list<SettingsField> fields);
 
 // ---- .HGS ---------------------------------------------------------------------
 

@@ -3,6 +3,8 @@
 
 #include "dos/dos.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr std::size_t settingsSize = sizeof(SettingsRecord);
@@ -101,4 +103,18 @@ void saveSettings(std::string_view path, const SettingsRecord& record) {
     // program that wrote the file left them.
     writeRecord(file, 0, &record);
     closeRecordFile(file);
+}
+
+void saveSettingsFields(std::string_view path, SettingsRecord& record,
+                        std::initializer_list<SettingsField> fields) {
+    RecordFile file;
+    openRecordFile(file, path, settingsSize, OpenMode::update);
+    SettingsRecord now;
+    readRecord(file, 0, &now);
+    for (const SettingsField& field : fields)
+        std::memcpy(reinterpret_cast<std::uint8_t*>(&now) + field.offset,
+                    reinterpret_cast<const std::uint8_t*>(&record) + field.offset, field.size);
+    writeRecord(file, 0, &now);
+    closeRecordFile(file);
+    record = now;
 }

@@ -44,7 +44,7 @@ std::uint8_t chooseDisplayMode() {
         const ColourTable& table = colourTableFor(mode);
         settings.foreground = table.foreground;
         settings.background = table.background;
-        saveSettingsFile();
+        saveSettingsFile({displayModeField, allColoursField});
     }
     destroyHidden(window);
     return accepted ? 0 : 1;

@@ -226,7 +226,7 @@ void editScreenColors(int component, bool fontMode) {
         }
     }
 
-    if (accepted) saveSettingsFile();
+    if (accepted) saveSettingsFile({foregroundField(component), backgroundField(component)});
     destroyHidden(sample);
     destroyHidden(grid);
     if (!accepted) {

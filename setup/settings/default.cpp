@@ -9,6 +9,6 @@ std::uint8_t chooseDefaultMenuSet() {
     const std::string chosen = runPicker(48);
     if (chosen.empty()) return 1;
     settings.defaultMenuSet.assign(chosen.substr(0, 8));
-    saveSettingsFile();
+    saveSettingsFile({defaultMenuSetField});
     return 0;
 }

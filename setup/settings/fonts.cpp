@@ -124,7 +124,7 @@ void editFontAttributes(int fonts, int component) {
     if (accepted) {
         settings.foreground[index] = fontNumber(fonts, font);
         settings.background[index] = bits;
-        saveSettingsFile();
+        saveSettingsFile({foregroundField(component), backgroundField(component)});
     }
     destroyHidden(window);
 }

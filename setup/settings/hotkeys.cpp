@@ -76,7 +76,7 @@ std::uint8_t editHotkeys() {
     const bool accepted = outcome == RowOutcome::accepted;
     SetCursorVisible(cursorOff);
     if (accepted) {
-        saveSettingsFile();
+        saveSettingsFile({hotkeysField});
     } else {
         settings.menuHotkeyScan = saved.menuHotkeyScan;
         settings.repeatHotkeyScan = saved.repeatHotkeyScan;

@@ -24,7 +24,7 @@ std::uint8_t editFilesLocation() {
     std::uint8_t result = 1;
     if (runField(field) == FieldResult::accepted) {
         settings.filesLocation.assign(field.text);
-        saveSettingsFile();
+        saveSettingsFile({filesLocationField});
         result = 0;
     }
     DestroyWindow(window);

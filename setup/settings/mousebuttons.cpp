@@ -140,7 +140,7 @@ void assignMouseCommand(int combination) {
         settings.mouseCommand[slot].assign(entry.macro.view());
         settings.mouseDescription[slot].assign(
             EditString(entry.displayText.view(), editLeading | editTrailing));
-        saveSettingsFile();
+        saveSettingsFile({mouseCommandField(combination), mouseDescriptionField(combination)});
     }
     releaseLibraryList(library.list);
     destroyHidden(window);

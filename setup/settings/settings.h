@@ -5,6 +5,7 @@
 #include "datafiles/datafiles.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -30,8 +31,10 @@ void assignMouseCommand(int combination);
 
 // Shared by the settings screens.
 constexpr char checkMark = '\xFB';
-// VL.SET in the data directory, rewritten from the program-wide record.
-void saveSettingsFile();
+// VL.SET where start-up read it: read again under its lock and only the
+// screen's own fields taken from the program-wide record, which then holds
+// what the file holds (VLSET's own colours stay as at its start).
+void saveSettingsFile(std::initializer_list<SettingsField> fields);
 // A blank, the text, blanks to width characters.
 std::string listLabel(std::string_view text, std::size_t width);
 // The scan code of a letter's key (either case), 0 for anything else.
