@@ -282,6 +282,12 @@ void writeRecords(const std::string& path, const Record* records, std::size_t co
     closeRecordFile(file);
 }
 
+std::vector<std::string> targetsOf(const TextBook& book, const std::string& prefix) {
+    std::vector<std::string> paths;
+    for (const DescribedFile& file : book.files) paths.push_back(prefix + fileNameOf(file));
+    return paths;
+}
+
 // The menu file of a heading file's menu set among the files, or none.
 DescribedFile* menuOfSet(std::vector<DescribedFile>& files, const DescribedFile& headings) {
     for (DescribedFile& file : files)
@@ -314,6 +320,22 @@ void writeDescribedFile(const DescribedFile& file, const std::string& path) {
     default:
         break;
     }
+}
+
+bool holdReplacedFiles(const std::vector<std::string>& paths, std::vector<FileLock>& locks, std::FILE* err) {
+    locks.clear();
+    bool held = true;
+    for (const std::string& path : paths) {
+        LockAttempt attempt = tryLockFile(path);
+        if (attempt.taken) {
+            locks.push_back(std::move(attempt.lock));
+            continue;
+        }
+        std::fprintf(err, "vltext: %s\n", heldFileMessage(path, attempt.holder).c_str());
+        held = false;
+    }
+    if (!held) locks.clear();
+    return held;
 }
 
 namespace {
@@ -366,6 +388,8 @@ int buildFiles(const std::vector<std::string>& texts, const std::string& directo
         if (!book.errors.empty()) {
             for (const std::string& error : book.errors) std::fprintf(err, "%s\n", error.c_str());
             status = 1;
+        } else if (std::vector<FileLock> locks; !holdReplacedFiles(targetsOf(book, prefix), locks, err)) {
+            status = 1;  // the new files go with the book
         } else {
             std::set<const DescribedFile*> pairedMenus;
             for (DescribedFile& file : book.files)
