@@ -3,7 +3,11 @@
 
 #include "dos/dos.h"
 
+#include <cerrno>
 #include <ctime>
+#include <functional>
+#include <string_view>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,23 +23,24 @@ std::string hostPathOf(std::string_view dosPath) {
     return where.error == dosOk ? where.path : std::string();
 }
 
-// FNV-1a over the file's bytes; false when it cannot be read.
+// The standard library's hash of each 64 KiB piece, the pieces chained:
+// several bytes a cycle, and only ever compared within one run.
 bool hashFile(const std::string& hostPath, std::uint64_t& hash) {
     const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return false;
     hash = 14695981039346656037ull;
-    char buffer[65536];
+    std::vector<char> buffer(1 << 16);
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             ::close(fd);
             return false;
         }
         if (n == 0) break;
-        for (ssize_t k = 0; k < n; ++k) {
-            hash ^= static_cast<unsigned char>(buffer[k]);
-            hash *= 1099511628211ull;
-        }
+        const std::size_t piece =
+            std::hash<std::string_view>{}(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+        hash = (hash ^ piece) * 1099511628211ull;
     }
     ::close(fd);
     return true;
