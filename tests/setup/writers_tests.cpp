@@ -109,6 +109,24 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"HeadingsMenu", runHeadingsEditor, "WP5ADV.MNU", "Heading:", 3, 13}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Another library chosen in the editor is held first; one held elsewhere is
+// not opened, and the library on the screen stays with its changes.
+TEST_F(HeldFilesTest, TheLibraryEditorKeepsItsLibraryWhenTheChosenOneIsHeld) {
+    fs::copy_file(SetupRun::demoDirectory() / "WP2.LIB", directory.path / "WP2.LIB");
+    LockHolder other({path("WP2.LIB")});
+    script("<Del> L <Enter>");  // WP2, listed first
+    EXPECT_EQ(runScripted([] { runLibraryEditor(); }).outcome, RunOutcome::waiting);
+    EXPECT_NE(headlessScreen().find("WP2.LIB is being edited by another program (process " +
+                                    std::to_string(other.pid()) + ")."),
+              std::string::npos)
+        << headlessScreen();
+    freshState();
+    script("<Del> L <Enter> x");
+    EXPECT_EQ(runScripted([] { runLibraryEditor(); }).outcome, RunOutcome::waiting);
+    EXPECT_EQ(headlessText(33, 5, 14), " Library: WP5 ");
+    EXPECT_EQ(headlessText(21, 6, 13), " Bold On/Off ") << "the deletion stays";
+}
+
 // ---- A file that another program changed --------------------------------------------
 
 enum class Change { none, renamedOver, writtenInPlace, sameSizeStampKept, removed, made };
