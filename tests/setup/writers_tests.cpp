@@ -336,4 +336,20 @@ INSTANTIATE_TEST_SUITE_P(
                      [](SettingsRecord& e, const SettingsRecord& f) { e.filesLocation = f.filesLocation; }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A VL.SET that another of our programs holds for longer than a save takes
+// is not written, and the user is told who holds it.
+TEST_F(SettingsRereading, AHeldSettingsFileIsNotWritten) {
+    ASSERT_TRUE(runStartupOnly());
+    const std::string before = readBytes(settingsFile);
+    LockHolder other({(data / "VL.SET").string()});
+    freshConsole();
+    script("<Down> <Enter>");
+    EXPECT_EQ(runScripted([] { chooseDefaultMenuSet(); }).outcome, RunOutcome::waiting);
+    EXPECT_NE(headlessScreen().find("VL.SET is being edited by another program (process " +
+                                    std::to_string(other.pid()) + ")."),
+              std::string::npos)
+        << headlessScreen();
+    EXPECT_EQ(readBytes(settingsFile), before);
+}
+
 }  // namespace
