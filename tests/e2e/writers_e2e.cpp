@@ -37,6 +37,14 @@ struct WritersEndToEnd : VlsetEndToEnd {
     void write(const std::string& name, const std::string& bytes) const {
         std::ofstream(directory / name, std::ios::binary | std::ios::trunc) << bytes;
     }
+    // Another program writes the file in place, one byte different (the last,
+    // a shortcut or the padding of a box line): a changed stamp alone may not
+    // show on a file system with coarse stamps.
+    void writeInPlace(const std::string& name) const {
+        std::string bytes = bytesOf(name);
+        bytes.back() = static_cast<char>(bytes.back() ^ 1);
+        write(name, bytes);
+    }
     // Build pull-down, then the item's letter: m, h or l.
     static void openEditor(const TmuxSession& session, const char* letter) {
         waitForTheBar(session);
@@ -165,13 +173,41 @@ TEST_F(WritersEndToEnd, DoneAsksAfterAnotherProgramChangedTheLibrary) {
     }
 }
 
+// The builder and the headings editor ask at Done as well, each about the
+// file it replaces there.
+TEST_F(WritersEndToEnd, TheBuilderAndTheHeadingsEditorAskAtDone) {
+    struct Case {
+        const char* letter;
+        const char* file;
+        const char* open;  // shown while the editor is open
+    };
+    for (const Case& c : {Case{"m", "WP5ADV.MNU", "Tab-Window"}, Case{"h", "WP5ADV.HGS", "Heading:"}}) {
+        SCOPED_TRACE(c.file);
+        TmuxSession editor = startVlset();
+        openEditor(editor, c.letter);
+        ASSERT_TRUE(editor.waitFor(c.open)) << editor.capture();
+        writeInPlace(c.file);
+        editor.sendText("d");
+        ASSERT_TRUE(
+            editor.waitFor(std::string(c.file) + " was changed by another program since it was opened."))
+            << editor.capture();
+        editor.sendText("n");
+        ASSERT_TRUE(editor.waitForGone("was changed")) << editor.capture();
+        EXPECT_NE(editor.capture().find(c.open), std::string::npos) << editor.capture();
+        editor.sendText("d");
+        ASSERT_TRUE(editor.waitFor("was changed")) << editor.capture();
+        editor.sendText("y");
+        ASSERT_TRUE(editor.waitForGone(c.open)) << editor.capture();
+    }
+}
+
 // An insertion answered No is taken back: the table still matches the files.
 TEST_F(WritersEndToEnd, AnInsertionIntoAChangedSetAsksAndNoTakesItBack) {
     TmuxSession editor = startVlset();
     openEditor(editor, "h");
     ASSERT_TRUE(editor.waitFor("Heading:")) << editor.capture();
+    writeInPlace("WP5ADV.MNU");
     const std::string headings = bytesOf("WP5ADV.HGS"), menu = bytesOf("WP5ADV.MNU");
-    write("WP5ADV.MNU", menu);  // the same bytes, written in place
 
     editor.sendKeys({"IC"});
     editor.sendText("Xyz");
