@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"BuilderMenu", runMenuBuilder, "WP5ADV.MNU", "Tab-Window", 35, 21},
                       RefusalCase{"HeadingsHeadings", runHeadingsEditor, "WP5ADV.HGS", "Heading:", 3, 13},
                       RefusalCase{"HeadingsMenu", runHeadingsEditor, "WP5ADV.MNU", "Heading:", 3, 13}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 // Another library chosen in the editor is held first; one held elsewhere is
 // not opened, and the library on the screen stays with its changes.
@@ -213,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "Write it again? (Y/N)"},
         ChangeCase{"MadeWhileMissing", Change::made,
                    "WP5.LIB was changed by another program since it was opened.", "Replace it? (Y/N)"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 // A rename leaves our lock on the file it took away; the file there now may
 // be another of our programs' by then, and is not replaced.
@@ -334,7 +334,7 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsCase{"FilesLocation", editFilesLocation, "<End> \\X <Enter>",
                      [](const SettingsRecord& r) { EXPECT_EQ(r.filesLocation.str().substr(0, 3), "\\X "); },
                      [](SettingsRecord& e, const SettingsRecord& f) { e.filesLocation = f.filesLocation; }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 // A VL.SET that another of our programs holds for longer than a save takes
 // is not written, and the user is told who holds it.

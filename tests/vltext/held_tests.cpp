@@ -18,7 +18,7 @@ std::map<std::string, Bytes> snapshot(const fs::path& directory) {
     return files;
 }
 
-TEST(TextBuildHeld, AHeldTargetStopsTheWholeBuildUntilItsHolderIsGone) {
+TEST(TextBuild, AHeldTargetStopsTheWholeBuildUntilItsHolderIsGone) {
     for (const char* held : {"OLD.LIB", "S.HGS", "S.MNU"}) {
         SCOPED_TRACE(held);
         ScratchDirectory scratch;
