@@ -12,7 +12,6 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,31 +39,6 @@ struct EditDirectory {
 
 // What a file was when it was dumped: another writer since then shows in
 // one of these.
-struct Identity {
-    bool exists = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{};
-};
-
-Identity identityOf(const std::string& path) {
-    Identity identity;
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return identity;
-    identity.exists = true;
-    identity.device = info.st_dev;
-    identity.inode = info.st_ino;
-    identity.size = info.st_size;
-    identity.modified = info.st_mtim;
-    return identity;
-}
-
-bool sameIdentity(const Identity& a, const Identity& b) {
-    return a.exists == b.exists && a.device == b.device && a.inode == b.inode && a.size == b.size &&
-           a.modified.tv_sec == b.modified.tv_sec && a.modified.tv_nsec == b.modified.tv_nsec;
-}
-
 std::optional<std::string> readWholeText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
@@ -257,7 +231,7 @@ int editFiles(const std::vector<std::string>& named, std::FILE* err) {
     }
     // What this process edits, no other of ours replaces meanwhile.
     std::vector<FileLock> locks;
-    std::vector<Identity> identities;
+    std::vector<FileIdentity> identities;
     for (const std::string& path : paths) {
         LockAttempt attempt = tryLockFile(path);
         if (!attempt.taken) {
@@ -265,7 +239,7 @@ int editFiles(const std::vector<std::string>& named, std::FILE* err) {
             return 1;
         }
         locks.push_back(std::move(attempt.lock));
-        identities.push_back(identityOf(path));
+        identities.push_back(fileIdentity(path));
     }
 
     char* dumped = nullptr;
@@ -312,7 +286,7 @@ int editFiles(const std::vector<std::string>& named, std::FILE* err) {
         }
         bool changed = false;
         for (std::size_t k = 0; k < paths.size(); ++k)
-            changed = changed || !sameIdentity(identities[k], identityOf(paths[k]));
+            changed = changed || !sameFileAsRemembered(paths[k], identities[k]);
         bool build = !changed;
         if (changed && interactive())
             build = askYes("vltext: " + fs::path(paths.front()).filename().string() +
