@@ -58,6 +58,8 @@ std::string failureText(int error, bool writing, std::string_view source, std::s
         return "Insufficient disk space\r\n";
     case dosWriteProtected:
         return std::string("Write protect error writing drive ") + driveOf(target) + "\r\n";
+    case dosSharingViolation:  // which program holds it
+        return lastHostReason() + "\r\n";
     case dosDiskRead:
         return std::string("Read fault error reading drive ") + driveOf(source) + "\r\n";
     case dosNoMemory:
@@ -93,7 +95,9 @@ int copyFile(const std::string& sourceHost, std::string_view sourceDos, const st
     if (int error = takePlantedFailure(FileOperation::create, targetDos)) return error;
     const std::string replaced = replacedFile(targetHost);
     if (int error = checkReplaceable(replaced)) return error;
-    TempFile temp = createTempBeside(replaced);
+    Descriptor targetLock;
+    if (int error = lockReplaced(replaced, targetDos, targetLock.fd)) return error;
+    TempFile temp = createTempBeside(replaced, targetDos);
     if (temp.error != dosOk) return temp.error;
     int error = dosOk;
     std::vector<char> buffer(1 << 16);

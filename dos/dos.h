@@ -108,6 +108,7 @@ struct RecordFile {
     std::string hostPath;  // the file itself
     std::string tempPath;  // the new file while writing
     int fd = -1;
+    int targetLock = -1;  // the lock of the file a rewrite replaces, or -1
     std::size_t recordSize = 0;
     std::size_t records = 0;
     bool writing = false;
@@ -136,21 +137,29 @@ void writeRecord(RecordFile& file, std::size_t index, const void* record);
 void readRecords(RecordFile& file, std::size_t first, std::size_t count, void* records);
 void writeRecords(RecordFile& file, std::size_t first, std::size_t count, const void* records);
 void closeRecordFile(RecordFile& file);
-// Closes two files written together so that both are replaced or neither,
-// whenever the process dies: both new files are made durable and both
-// targets checked, a record of the pending pair is written, the two are
-// moved into place, the record is removed. A pair left with its record is
-// finished by finishInterruptedRewrites. When one of the two was not
-// written, the other is closed alone.
+// Closes the two files of a menu set (NAME.MNU and NAME.HGS) written
+// together so that both are replaced or neither, whenever the process dies:
+// both new files are made durable and both targets checked, a record of the
+// pending pair is written, the two are moved into place, the record is
+// removed. A pair left with its record is finished by
+// finishInterruptedRewrites. When one of the two was not written, or the
+// two lie in different directories (through links), each is closed alone.
 void closeRecordFilePair(RecordFile& first, RecordFile& second);
 // What killed processes left in a directory: pending pairs are finished (a
-// record cut short, written before any move, is only removed), then the new
-// files of processes that no longer run are removed. Every rewrite does it
-// in its own directory first; the Setup Utility also at start and when it
-// opens a menu set.
-void finishInterruptedRewrites(std::string_view dosDirectory);
+// record cut short, written before any move, or naming anything but the new
+// files of its own set, is only removed), then the new files of the files
+// the programs write are removed. Only what no live process holds locked.
+// Every rewrite does it in its own directory first; the Setup Utility also
+// at start and when it opens a menu set. Returns the sets (NAME) whose
+// pair could not be finished, as on a read-only disk: half replaced.
+std::vector<std::string> finishInterruptedRewrites(std::string_view dosDirectory);
 
 // ---- Locks between our own programs -------------------------------------------
+//
+// flock, on Linux and the BSDs. The safe rewrite and the pair take the
+// lock of the file they replace for their duration: a file another process
+// holds is not replaced (dosSharingViolation); one this process holds keeps
+// its lock on the new file.
 
 // DOS's "sharing violation": another of our processes holds the file.
 constexpr int dosSharingViolation = 32;

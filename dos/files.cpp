@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <sys/file.h>
 #include <signal.h>
 #include <new>
 #include <fcntl.h>
@@ -145,65 +146,106 @@ static void syncDirectory(const std::string& directory) {
     }
 }
 
+// ---- What lies beside the user's files, and who owns it ------------------------
+//
+// A new file is ".NAME.vl<pid>-<n>" and the record of a pending pair
+// ".NAME.MNU.vl<pid>-pair", NAME the DOS name of the file written; the
+// process id only keeps names apart. The writer holds an advisory lock on
+// each while it lives, so the file is another's while it is locked, and its
+// owner gone once we can lock it: the system drops the lock with the
+// process however it ends, and a reused process id changes nothing.
+
 static bool allDigits(std::string_view text) {
     for (char c : text)
         if (c < '0' || c > '9') return false;
     return !text.empty();
 }
 
-// ".NAME.vl<pid>-<tag>": the process that made it, or 0 for another name.
-static long ownerOf(std::string_view name, std::string_view& tag) {
+// The files the programs write, by their DOS names: only their new files
+// are ever cleaned up, so a user's ".diary.vl1-2" stays.
+constexpr std::string_view writtenNames[] = {"VL.SET",    "AUTOEXEC.BAT", "VL.EXE",
+                                             "VLSET.EXE", "UPDATE.DOC",   "WVL.BAT"};
+constexpr std::string_view writtenExtensions[] = {".HGS", ".MNU", ".LIB"};
+
+static bool isWrittenName(std::string_view name) {
+    if (!isDosName(name)) return false;
+    for (std::string_view written : writtenNames)
+        if (equalNoCase(name, written)) return true;
+    for (std::string_view extension : writtenExtensions)
+        if (name.size() > 4 && equalNoCase(name.substr(name.size() - 4), extension)) return true;
+    return false;
+}
+
+// The NAME of ".NAME.vl<digits>-<tag>", or "" for another name.
+static std::string_view markedName(std::string_view name, std::string_view& tag) {
     const std::size_t mark = name.rfind(".vl");
-    if (name.size() < 2 || name.front() != '.' || mark == std::string_view::npos || mark < 2) return 0;
+    if (name.size() < 2 || name.front() != '.' || mark == std::string_view::npos || mark < 2) return {};
     const std::string_view rest = name.substr(mark + 3);
     const std::size_t dash = rest.find('-');
-    if (dash == std::string_view::npos || dash > 9 || !allDigits(rest.substr(0, dash))) return 0;
+    if (dash == std::string_view::npos || !allDigits(rest.substr(0, dash))) return {};
     tag = rest.substr(dash + 1);
-    return std::stol(std::string(rest.substr(0, dash)));
+    return name.substr(1, mark - 1);
 }
 
-// A new file: ".NAME.vl<pid>-<n>".
-static long temporaryFileOwner(std::string_view name) {
+// A new file of ours: the name of the file it replaces, or "".
+static std::string_view newFileTarget(std::string_view name) {
     std::string_view tag;
-    const long owner = ownerOf(name, tag);
-    return allDigits(tag) ? owner : 0;
+    const std::string_view target = markedName(name, tag);
+    return allDigits(tag) && isWrittenName(target) ? target : std::string_view();
 }
 
-// The record of a pending pair: ".NAME.vl<pid>-pair".
+// The record of a pending pair: the NAME of the set, or "".
 constexpr std::string_view pairTag = "pair";
-static long pairRecordOwner(std::string_view name) {
+static std::string_view pairRecordSet(std::string_view name) {
     std::string_view tag;
-    const long owner = ownerOf(name, tag);
-    return tag == pairTag ? owner : 0;
+    const std::string_view menu = markedName(name, tag);
+    if (tag != pairTag || menu.size() < 5 || !isDosName(menu) ||
+        !equalNoCase(menu.substr(menu.size() - 4), ".MNU"))
+        return {};
+    return menu.substr(0, menu.size() - 4);
 }
 
-// A process killed but not yet reaped by its parent runs no more either.
-static bool stillRunning(long process) {
-    if (::kill(static_cast<pid_t>(process), 0) != 0 && errno == ESRCH) return false;
-    const std::string statPath = "/proc/" + std::to_string(process) + "/stat";
-    int fd = ::open(statPath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return true;
-    char buffer[512];
-    const ssize_t got = ::read(fd, buffer, sizeof buffer - 1);
-    ::close(fd);
-    if (got <= 0) return true;
-    // "pid (name) state ...": the name may hold anything, the state follows its last ")".
-    const std::string_view stat(buffer, static_cast<std::size_t>(got));
-    const std::size_t close = stat.rfind(')');
-    if (close == std::string_view::npos || close + 2 >= stat.size()) return true;
-    const char state = stat[close + 2];
-    return state != 'Z' && state != 'X';
+static bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// A file of ours in a directory whose owner is gone: locked, and the name
+// still names what is locked. Its descriptor (the lock goes with it), or -1.
+static int lockIfOwnerGone(int directory, const std::string& name) {
+    int fd = ::openat(directory, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return -1;
+    struct stat opened {
+    }, named{};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || ::flock(fd, LOCK_EX | LOCK_NB) != 0 ||
+        ::fstatat(directory, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !sameFile(opened, named)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+enum class Claim { locked, lost, unlockable };
+
+// Locks a file just made, before anyone may take it for a leftover: lost
+// when a settler locked or removed it first (then try another name).
+static Claim claimNewFile(int fd, const std::string& path) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return errno == EWOULDBLOCK ? Claim::lost : Claim::unlockable;  // no locks on this file system
+    struct stat opened {
+    }, named{};
+    if (::fstat(fd, &opened) != 0 || ::lstat(path.c_str(), &named) != 0 || !sameFile(opened, named))
+        return Claim::lost;
+    return Claim::locked;
 }
 
 // The record: a first field naming its kind, then the new file and the
-// target of each file of the pair, then a last field; NUL after each. A
-// record cut short was never followed by a rename.
+// target of each file of the pair, bare names in the record's directory,
+// then a last field; NUL after each. A record cut short was never followed
+// by a rename.
 constexpr std::string_view pairRecordFirst = "vlpair", pairRecordLast = "end";
 
-static std::vector<std::string> recordFields(const std::string& path) {
+static std::vector<std::string> recordFields(int fd) {
     std::vector<std::string> fields;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0) return fields;
     std::string content;
     char buffer[4096];
     for (;;) {
@@ -212,84 +254,166 @@ static std::vector<std::string> recordFields(const std::string& path) {
         if (got <= 0 || content.size() > 65536) break;
         content.append(buffer, static_cast<std::size_t>(got));
     }
-    ::close(fd);
     for (std::size_t start = 0, end; (end = content.find('\0', start)) != std::string::npos; start = end + 1)
         fields.push_back(content.substr(start, end - start));
     return fields;
 }
 
-// Finishes the pair a record names: every new file still there is moved
-// over its target. A record that is not whole is only removed: no rename
-// came before it was, and the new files go as leftovers.
-static void finishPair(const std::string& directory, const std::string& recordPath) {
-    const std::vector<std::string> fields = recordFields(recordPath);
-    bool whole = fields.size() >= 4 && fields.size() % 2 == 0 && fields.front() == pairRecordFirst &&
-                 fields.back() == pairRecordLast;
-    // Only new files beside their own targets.
-    for (std::size_t k = 1; whole && k + 1 < fields.size(); k += 2) {
+// A whole record names the new files .NAME.MNU.vl... and .NAME.HGS.vl... of
+// the set its own name names, each beside its target in this directory.
+static bool isWholeRecord(const std::vector<std::string>& fields, std::string_view set) {
+    if (fields.size() != 6 || fields.front() != pairRecordFirst || fields.back() != pairRecordLast)
+        return false;
+    bool menu = false, headings = false;
+    for (std::size_t k = 1; k < 5; k += 2) {
         const std::string& temp = fields[k];
         const std::string& target = fields[k + 1];
-        const std::size_t cut = temp.find_last_of('/');
-        whole = cut != std::string::npos && temporaryFileOwner(std::string_view(temp).substr(cut + 1)) > 0 &&
-                parentOf(temp) == parentOf(target) && !target.empty() && target.back() != '/';
+        if (temp.find('/') != std::string::npos || target.find('/') != std::string::npos) return false;
+        if (!equalNoCase(newFileTarget(temp), target) || target.size() != set.size() + 4 ||
+            !equalNoCase(std::string_view(target).substr(0, set.size()), set))
+            return false;
+        const std::string_view extension = std::string_view(target).substr(set.size());
+        if (equalNoCase(extension, ".MNU"))
+            menu = true;
+        else if (equalNoCase(extension, ".HGS"))
+            headings = true;
+        else
+            return false;
     }
-    if (whole) {
-        for (std::size_t k = 1; k + 1 < fields.size(); k += 2) {
-            struct stat info {};
-            if (::lstat(fields[k].c_str(), &info) != 0) continue;  // moved already
-            if (!S_ISREG(info.st_mode) || ::rename(fields[k].c_str(), fields[k + 1].c_str()) != 0)
-                return;  // the record stays for the next try
-            syncDirectory(parentOf(fields[k + 1]));
-        }
-    }
-    ::unlink(recordPath.c_str());
-    syncDirectory(directory);
+    return menu && headings;
 }
 
-// New files that a killed rewrite left behind, and the pending pairs of
-// killed processes, in one pass over the directory. Only those of processes
-// that no longer run: another running program may be writing its own. Pairs
-// are finished first, so that a new file a pair still needs is not taken for
-// a leftover.
-static void removeLeftovers(const std::string& directory) {
-    DIR* listing = ::opendir(directory.c_str());
-    if (listing == nullptr) return;
-    std::vector<std::string> records, leftovers;
-    const long self = static_cast<long>(::getpid());
-    while (const dirent* entry = ::readdir(listing)) {
-        // Ours too: one thread, so no pair of ours is under way here.
-        if (const long owner = pairRecordOwner(entry->d_name); owner > 0) {
-            if (owner == self || !stillRunning(owner)) records.emplace_back(entry->d_name);
-        } else if (const long maker = temporaryFileOwner(entry->d_name);
-                   maker > 0 && maker != self && !stillRunning(maker)) {
-            leftovers.emplace_back(entry->d_name);
-        }
-    }
-    for (const std::string& name : records)
-        finishPair(directory, (directory == "/" ? "" : directory) + "/" + name);
-    for (const std::string& name : leftovers) {
+static void syncDirectoryFd(int directory) { ::fsync(directory); }
+
+enum class PairEnd { finished, leftForLater, halfReplaced };
+
+// Finishes the pair a record of a gone owner names: every new file still
+// there is moved over its target. A record that is not whole is only
+// removed: no rename came before it was, or we did not write it.
+static PairEnd finishPair(int directory, const std::string& recordName) {
+    const int record = lockIfOwnerGone(directory, recordName);
+    if (record < 0) return PairEnd::leftForLater;  // its writer is at work
+    const std::vector<std::string> fields = recordFields(record);
+    bool whole = isWholeRecord(fields, pairRecordSet(recordName));
+    std::vector<int> locks;
+    PairEnd end = PairEnd::finished;
+    // Each new file moved already, or one of ours no one uses, over a file.
+    for (std::size_t k = 1; whole && k < 5; k += 2) {
         struct stat info {};
-        if (::fstatat(::dirfd(listing), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(info.st_mode))
-            ::unlinkat(::dirfd(listing), name.c_str(), 0);
+        if (::fstatat(directory, fields[k + 1].c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            !S_ISREG(info.st_mode))
+            whole = false;
+        else if (::fstatat(directory, fields[k].c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+            locks.push_back(-1);  // moved already
+        else if (const int fd = lockIfOwnerGone(directory, fields[k]); fd >= 0)
+            locks.push_back(fd);
+        else if (S_ISREG(info.st_mode))
+            end = PairEnd::leftForLater;  // another process has it
+        else
+            whole = false;
+    }
+    for (std::size_t k = 1; whole && end == PairEnd::finished && k < 5; k += 2) {
+        if (locks[k / 2] < 0) continue;
+        int error = takePlantedFailure(FileOperation::rename, fields[k + 1]);
+        if (error == dosOk && ::renameat(directory, fields[k].c_str(), directory, fields[k + 1].c_str()) != 0)
+            error = dosErrorFromErrno(errno, true);
+        if (error != dosOk) end = PairEnd::halfReplaced;  // the record stays for the next try
+        syncDirectoryFd(directory);
+    }
+    if (end == PairEnd::finished) {
+        ::unlinkat(directory, recordName.c_str(), 0);
+        syncDirectoryFd(directory);
+    }
+    for (int fd : locks)
+        if (fd >= 0) ::close(fd);
+    ::close(record);
+    return end;
+}
+
+// A listing of an open directory from its start (a duplicate descriptor
+// shares the place where the last listing ended).
+static DIR* listDirectory(int directory) {
+    const int fd = ::fcntl(directory, F_DUPFD_CLOEXEC, 0);
+    DIR* listing = fd < 0 ? nullptr : ::fdopendir(fd);
+    if (listing == nullptr) {
+        if (fd >= 0) ::close(fd);
+        return nullptr;
+    }
+    ::rewinddir(listing);
+    return listing;
+}
+
+// The names of every file the records in a directory name, whoever wrote
+// them: a new file a pair still needs is no leftover.
+static std::vector<std::string> namedByRecords(int directory) {
+    std::vector<std::string> named;
+    DIR* listing = listDirectory(directory);
+    if (listing == nullptr) return named;
+    while (const dirent* entry = ::readdir(listing)) {
+        if (pairRecordSet(entry->d_name).empty()) continue;
+        const int fd =
+            ::openat(directory, entry->d_name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+        if (fd < 0) continue;
+        const std::vector<std::string> fields = recordFields(fd);
+        ::close(fd);
+        named.insert(named.end(), fields.begin(), fields.end());
     }
     ::closedir(listing);
+    return named;
 }
 
-void finishInterruptedRewrites(std::string_view dosDirectory) {
+// What killed processes left in a directory, in one pass: their pending
+// pairs are finished, then their new files removed. Pairs come first, and a
+// new file a record names stays, so that a pair's new file is never taken
+// for a leftover. The sets whose pair could not be finished.
+static std::vector<std::string> removeLeftovers(const std::string& directoryPath) {
+    std::vector<std::string> halfReplaced;
+    const int directory = ::open(directoryPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory < 0) return halfReplaced;
+    std::vector<std::string> records, newFiles;
+    if (DIR* listing = listDirectory(directory)) {
+        while (const dirent* entry = ::readdir(listing)) {
+            if (!pairRecordSet(entry->d_name).empty())
+                records.emplace_back(entry->d_name);
+            else if (!newFileTarget(entry->d_name).empty())
+                newFiles.emplace_back(entry->d_name);
+        }
+        ::closedir(listing);
+    }
+    for (const std::string& name : records)
+        if (finishPair(directory, name) == PairEnd::halfReplaced)
+            halfReplaced.push_back(upperCase(pairRecordSet(name)));
+    // Locked first, so that a record written before its writer died is seen.
+    std::vector<std::pair<std::string, int>> gone;
+    for (const std::string& name : newFiles)
+        if (const int fd = lockIfOwnerGone(directory, name); fd >= 0) gone.emplace_back(name, fd);
+    if (!gone.empty()) {
+        const std::vector<std::string> named = namedByRecords(directory);
+        for (const auto& [name, fd] : gone) {
+            if (std::find(named.begin(), named.end(), name) == named.end())
+                ::unlinkat(directory, name.c_str(), 0);
+            ::close(fd);
+        }
+    }
+    ::close(directory);
+    return halfReplaced;
+}
+
+std::vector<std::string> finishInterruptedRewrites(std::string_view dosDirectory) {
     HostPath where = resolveDosPath(dosDirectory);
-    if (where.error != dosOk) return;
+    if (where.error != dosOk) return {};
     struct stat info {};
-    if (::stat(where.path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return;
-    removeLeftovers(where.path);
+    if (::stat(where.path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return {};
+    return removeLeftovers(where.path);
 }
 
-TempFile createTempBeside(const std::string& targetHostPath) {
+TempFile createTempBeside(const std::string& targetHostPath, std::string_view dosName) {
     TempFile temp;
     const std::string directory = parentOf(targetHostPath);
     removeLeftovers(directory);
     const std::size_t cut = targetHostPath.find_last_of('/');
-    const std::string base = cut == std::string::npos ? targetHostPath : targetHostPath.substr(cut + 1);
+    std::string base = lastComponent(dosName);
+    if (base.empty()) base = cut == std::string::npos ? targetHostPath : targetHostPath.substr(cut + 1);
     struct stat old {};
     const bool replacing = ::stat(targetHostPath.c_str(), &old) == 0;
     static unsigned counter = 0;
@@ -306,6 +430,10 @@ TempFile createTempBeside(const std::string& targetHostPath) {
             temp.error = error == ENOENT ? dosPathNotFound : dosErrorFromErrno(error, true);
             return temp;
         }
+        if (claimNewFile(fd, path) == Claim::lost) {
+            ::close(fd);
+            continue;
+        }
         if (replacing) {
             // The new file takes the place of the old one: keep its owner and mode.
             if (::fchown(fd, old.st_uid, old.st_gid) != 0) { /* not ours to give away */
@@ -321,11 +449,12 @@ TempFile createTempBeside(const std::string& targetHostPath) {
     return temp;
 }
 
+// Removed while still locked, so that no settler takes the name meanwhile.
 void discardTemp(int& fd, std::string& tempPath) {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
     if (!tempPath.empty()) ::unlink(tempPath.c_str());
     tempPath.clear();
+    if (fd >= 0) ::close(fd);
+    fd = -1;
 }
 
 int writeAll(int fd, const char* data, std::size_t size, std::string_view hostPath) {
@@ -347,20 +476,13 @@ int writeAll(int fd, const char* data, std::size_t size, std::string_view hostPa
     return dosOk;
 }
 
-// The new file whole on disk, and closed.
-static int syncTemp(int& fd, const std::string& targetHostPath, std::string_view dosName) {
+// The new file whole on disk. It stays open, and so locked, until it has
+// moved: until then a settler would take it for a leftover.
+static int syncTemp(int fd, const std::string& targetHostPath, std::string_view dosName) {
     int error = takePlantedFailure(FileOperation::flush, dosName);
     if (error == dosOk && ::fsync(fd) != 0) {
         setHostReason("flush", targetHostPath, errno);
         error = dosErrorFromErrno(errno, true);
-    }
-    if (error == dosOk) {
-        int closed = ::close(fd);
-        fd = -1;
-        if (closed != 0) {
-            setHostReason("close", targetHostPath, errno);
-            error = dosErrorFromErrno(errno, true);
-        }
     }
     return error;
 }
@@ -377,6 +499,17 @@ static int renameTemp(std::string& tempPath, const std::string& targetHostPath, 
     return dosOk;
 }
 
+// Once the new file has moved: a file this process holds keeps its lock on
+// the new file; otherwise the new file's descriptor is closed.
+static void settleMovedFile(int& fd, const std::string& targetHostPath) {
+    if (fd < 0) return;
+    if (heldLockDescriptor(targetHostPath) >= 0)
+        moveHeldLock(targetHostPath, fd);
+    else
+        ::close(fd);
+    fd = -1;
+}
+
 int commitTemp(int& fd, std::string& tempPath, const std::string& targetHostPath, std::string_view dosName) {
     int error = syncTemp(fd, targetHostPath, dosName);
     if (error == dosOk) error = renameTemp(tempPath, targetHostPath, dosName);
@@ -384,17 +517,24 @@ int commitTemp(int& fd, std::string& tempPath, const std::string& targetHostPath
         discardTemp(fd, tempPath);
         return error;
     }
+    settleMovedFile(fd, targetHostPath);
     syncDirectory(parentOf(targetHostPath));
     return dosOk;
 }
 
 // ---- Record files --------------------------------------------------------------
 
+static void releaseLock(int& fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+}
+
 RecordFile::RecordFile(RecordFile&& other) noexcept
     : dosName(std::move(other.dosName)),
       hostPath(std::move(other.hostPath)),
       tempPath(std::exchange(other.tempPath, {})),
       fd(std::exchange(other.fd, -1)),
+      targetLock(std::exchange(other.targetLock, -1)),
       recordSize(other.recordSize),
       records(other.records),
       writing(std::exchange(other.writing, false)),
@@ -406,10 +546,12 @@ RecordFile::RecordFile(RecordFile&& other) noexcept
 RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
     if (this != &other) {
         discardTemp(fd, tempPath);
+        releaseLock(targetLock);
         dosName = std::move(other.dosName);
         hostPath = std::move(other.hostPath);
         tempPath = std::exchange(other.tempPath, {});
         fd = std::exchange(other.fd, -1);
+        targetLock = std::exchange(other.targetLock, -1);
         recordSize = other.recordSize;
         records = other.records;
         writing = std::exchange(other.writing, false);
@@ -421,12 +563,12 @@ RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
     return *this;
 }
 
-RecordFile::~RecordFile() { discardTemp(fd, tempPath); }
-
-static void resetFile(RecordFile& file) {
-    discardTemp(file.fd, file.tempPath);
-    file = RecordFile();
+RecordFile::~RecordFile() {
+    discardTemp(fd, tempPath);
+    releaseLock(targetLock);
 }
+
+static void resetFile(RecordFile& file) { file = RecordFile(); }
 
 // The directory of a file by its real path, so that the new file and the
 // rename stay in one place however the links on the way change meanwhile.
@@ -459,7 +601,12 @@ std::string replacedFile(const std::string& hostPath) {
 // A target that exists must be a file we may replace.
 int checkReplaceable(const std::string& hostPath) {
     struct stat info {};
-    if (::stat(hostPath.c_str(), &info) != 0) return dosOk;
+    if (::stat(hostPath.c_str(), &info) != 0) {
+        // Missing is made; a loop of links or a path through a file is reported.
+        if (errno == ENOENT) return dosOk;
+        setHostReason("create", hostPath, errno);
+        return dosErrorFromErrno(errno, true);
+    }
     if (S_ISDIR(info.st_mode)) {
         setHostReason("create", hostPath, EISDIR);
         return dosAccessDenied;
@@ -483,8 +630,12 @@ int tryCreateRecordFile(RecordFile& file, std::string_view dosPath, std::size_t 
     if (int error = takePlantedFailure(FileOperation::create, dosPath)) return error;
     where.path = replacedFile(where.path);
     if (int error = checkReplaceable(where.path)) return error;
-    TempFile temp = createTempBeside(where.path);
-    if (temp.error != dosOk) return temp.error;
+    if (int error = lockReplaced(where.path, dosPath, file.targetLock)) return error;
+    TempFile temp = createTempBeside(where.path, dosPath);
+    if (temp.error != dosOk) {
+        resetFile(file);
+        return temp.error;
+    }
     file.dosName = std::string(dosPath);
     file.hostPath = where.path;
     file.tempPath = std::move(temp.path);
@@ -545,9 +696,10 @@ int tryOpenRecordFile(RecordFile& file, std::string_view dosPath, std::size_t re
     where.path = replacedFile(where.path);
     file.hostPath = where.path;
     int error = checkReplaceable(where.path);
+    if (error == dosOk) error = lockReplaced(where.path, dosPath, file.targetLock);
     TempFile temp;
     if (error == dosOk) {
-        temp = createTempBeside(where.path);
+        temp = createTempBeside(where.path, dosPath);
         error = temp.error;
     }
     if (error == dosOk) error = copyContent(fd, temp.fd, where.path, where.path);
@@ -717,23 +869,49 @@ void closeRecordFile(RecordFile& file) {
         } catch (const ProgramEnd&) {
             file.writing = false;
             discardTemp(file.fd, file.tempPath);
+            releaseLock(file.targetLock);
             throw;
         }
     }
     int error = commitTemp(file.fd, file.tempPath, file.hostPath, file.dosName);
     file.writing = false;
+    releaseLock(file.targetLock);
     if (error != dosOk) RuntimeError(error, "close", file.dosName, lastHostReason());
 }
 
 // ---- Two files replaced together ------------------------------------------------
 
-static int writePairRecord(const std::string& path, const std::string& content) {
+// The record, made and locked before anything is in it: a settler that
+// took it for one cut short first makes us start again.
+static int createPairRecord(const std::string& path, int& fd) {
     if (int error = takePlantedFailure(FileOperation::create, "PAIR")) return error;
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        setHostReason("create", path, errno);
-        return dosErrorFromErrno(errno, true);
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno == EEXIST && attempt > 0) {
+            ::usleep(1000);  // the settler that took it is removing it
+            continue;
+        }
+        if (fd < 0) {
+            setHostReason("create", path, errno);
+            return dosErrorFromErrno(errno, true);
+        }
+        if (claimNewFile(fd, path) != Claim::lost) return dosOk;
+        ::close(fd);
+        fd = -1;
     }
+    setHostReason("create", path, EEXIST);
+    return dosAccessDenied;
+}
+
+// Removed while still locked, then the lock goes.
+static void removePairRecord(const std::string& path, int& fd) {
+    ::unlink(path.c_str());
+    syncDirectory(parentOf(path));
+    releaseLock(fd);
+}
+
+static int writePairRecord(const std::string& path, const std::string& content, int& fd) {
+    if (int error = createPairRecord(path, fd)) return error;
     int error = takePlantedFailure(FileOperation::write, "PAIR");
     if (error == dosOk) error = writeAll(fd, content.data(), content.size(), path);
     if (error == dosOk) error = takePlantedFailure(FileOperation::flush, "PAIR");
@@ -741,14 +919,48 @@ static int writePairRecord(const std::string& path, const std::string& content) 
         setHostReason("flush", path, errno);
         error = dosErrorFromErrno(errno, true);
     }
-    ::close(fd);
-    if (error != dosOk) ::unlink(path.c_str());
+    if (error != dosOk) removePairRecord(path, fd);
     syncDirectory(parentOf(path));
     return error;
 }
 
+static std::string baseName(const std::string& hostPath) {
+    const std::size_t cut = hostPath.find_last_of('/');
+    return cut == std::string::npos ? hostPath : hostPath.substr(cut + 1);
+}
+
+// A file written where its DOS name names it, not through a link.
+static bool inItsOwnPlace(const RecordFile& file) {
+    const HostPath where = resolveDosPath(file.dosName, true);
+    return where.error == dosOk && inRealDirectory(where.path) == file.hostPath;
+}
+
+// The two files of one menu set, NAME.MNU and NAME.HGS, in one directory
+// where the settling of that directory finds their record: the menu file,
+// else null.
+static const RecordFile* menuOfPair(const RecordFile& first, const RecordFile& second) {
+    const std::string one = lastComponent(first.dosName), other = lastComponent(second.dosName);
+    if (one.size() != other.size() || one.size() < 5 ||
+        parentOf(first.hostPath) != parentOf(second.hostPath) ||
+        !equalNoCase(std::string_view(one).substr(0, one.size() - 4),
+                     std::string_view(other).substr(0, one.size() - 4)))
+        return nullptr;
+    const std::string_view a = std::string_view(one).substr(one.size() - 4),
+                           b = std::string_view(other).substr(one.size() - 4);
+    const RecordFile* menu = equalNoCase(a, ".MNU") && equalNoCase(b, ".HGS")   ? &first
+                             : equalNoCase(a, ".HGS") && equalNoCase(b, ".MNU") ? &second
+                                                                                : nullptr;
+    return menu != nullptr && isDosName(lastComponent(menu->dosName)) && inItsOwnPlace(first) &&
+                   inItsOwnPlace(second)
+               ? menu
+               : nullptr;
+}
+
 void closeRecordFilePair(RecordFile& first, RecordFile& second) {
-    if (!first.writing || first.fd < 0 || !second.writing || second.fd < 0) {
+    const RecordFile* menu = menuOfPair(first, second);
+    if (!first.writing || first.fd < 0 || !second.writing || second.fd < 0 || menu == nullptr) {
+        // A set whose files lie in two directories, through links, is
+        // written as two files on their own: no record could settle both.
         closeRecordFile(first);
         closeRecordFile(second);
         return;
@@ -764,41 +976,45 @@ void closeRecordFilePair(RecordFile& first, RecordFile& second) {
         if (int error = checkReplaceable(file->hostPath))
             RuntimeError(error, "close", file->dosName, lastHostReason());
     }
-    // The record lives where the names point, where the next start looks.
-    const std::string directory = parentOf(resolveDosPath(first.dosName, true).path);
-    const std::size_t cut = first.hostPath.find_last_of('/');
-    const std::string recordPath = (directory == "/" ? "" : directory) + "/." +
-                                   first.hostPath.substr(cut == std::string::npos ? 0 : cut + 1) + ".vl" +
-                                   std::to_string(::getpid()) + "-" + std::string(pairTag);
+    const std::string directory = parentOf(first.hostPath);
+    const std::string recordPath = (directory == "/" ? "" : directory) + "/." + lastComponent(menu->dosName) +
+                                   ".vl" + std::to_string(::getpid()) + "-" + std::string(pairTag);
     std::string record;
-    for (std::string_view field : {std::string_view(pairRecordFirst), std::string_view(first.tempPath),
-                                   std::string_view(first.hostPath), std::string_view(second.tempPath),
-                                   std::string_view(second.hostPath), std::string_view(pairRecordLast)}) {
-        record += field;
-        record += '\0';
-    }
-    if (int error = writePairRecord(recordPath, record))
+    for (const std::string& field :
+         {std::string(pairRecordFirst), baseName(first.tempPath), baseName(first.hostPath),
+          baseName(second.tempPath), baseName(second.hostPath), std::string(pairRecordLast)})
+        record += field + '\0';
+    int recordLock = -1;
+    if (int error = writePairRecord(recordPath, record, recordLock))
         RuntimeError(error, "close", first.dosName, lastHostReason());
     if (int error = renameTemp(first.tempPath, first.hostPath, first.dosName)) {
-        ::unlink(recordPath.c_str());
-        syncDirectory(directory);
+        removePairRecord(recordPath, recordLock);
         RuntimeError(error, "close", first.dosName, lastHostReason());
     }
     first.writing = false;
     if (int error = renameTemp(second.tempPath, second.hostPath, second.dosName)) {
-        // The record keeps the new file: the next start finishes the pair.
+        // The record keeps the new file, unlocked for the next settling to
+        // finish the pair.
         second.tempPath.clear();
         second.writing = false;
+        releaseLock(second.fd);
+        settleMovedFile(first.fd, first.hostPath);
+        releaseLock(recordLock);
         RuntimeError(error, "close", second.dosName, lastHostReason());
     }
     second.writing = false;
-    syncDirectory(parentOf(first.hostPath));
-    if (parentOf(second.hostPath) != parentOf(first.hostPath)) syncDirectory(parentOf(second.hostPath));
+    // Both new files stay locked until both are in place.
+    for (RecordFile* file : {&first, &second}) {
+        settleMovedFile(file->fd, file->hostPath);
+        releaseLock(file->targetLock);
+    }
+    syncDirectory(directory);
     int error = takePlantedFailure(FileOperation::erase, "PAIR");
     if (error == dosOk && ::unlink(recordPath.c_str()) != 0) {
         setHostReason("erase", recordPath, errno);
         error = dosErrorFromErrno(errno, true);
     }
+    releaseLock(recordLock);
     if (error != dosOk) RuntimeError(error, "erase", recordPath, lastHostReason());
     syncDirectory(directory);
 }

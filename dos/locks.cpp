@@ -171,3 +171,17 @@ std::string heldFileMessage(std::string_view dosPath, long holder) {
     if (holder > 0) message += " (process " + std::to_string(holder) + ")";
     return message + ".";
 }
+
+int lockReplaced(const std::string& hostPath, std::string_view dosName, int& fd) {
+    fd = -1;
+    if (heldFor(hostPath) != heldLocks.end()) return dosOk;
+    // A settler or a probe of another process holds a lock for an instant:
+    // only one that stays is a holder.
+    long holder = 0;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        if (lockOpen(hostPath, fd, holder) != Probe::held) return dosOk;
+        ::usleep(2000);
+    }
+    setHostReasonText(heldFileMessage(dosName, holder));
+    return dosSharingViolation;
+}

@@ -169,7 +169,7 @@ bool FileExists(std::string_view dosPath) {
 
 // Names DOS could hold: 1-8 characters, optionally a dot and 1-3 more, from
 // the characters DOS allows in file names.
-static bool isDosName(std::string_view name) {
+bool isDosName(std::string_view name) {
     auto allowed = [](char c) {
         return std::isalnum(static_cast<unsigned char>(c)) ||
                std::string_view("!#$%&'()-@^_`{}~").find(c) != std::string_view::npos;

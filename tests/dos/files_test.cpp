@@ -380,7 +380,8 @@ TEST_F(Files, WhatIsNotARegularFileIsRefusedAtOnce) {
 
 // A rewrite killed before its end leaves its new file beside the old one;
 // the next rewrite in that directory removes it, but not the new file of a
-// program that still runs.
+// program that still runs (and holds it locked), whatever the process ids
+// in the names say, nor a user's file that merely looks like ours.
 TEST_F(Files, ARewriteRemovesWhatKilledRewritesLeftBehind) {
     put("c/Wp50/vl.set", "old!");
     const pid_t killed = forkKilledRewrite();
@@ -388,29 +389,90 @@ TEST_F(Files, ARewriteRemovesWhatKilledRewritesLeftBehind) {
     int status = 0;
     ASSERT_EQ(waitpid(killed, &status, 0), killed);
     ASSERT_TRUE(WIFSIGNALED(status));
-    // The child's counter went on from ours.
+    // Named after the DOS name; the child's counter went on from ours.
     const std::vector<std::string> left = entries("c/Wp50");
     ASSERT_EQ(left.size(), 2u);
-    EXPECT_EQ(left[0].rfind(".vl.set.vl" + std::to_string(killed) + "-", 0), 0u) << left[0];
+    EXPECT_EQ(left[0].rfind(".VL.SET.vl" + std::to_string(killed) + "-", 0), 0u) << left[0];
 
-    const pid_t running = fork();
-    ASSERT_GE(running, 0);
-    if (running == 0) {
-        pause();
-        _exit(0);
+    const pid_t running = startInChild([] {
+        static RecordFile file;
+        createRecordFile(file, "C:\\WP50\\WP5.LIB", 4);
+    });
+    std::vector<std::string> kept = entries("c/Wp50");
+    kept.erase(std::remove(kept.begin(), kept.end(), left[0]), kept.end());
+    // Ours by name whose process ids belong to live processes: no lock, no owner.
+    for (const std::string& name :
+         {std::string(".WP5.LIB.vl1-3"), ".SET.MNU.vl" + std::to_string(getpid()) + "-77",
+          ".X.HGS.vl" + std::to_string(getppid()) + "-2"})
+        put("c/Wp50/" + name, "dead");
+    // Not ours.
+    for (const char* name : {".notes.vl", ".x.vl12ab-1", ".diary.vl4000000-1", ".bashrc.vl4000000-1",
+                             ".README.TXT.vl4000000-1", ".VL.SET.vl4000000-x"}) {
+        put(std::string("c/Wp50/") + name, "the user's");
+        kept.emplace_back(name);
     }
-    const std::string live = ".WP5.LIB.vl" + std::to_string(running) + "-7";
-    put("c/Wp50/" + live, "in progress");
-    put("c/Wp50/.notes.vl", "not ours");
-    put("c/Wp50/.x.vl12ab-1", "not ours");
+    kept.emplace_back("OTHER.TXT");
+    std::sort(kept.begin(), kept.end());
 
     writeTextLines("C:\\WP50\\OTHER.TXT", {"x"});
-    kill(running, SIGKILL);
-    waitpid(running, &status, 0);
-    EXPECT_EQ(entries("c/Wp50"),
-              (std::vector<std::string>{".WP5.LIB.vl" + std::to_string(running) + "-7", ".notes.vl",
-                                        ".x.vl12ab-1", "OTHER.TXT", "vl.set"}));
+    killChild(running);
+    EXPECT_EQ(entries("c/Wp50"), kept);
     EXPECT_EQ(get("c/Wp50/vl.set"), "old!");
+}
+
+// Each directory a rewrite cleans up keeps a user's look-alike files and
+// loses the new files of ours that no one holds: the data directory, a
+// linked VL.SET's target, the root of AUTOEXEC.BAT's drive, a host
+// directory as vltext build -o names it.
+TEST_F(Files, EachDirectoryCleanedUpKeepsTheUsersLookAlikes) {
+    std::filesystem::create_directories(host("c/Wp50"));
+    std::filesystem::create_symlink("../home/settings", host("c/Wp50/VL.SET"));
+    const struct {
+        std::string written;
+        const char* directory;
+        const char* ours;
+    } rows[] = {
+        {"C:\\WP50\\SET.MNU", "c/Wp50", ".VL.SET.vl4000000-1"},
+        {"C:\\WP50\\VL.SET", "c/home", ".VL.SET.vl4000000-1"},
+        {"C:\\AUTOEXEC.BAT", "c", ".AUTOEXEC.BAT.vl4000000-1"},
+        {host("c/out/S.MNU"), "c/out", ".S.HGS.vl4000000-1"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.written);
+        const std::string dir = row.directory;
+        put(dir + "/.diary.vl4000000-1", "diary");
+        put(dir + "/.bashrc.vl4000000-1", "bashrc");
+        put(dir + "/" + row.ours, "left by a killed run");
+        writeTextLines(row.written, {"x"});
+        EXPECT_EQ(get(dir + "/.diary.vl4000000-1"), "diary");
+        EXPECT_EQ(get(dir + "/.bashrc.vl4000000-1"), "bashrc");
+        EXPECT_FALSE(std::filesystem::exists(host(dir + "/" + row.ours)));
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(host("c/Wp50/VL.SET")));
+    EXPECT_EQ(get("c/home/settings"), "x\r\n");
+}
+
+// A settler may list a new file between its making and its locking: the
+// rewrite then starts again under another name, so a settler running beside
+// rewrites never takes a new file from under them.
+TEST_F(Files, RewritesBesideARunningSettlerAllSucceed) {
+    put("c/Wp50/vl.set", "old!");
+    const pid_t settler = fork();
+    ASSERT_GE(settler, 0);
+    if (settler == 0) {
+        for (;;) finishInterruptedRewrites("C:\\WP50\\");
+    }
+    std::string failure;
+    for (int round = 0; round < 1000 && failure.empty(); ++round) {
+        const std::string text = std::to_string(round);
+        if (exitCodeOf([&] { writeTextLines(settingsPath, {text}); }) != -1)
+            failure = headlessStandardOutput();
+        else if (get("c/Wp50/vl.set") != text + "\r\n")
+            failure = "round " + text + " lost its file";
+    }
+    killChild(settler);
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(entries("c/Wp50"), (std::vector<std::string>{"vl.set"}));
 }
 
 // A killed program whose parent has not reaped it yet runs no more: its new

@@ -5,8 +5,10 @@
 #include "dos/host.h"
 
 #include <csignal>
+#include <functional>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -96,6 +98,109 @@ TEST_F(FileLocks, AHeldLockMovesToTheNewFileARenamePutsInPlace) {
     const int after = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
     EXPECT_EQ(::flock(after, LOCK_EX | LOCK_NB), 0);
     ::close(after);
+}
+
+// The inode a path names now.
+ino_t inodeOf(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+// Another opener of the path would find it locked.
+bool lockedAgainstOthers(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd);
+    return locked;
+}
+
+void writeSet() {
+    RecordFile menu, headings;
+    createRecordFile(menu, "C:\\SET.MNU", 4);
+    writeRecord(menu, 0, "newM");
+    createRecordFile(headings, "C:\\SET.HGS", 4);
+    writeRecord(headings, 0, "newH");
+    closeRecordFilePair(menu, headings);
+}
+
+// Every way of replacing a file refuses one another process holds, names
+// the holder and changes nothing.
+TEST_F(FileLocks, AFileAnotherProcessHoldsIsNotReplaced) {
+    std::string printed;
+    const struct {
+        const char* operation;  // of the report; "" for COPY, which prints the holder
+        const char* held;
+        std::function<void()> write;
+    } writers[] = {
+        {"create", "C:\\AUTOEXEC.BAT", [] { writeTextLines("C:\\AUTOEXEC.BAT", {"x"}); }},
+        {"open", "C:\\WP5.LIB",
+         [] {
+             RecordFile file;
+             openRecordFile(file, "C:\\WP5.LIB", 4, OpenMode::update);
+         }},
+        {"create", "C:\\SET.HGS", writeSet},
+        {"", "C:\\VL.EXE",
+         [&] {
+             RunCommand("COPY A:VL.EXE C:", printed);
+             EndProgram(dosSharingViolation);
+         }},
+    };
+    for (const auto& writer : writers) {
+        SCOPED_TRACE(writer.held);
+        for (const char* name :
+             {"c/AUTOEXEC.BAT", "c/WP5.LIB", "c/SET.MNU", "c/SET.HGS", "c/VL.EXE", "a/VL.EXE"})
+            put(name, "old!");
+        resetProgramState();
+        const pid_t child = holdInChild(writer.held);
+        EXPECT_EQ(exitCodeOf(writer.write), dosSharingViolation);
+        const std::string message = heldFileMessage(writer.held, child);
+        if (*writer.operation)
+            EXPECT_EQ(headlessStandardOutput(), "Runtime error 32 at " + std::string(writer.operation) + " " +
+                                                    writer.held + ": " + message + "\n");
+        else
+            EXPECT_EQ(printed, heldFileMessage("C:VL.EXE", child) + "\r\n        0 file(s) copied\r\n");
+        killAndReap(child);
+        EXPECT_EQ(entries("c"),
+                  (std::vector<std::string>{"AUTOEXEC.BAT", "SET.HGS", "SET.MNU", "VL.EXE", "WP5.LIB"}));
+        for (const char* name : {"c/AUTOEXEC.BAT", "c/WP5.LIB", "c/SET.MNU", "c/SET.HGS", "c/VL.EXE"})
+            EXPECT_EQ(get(name), "old!");
+    }
+}
+
+// A rewrite holds the file it replaces until it is done.
+TEST_F(FileLocks, ARewriteHoldsItsFileUntilItIsDone) {
+    put("c/WP5.LIB", "old!");
+    RecordFile file;
+    createRecordFile(file, "C:\\WP5.LIB", 4);
+    EXPECT_EQ(lockHolder("C:\\WP5.LIB"), ::getpid());
+    writeRecord(file, 0, "new!");
+    closeRecordFile(file);
+    EXPECT_EQ(lockHolder("C:\\WP5.LIB"), 0);
+    EXPECT_EQ(get("c/WP5.LIB"), "new!");
+}
+
+// A save of what this process holds keeps holding it: the lock is on the
+// new file, single or one of a pair.
+TEST_F(FileLocks, OurOwnSaveKeepsTheLockOnTheNewFile) {
+    put("c/WP5.LIB", "old!");
+    put("c/SET.MNU", "oldM");
+    put("c/SET.HGS", "oldH");
+    LockAttempt library = tryLockFile("C:\\WP5.LIB");
+    LockAttempt menu = tryLockFile("C:\\SET.MNU");
+    LockAttempt headings = tryLockFile("C:\\SET.HGS");
+    ASSERT_TRUE(library.lock.id != 0 && menu.lock.id != 0 && headings.lock.id != 0);
+    writeTextLines("C:\\WP5.LIB", {"new"});
+    writeSet();
+    EXPECT_EQ(get("c/WP5.LIB") + get("c/SET.MNU") + get("c/SET.HGS"), "new\r\nnewMnewH");
+    for (const char* name : {"c/WP5.LIB", "c/SET.MNU", "c/SET.HGS"}) {
+        SCOPED_TRACE(name);
+        const std::string target = replacedFile(host(name));
+        struct stat held {};
+        ASSERT_EQ(::fstat(heldLockDescriptor(target), &held), 0);
+        EXPECT_EQ(held.st_ino, inodeOf(target));
+        EXPECT_TRUE(lockedAgainstOthers(target));
+    }
+    EXPECT_EQ(entries("c"), (std::vector<std::string>{"SET.HGS", "SET.MNU", "WP5.LIB"}));
 }
 
 }  // namespace

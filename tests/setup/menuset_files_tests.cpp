@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <map>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -204,7 +206,8 @@ TEST_F(MenuSetFiles, OpeningTheSetFinishesAPendingPair) {
 // ---- Leftovers ----------------------------------------------------------------------
 
 // A run killed during a save leaves its new file; the next start removes
-// it though it saves nothing, but not the new file of a run still going.
+// it though it saves nothing, but not the new file of a run still going
+// (which holds it locked).
 TEST_F(MenuSetFiles, AStartRemovesTheLeftoversOfKilledRuns) {
     const pid_t killed = fork();
     ASSERT_GE(killed, 0);
@@ -218,14 +221,22 @@ TEST_F(MenuSetFiles, AStartRemovesTheLeftoversOfKilledRuns) {
     ASSERT_TRUE(WIFSIGNALED(status));
     const std::string dead = std::to_string(killed);
     std::ofstream(data / (".WP5ADV.MNU.vl" + dead + "-3")) << "half";
+    const std::string live = ".WP5.LIB.vl" + dead + "-1";
+    std::ofstream(data / live) << "in progress";
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
     const pid_t running = fork();
     ASSERT_GE(running, 0);
     if (running == 0) {
+        flock(open((data / live).c_str(), O_RDONLY), LOCK_EX);
+        if (write(ready[1], "y", 1) != 1) _exit(1);
         pause();
         _exit(0);
     }
-    const std::string live = ".WP5.LIB.vl" + std::to_string(running) + "-1";
-    std::ofstream(data / live) << "in progress";
+    char locked = 0;
+    ASSERT_EQ(read(ready[0], &locked, 1), 1);
+    close(ready[0]);
+    close(ready[1]);
     EXPECT_EQ(snapshot().size(), 9u);
 
     ASSERT_TRUE(runStartupOnly());
