@@ -68,7 +68,7 @@ std::uint8_t runMenuBuilder() {
     releaseBuilderLists();
 
     // A pair of this set that a killed run left half replaced is finished first.
-    finishInterruptedRewrites(dataDirectory);
+    settleMenuSet(dataDirectory, currentMenuSet);
     const std::string headingFile = dataDirectory + currentMenuSet + ".HGS";
     // The heading file is only read, but a headings editor elsewhere would
     // renumber the menu file under us.

@@ -250,7 +250,7 @@ std::uint8_t runHeadingsEditor() {
     HeadingsEditor& editor = headingsEditor;
 
     // A pair of this set that a killed run left half replaced is finished first.
-    finishInterruptedRewrites(dataDirectory);
+    settleMenuSet(dataDirectory, currentMenuSet);
     if (!holdFiles(headingsEditorFiles, {headingFilePath(), menuFilePath()})) return 1;
     WindowHandle window = createComponentWindow(2, 12, 79, 14);
     showHidden(window);

@@ -291,6 +291,11 @@ void waitForMessage(bool discardKey);
 // meanwhile are flushed, so none reaches the screen behind.
 bool askYesNo(int row, int yesColumn, int noColumn);
 
+// Before a screen opens a menu set: what killed runs left half done in its
+// directory is finished. A pair of this set that cannot be finished yet (a
+// read-only disk) is said to be half replaced, and the message waits.
+void settleMenuSet(std::string_view directory, std::string_view menuSet);
+
 // ---- A press that ended a message wait ------------------------------------------
 
 // pollInput for loops whose message waits (waitForMessage without discarding)

@@ -203,6 +203,50 @@ TEST_F(MenuSetFiles, OpeningTheSetFinishesAPendingPair) {
     }
 }
 
+// On a disk that cannot be written (a rename fails as on a read-only
+// mount) the set opens half replaced, and says so; it is finished once the
+// directory can be written.
+TEST_F(MenuSetFiles, ASetThatCannotBeFinishedYetOpensWithAWord) {
+    const Snapshot original = snapshot();
+    for (void (*screen)() : {runMenuBuilder, runHeadingsEditor}) {
+        for (const auto& [name, bytes] : original) std::ofstream(data / name, std::ios::binary) << bytes;
+        resetProgramState();
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            failNextFileOperation(FileOperation::rename, "WP5ADV.HGS", plantedKill);
+            runScreen(runHeadingsEditor, "<Ins> New <Enter>");
+            _exit(0);
+        }
+        waitpid(child, nullptr, 0);
+
+        resetProgramState();
+        dataDirectory = data.string() + "\\";
+        currentMenuSet = "WP5ADV";
+        useDistinctColours();
+        freshConsole();
+        script("");
+        failNextFileOperation(FileOperation::rename, "WP5ADV.HGS", dosWriteProtected);
+        const RunResult result = runScripted(screen);
+        EXPECT_EQ(result.outcome, RunOutcome::waiting);
+        EXPECT_NE(headlessRow(13).find(
+                      "WP5ADV is half replaced, to be finished when its directory can be written."),
+                  std::string::npos)
+            << result.waitedAt;
+        EXPECT_NE(vltextCheck(), "");
+
+        resetProgramState();
+        dataDirectory = data.string() + "\\";
+        currentMenuSet = "WP5ADV";
+        freshConsole();
+        script("");
+        EXPECT_EQ(runScripted(screen).outcome, RunOutcome::waiting);
+        EXPECT_EQ(headlessRow(13).find("half replaced"), std::string::npos);
+        EXPECT_EQ(snapshot().size(), original.size());
+        EXPECT_EQ(vltextCheck(), "");
+    }
+}
+
 // ---- Leftovers ----------------------------------------------------------------------
 
 // A run killed during a save leaves its new file; the next start removes

@@ -262,6 +262,22 @@ TEST_F(StartupTest, FileSystemErrorsEndWithTheRuntimeErrorReport) {
     }
 }
 
+// A VL.SET that is a loop of links is no missing file to make anew: the
+// start ends with the report and the links stay as they were.
+TEST_F(StartupTest, AVlSetThatIsALoopOfLinksIsReportedAndLeft) {
+    copyOwnMenu();
+    std::filesystem::create_symlink("VL.LNK", data / "VL.SET");
+    std::filesystem::create_symlink("VL.SET", data / "VL.LNK");
+    runProgram();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(exitCode, dosPathNotFound);
+    EXPECT_EQ(headlessStandardOutput().rfind("Runtime error 3 at create ", 0), 0u)
+        << headlessStandardOutput();
+    EXPECT_NE(headlessStandardOutput().find("Too many levels of symbolic links"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_symlink(data / "VL.SET"));
+    EXPECT_EQ(std::filesystem::read_symlink(data / "VL.SET"), "VL.LNK");
+}
+
 // ---- The current menu set -----------------------------------------------------
 
 // The rule for every data file's name: 1 to 8 characters once blanks are
