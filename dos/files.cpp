@@ -283,8 +283,6 @@ static bool isWholeRecord(const std::vector<std::string>& fields, std::string_vi
     return menu && headings;
 }
 
-static void syncDirectoryFd(int directory) { ::fsync(directory); }
-
 enum class PairEnd { finished, leftForLater, halfReplaced };
 
 // Finishes the pair a record of a gone owner names: every new file still
@@ -318,11 +316,11 @@ static PairEnd finishPair(int directory, const std::string& recordName) {
         if (error == dosOk && ::renameat(directory, fields[k].c_str(), directory, fields[k + 1].c_str()) != 0)
             error = dosErrorFromErrno(errno, true);
         if (error != dosOk) end = PairEnd::halfReplaced;  // the record stays for the next try
-        syncDirectoryFd(directory);
+        ::fsync(directory);
     }
     if (end == PairEnd::finished) {
         ::unlinkat(directory, recordName.c_str(), 0);
-        syncDirectoryFd(directory);
+        ::fsync(directory);
     }
     for (int fd : locks)
         if (fd >= 0) ::close(fd);

@@ -452,9 +452,10 @@ TEST_F(Files, EachDirectoryCleanedUpKeepsTheUsersLookAlikes) {
     EXPECT_EQ(get("c/home/settings"), "x\r\n");
 }
 
-// A settler may list a new file between its making and its locking: the
-// rewrite then starts again under another name, so a settler running beside
-// rewrites never takes a new file from under them.
+// A settler may list a new file between its making and its locking (the
+// rewrite then starts again under another name) or while it is made durable
+// (it is locked until it has moved): a settler running beside rewrites never
+// takes a new file from under them, nor holds the file they replace.
 TEST_F(Files, RewritesBesideARunningSettlerAllSucceed) {
     put("c/Wp50/vl.set", "old!");
     const pid_t settler = fork();

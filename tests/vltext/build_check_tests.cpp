@@ -270,6 +270,24 @@ TEST(TextBuild, AMenuSetsTwoFilesChangeTogether) {
     }
 }
 
+// The build cleans up its directory as every rewrite does: what a killed
+// build left goes, a user's look-alike files stay.
+TEST(TextBuild, TheOutputDirectoryKeepsTheUsersLookAlikes) {
+    ScratchDirectory scratch;
+    const fs::path out = scratch.path / "out";
+    fs::create_directories(out);
+    for (const char* name :
+         {".diary.vl4000000-1", ".bashrc.vl4000000-1", ".S.MNU.vl4000000-1", ".S.HGS.vl1-2"})
+        writeFile(out / name, "left");
+    const std::string text = textFile(scratch.path, "s.txt", "menuset S\nheading ~File\nitem ~Save = SAVE\n");
+    ASSERT_EQ(build({text}, out).status, 0);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(out)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names,
+              (std::vector<std::string>{".bashrc.vl4000000-1", ".diary.vl4000000-1", "S.HGS", "S.MNU"}));
+}
+
 Bytes headingRecord(std::string_view text, int column, int shortcut) {
     HeadingRecord h;
     h.text.assign(text);
