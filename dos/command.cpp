@@ -76,6 +76,11 @@ struct Descriptor {
     }
 };
 
+struct ReplacedLock {
+    int fd = -1;
+    ~ReplacedLock() { releaseReplacedLock(fd); }
+};
+
 // Copies the file through a new file beside the target; 0 or the DOS error,
 // writing tells on which side it failed.
 int copyFile(const std::string& sourceHost, std::string_view sourceDos, const std::string& targetHost,
@@ -95,7 +100,7 @@ int copyFile(const std::string& sourceHost, std::string_view sourceDos, const st
     if (int error = takePlantedFailure(FileOperation::create, targetDos)) return error;
     const std::string replaced = replacedFile(targetHost);
     if (int error = checkReplaceable(replaced)) return error;
-    Descriptor targetLock;
+    ReplacedLock targetLock;
     if (int error = lockReplaced(replaced, targetDos, targetLock.fd)) return error;
     TempFile temp = createTempBeside(replaced, targetDos);
     if (temp.error != dosOk) return temp.error;

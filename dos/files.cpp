@@ -522,10 +522,7 @@ int commitTemp(int& fd, std::string& tempPath, const std::string& targetHostPath
 
 // ---- Record files --------------------------------------------------------------
 
-static void releaseLock(int& fd) {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-}
+static void releaseLock(int& fd) { releaseReplacedLock(fd); }
 
 RecordFile::RecordFile(RecordFile&& other) noexcept
     : dosName(std::move(other.dosName)),

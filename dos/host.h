@@ -51,5 +51,7 @@ int checkReplaceable(const std::string& hostPath);
 // system has no locks. Another process's lock is dosSharingViolation, with
 // heldFileMessage as the reason.
 int lockReplaced(const std::string& hostPath, std::string_view dosName, int& fd);
+// Ends the lock lockReplaced took (fd becomes -1).
+void releaseReplacedLock(int& fd);
 // Writes all of it; 0 or the DOS error (a short write is a full disk).
 int writeAll(int fd, const char* data, std::size_t size, std::string_view hostPath);

@@ -26,6 +26,18 @@ struct HeldLock {
     int fd;
 };
 std::vector<HeldLock> heldLocks;
+// The targets of this process's rewrites under way: ours too, though no
+// FileLock holds them.
+struct RewriteLock {
+    int fd;
+    std::string hostPath;
+};
+std::vector<RewriteLock> rewriteLocks;
+
+bool rewriting(const std::string& hostPath) {
+    return std::any_of(rewriteLocks.begin(), rewriteLocks.end(),
+                       [&](const RewriteLock& lock) { return lock.hostPath == hostPath; });
+}
 int lastLockId = 0;
 
 std::vector<HeldLock>::iterator heldFor(const std::string& hostPath) {
@@ -124,7 +136,7 @@ LockAttempt tryLockFile(std::string_view dosPath) {
     attempt.taken = true;
     const std::string hostPath = lockedPath(dosPath);
     // Nothing to hold: a file that is missing, or that we hold already.
-    if (hostPath.empty() || heldFor(hostPath) != heldLocks.end()) return attempt;
+    if (hostPath.empty() || heldFor(hostPath) != heldLocks.end() || rewriting(hostPath)) return attempt;
     int fd = -1;
     switch (lockOpen(hostPath, fd, attempt.holder)) {
     case Probe::held:
@@ -142,7 +154,7 @@ LockAttempt tryLockFile(std::string_view dosPath) {
 
 long lockHolder(std::string_view dosPath) {
     const std::string hostPath = lockedPath(dosPath);
-    if (hostPath.empty() || heldFor(hostPath) != heldLocks.end()) return 0;
+    if (hostPath.empty() || heldFor(hostPath) != heldLocks.end() || rewriting(hostPath)) return 0;
     int fd = -1;
     long holder = 0;
     const Probe probe = lockOpen(hostPath, fd, holder);
@@ -174,14 +186,23 @@ std::string heldFileMessage(std::string_view dosPath, long holder) {
 
 int lockReplaced(const std::string& hostPath, std::string_view dosName, int& fd) {
     fd = -1;
-    if (heldFor(hostPath) != heldLocks.end()) return dosOk;
+    if (heldFor(hostPath) != heldLocks.end() || rewriting(hostPath)) return dosOk;
     // A settler or a probe of another process holds a lock for an instant:
     // only one that stays is a holder.
     long holder = 0;
     for (int attempt = 0; attempt < 10; ++attempt) {
-        if (lockOpen(hostPath, fd, holder) != Probe::held) return dosOk;
+        const Probe probe = lockOpen(hostPath, fd, holder);
+        if (probe == Probe::free) rewriteLocks.push_back({fd, hostPath});
+        if (probe != Probe::held) return dosOk;
         ::usleep(2000);
     }
     setHostReasonText(heldFileMessage(dosName, holder));
     return dosSharingViolation;
+}
+
+void releaseReplacedLock(int& fd) {
+    if (fd < 0) return;
+    std::erase_if(rewriteLocks, [&](const RewriteLock& lock) { return lock.fd == fd; });
+    ::close(fd);
+    fd = -1;
 }

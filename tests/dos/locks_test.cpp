@@ -172,10 +172,14 @@ TEST_F(FileLocks, ARewriteHoldsItsFileUntilItIsDone) {
     put("c/WP5.LIB", "old!");
     RecordFile file;
     createRecordFile(file, "C:\\WP5.LIB", 4);
-    EXPECT_EQ(lockHolder("C:\\WP5.LIB"), ::getpid());
+    EXPECT_TRUE(lockedAgainstOthers(replacedFile(host("c/WP5.LIB"))));
+    // Our own rewrite is no holder to this process: a build that streams
+    // into a file and then takes its lock is not stopped by itself.
+    EXPECT_EQ(lockHolder("C:\\WP5.LIB"), 0);
+    EXPECT_TRUE(tryLockFile("C:\\WP5.LIB").taken);
     writeRecord(file, 0, "new!");
     closeRecordFile(file);
-    EXPECT_EQ(lockHolder("C:\\WP5.LIB"), 0);
+    EXPECT_FALSE(lockedAgainstOthers(replacedFile(host("c/WP5.LIB"))));
     EXPECT_EQ(get("c/WP5.LIB"), "new!");
 }
 

@@ -208,7 +208,7 @@ TEST_F(MenuSetFiles, OpeningTheSetFinishesAPendingPair) {
 // directory can be written.
 TEST_F(MenuSetFiles, ASetThatCannotBeFinishedYetOpensWithAWord) {
     const Snapshot original = snapshot();
-    for (void (*screen)() : {runMenuBuilder, runHeadingsEditor}) {
+    for (std::uint8_t (*screen)() : {runMenuBuilder, runHeadingsEditor}) {
         for (const auto& [name, bytes] : original) std::ofstream(data / name, std::ios::binary) << bytes;
         resetProgramState();
         const pid_t child = fork();

@@ -122,8 +122,14 @@ int addFile(Reader& r, FileKind kind, std::string_view name) {
     file.kind = kind;
     file.name = std::string(name);
     file.where = where(r);
-    if (!r.book.streamInto.empty() && (kind == FileKind::menu || kind == FileKind::library))
-        createRecordFile(file.out, r.book.streamInto + fileNameOf(file), sizeof(ItemRecord));
+    if (!r.book.streamInto.empty() && (kind == FileKind::menu || kind == FileKind::library)) {
+        // A file another program holds is not streamed into: its items stay
+        // here, and the build names the holder before it writes anything.
+        const std::string path = r.book.streamInto + fileNameOf(file);
+        const int error = tryCreateRecordFile(file.out, path, sizeof(ItemRecord));
+        if (error != dosOk && error != dosSharingViolation)
+            RuntimeError(error, "create", path, lastHostReason());
+    }
     r.book.files.push_back(std::move(file));
     return int(r.book.files.size() - 1);
 }
