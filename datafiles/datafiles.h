@@ -43,17 +43,10 @@ struct CountedString {
 
 // ---- Names ----------------------------------------------------------------------
 
-// What no name of a data file holds: control bytes (NUL included), and the
-// characters that would change which file is meant (directory, drive,
-// extension, wildcards).
-inline constexpr char refusedInFileNameBytes[] =
-    "\x00\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19"
-    "\x1a\x1b\x1c\x1d\x1e\x1f\x7f\\/:.*?";
-inline constexpr std::string_view refusedInFileNames(refusedInFileNameBytes,
-                                                     sizeof refusedInFileNameBytes - 1);
 // The one rule for a name that becomes a data file's base name (a menu set,
 // a library), wherever it comes from: 1 to 8 characters once blanks are
-// removed, none of them refused.
+// removed, each one the directory search lists (isFileNameCharacter), so
+// that every name taken can be found again.
 bool usableFileName(std::string_view name);
 // The name as the files are named: without its blanks.
 std::string fileNameWithoutBlanks(std::string_view name);

@@ -1,6 +1,10 @@
 // The names of data files.
 #include "datafiles.h"
 
+#include "dos/dos.h"
+
+#include <algorithm>
+
 std::string fileNameWithoutBlanks(std::string_view name) {
     std::string out;
     for (char c : name)
@@ -10,5 +14,5 @@ std::string fileNameWithoutBlanks(std::string_view name) {
 
 bool usableFileName(std::string_view name) {
     const std::string bare = fileNameWithoutBlanks(name);
-    return !bare.empty() && bare.size() <= 8 && bare.find_first_of(refusedInFileNames) == std::string::npos;
+    return !bare.empty() && bare.size() <= 8 && std::all_of(bare.begin(), bare.end(), isFileNameCharacter);
 }

@@ -67,6 +67,9 @@ HostPath resolveDosPath(std::string_view dosPath, bool forCreate = false);
 std::string displayName(std::string_view dosPath);
 
 bool FileExists(std::string_view dosPath);
+// The characters the directory search lists in a name, and so the only ones
+// a data file's name may hold: ASCII letters and digits and !#$%&'()-@^_`{}~.
+bool isFileNameCharacter(char c);
 // "*.EXT" (or any DOS wildcard) in a directory: 8.3 names only, upper case,
 // sorted by name. The directory part may be empty (current directory).
 std::vector<std::string> findFiles(std::string_view dosPattern);

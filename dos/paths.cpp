@@ -167,20 +167,21 @@ bool FileExists(std::string_view dosPath) {
     return where.error == dosOk && ::stat(where.path.c_str(), &info) == 0;
 }
 
+bool isFileNameCharacter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+           std::string_view("!#$%&'()-@^_`{}~").find(c) != std::string_view::npos;
+}
+
 // Names DOS could hold: 1-8 characters, optionally a dot and 1-3 more, from
 // the characters DOS allows in file names.
 bool isDosName(std::string_view name) {
-    auto allowed = [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) ||
-               std::string_view("!#$%&'()-@^_`{}~").find(c) != std::string_view::npos;
-    };
     std::size_t dot = name.find('.');
     std::string_view base = name.substr(0, dot);
     std::string_view extension = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
     if (base.empty() || base.size() > 8) return false;
     if (dot != std::string_view::npos && (extension.empty() || extension.size() > 3)) return false;
-    return std::all_of(base.begin(), base.end(), allowed) &&
-           std::all_of(extension.begin(), extension.end(), allowed);
+    return std::all_of(base.begin(), base.end(), isFileNameCharacter) &&
+           std::all_of(extension.begin(), extension.end(), isFileNameCharacter);
 }
 
 // One field of a name as DOS compares it: upper case, blank-padded, "*"

@@ -16,6 +16,14 @@ std::uint8_t loadMenuSet() {
     return 0;
 }
 
+// Only what the directory search lists, so that Load finds the set again;
+// a blank is taken, and dropped from the name.
+static bool refusedInSetName(const Key& key) {
+    const std::uint8_t c = key.character;
+    if (c == 0 || c == ' ' || c == keyEnter || c == keyEsc || c == keyBackspace) return false;
+    return !isFileNameCharacter(static_cast<char>(c));
+}
+
 std::uint8_t newMenuSet() {
     constexpr int row = 5;
     WindowHandle window = createComponentWindow(18, row, 33, row);
@@ -27,12 +35,15 @@ std::uint8_t newMenuSet() {
                       .width = 8,
                       .foreground = colours.foreground,
                       .background = colours.background,
-                      .cursorPastEnd = true,
-                      .refused = refusedInFileNames};
+                      .cursorPastEnd = true};
     startField(field, "");
 
     for (;;) {
         lastKey = ReadKey();
+        if (refusedInSetName(lastKey)) {
+            WriteText("\a");
+            continue;
+        }
         FieldResult result = editField(field, lastKey);
         if (result == FieldResult::accepted) break;
         if (result == FieldResult::cancelled) {
@@ -46,6 +57,7 @@ std::uint8_t newMenuSet() {
     std::string name = EditString(field.text, editDropBlanks);
     // The Setup Utility's own set is not for editing: Delete would erase it.
     if (!usableFileName(name) || isOwnMenuSet(name)) {
+        if (isOwnMenuSet(name)) WriteText("\a");
         destroyHidden(window);
         SetCursorVisible(cursorOff);
         lastKey.character = 0;

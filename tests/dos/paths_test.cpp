@@ -1,5 +1,8 @@
 #include "tests/dos/dos_scratch.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include <sys/stat.h>
 
 using Paths = DosScratch;
@@ -163,6 +166,23 @@ TEST_F(Paths, SearchListsDosNamesSortedInUpperCase) {
     std::vector<std::string> here = findFiles("*.HGS");
     ASSERT_EQ(chdir(previous.c_str()), 0);
     EXPECT_EQ(here, (std::vector<std::string>{"WP5ADV.HGS"}));
+}
+
+// The name rule of the data files is the search's own: a byte is a name
+// character exactly when a file named with it is listed.
+TEST_F(Paths, TheNameCharactersAreWhatTheSearchLists) {
+    for (int c = 1; c < 256; ++c) {
+        if (c == '/' || c == '.' || c == '*' || c == '?') continue;
+        put("c/Names/A" + std::string(1, char(c)) + ".LIB", "x");
+    }
+    const std::vector<std::string> listed = findFiles("C:\\NAMES\\*.LIB");
+    for (int c = 1; c < 256; ++c) {
+        if (c == '/' || c == '.' || c == '*' || c == '?') continue;
+        const char ch = static_cast<char>(c);
+        const bool found = std::find(listed.begin(), listed.end(),
+                                     "A" + std::string(1, char(std::toupper(c))) + ".LIB") != listed.end();
+        EXPECT_EQ(found, isFileNameCharacter(ch)) << "byte " << c;
+    }
 }
 
 TEST_F(Paths, MakeDirectory) {

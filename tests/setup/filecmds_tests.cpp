@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
                               "b\x1a <Tab> c\x1f\x7f <Enter>",
                               0, "ABC"},
                       NewCase{"ControlBytesOnlyIsEmpty", "\x02 <Tab> <Enter>", 1, "WP5ADV"},
-                      NewCase{"OtherBytesStay", "\x80#\xe9 <Enter>", 0, "\x80#\xe9"},
+                      NewCase{"OtherBytesRefused", "\x80#\xe9 <Enter>", 0, "#"},
                       NewCase{"RefusedOnlyIsEmpty", "..\\ <Enter>", 1, "WP5ADV"},
                       NewCase{"TheOwnSetIsRefused", "vlset <Enter>", 1, "WP5ADV"},
                       NewCase{"TheOwnSetWithBlanksIsRefused", "<Space> VlS <Space> et <Enter>", 1, "WP5ADV"},

@@ -313,7 +313,7 @@ TEST_F(StartupTest, ADefaultMenuSetThatIsNoFileNameIsNotUsed) {
         {" WP 5 ", "WP5"},
         {"VL SET", "WP5ADV"},
         {"#$%&'()@", "#$%&'()@"},
-        {"\x80\xe9\xff", "\x80\xe9\xff"},
+        {"\x80\xe9\xff\x90", "WP5ADV"},
     };
     copyOwnMenu();
     for (const auto& [name, expected] : cases) {

@@ -1,4 +1,5 @@
 // Texts with errors write nothing; check finds each problem of a directory.
+#include "tests/support/file_names.h"
 #include "tests/vltext/vltext_support.h"
 
 #include "dos/dos.h"
@@ -118,23 +119,15 @@ TEST(TextBuild, BoxesComeFromTheFirstEntryOfTheirActionWhereverTheyWereWritten) 
 // The rule for every data file's name, in each section that names a file.
 TEST(TextBuild, ANameThatCannotBeAFileIsRefused) {
     using namespace std::string_literals;
-    const char* const other = "a file name without control characters or wildcards, please";
+    const char* const other = "a file name of letters, digits and !#$%&'()-@^_`{}~ only, please";
     const char* const path = "a file name without directory or extension, please";
     const char* const length = "a file name of 1 to 8 characters, please";
     const std::pair<std::string, const char*> names[] = {
-        {"W\0P"s, other},
-        {"\0WP"s, other},
-        {"W\x01P", other},
-        {"W\x1fP", other},
-        {"W\x7fP", other},
-        {"W*P", other},
-        {"W?P", other},
-        {"W\\P", path},
-        {"W/P", path},
-        {"W:P", path},
-        {"W.LIB", path},
-        {"ABCDEFGHI", length},
-        {"ABCDEFGHIJKLMNOP", length},
+        {"W\0P"s, other},  {"\0WP"s, other},      {"W\x01P", other},
+        {"W\x1fP", other}, {"W\x7fP", other},     {"W*P", other},
+        {"W?P", other},    {"W+P", other},        {"W\x90P", other},
+        {"W\\P", path},    {"W/P", path},         {"W:P", path},
+        {"W.LIB", path},   {"ABCDEFGHI", length}, {"ABCDEFGHIJKLMNOP", length},
         {"W P", length},
     };
     for (const char* section : {"library", "menuset", "headings", "menu"}) {
@@ -156,6 +149,16 @@ TEST(TextBuild, ANameThatCannotBeAFileIsRefused) {
     EXPECT_EQ(build({text}, scratch.path).status, 0);
     EXPECT_TRUE(fs::exists(scratch.path / "ABCDEFGH.LIB"));
     EXPECT_TRUE(fs::exists(scratch.path / "#$%&'()@.LIB"));
+}
+
+// The same names as New, VL.SET and the pickers take, and no others.
+TEST(TextBuild, TakesTheNamesEverySourceTakes) {
+    for (const FileNameCase& c : fileNameCases) {
+        SCOPED_TRACE(c.name);
+        ScratchDirectory scratch;
+        const std::string text = textFile(scratch.path, "t.txt", "library " + c.name + "\n");
+        EXPECT_EQ(build({text}, scratch.path / "out").status, c.taken ? 0 : 1);
+    }
 }
 
 // LF, CR LF and CR alone end lines alike, also where a CR LF is split

@@ -355,7 +355,7 @@ std::string nameProblem(std::string_view name) {
         return "a file name without directory or extension, please";
     if (name.empty() || name.find(' ') != std::string_view::npos || name.size() > 8)
         return "a file name of 1 to 8 characters, please";
-    return "a file name without control characters or wildcards, please";
+    return "a file name of letters, digits and !#$%&'()-@^_`{}~ only, please";
 }
 
 void readLine(Reader& r, std::string_view text) {
