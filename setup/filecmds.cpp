@@ -96,6 +96,20 @@ std::uint8_t deleteMenuSet() {
     if (FileExists(headingFile)) eraseFile(headingFile);
     currentMenuSet = "WP5ADV";
     drawStatusLine();
+    // VL.SET must not go on naming a set that is gone: the resident program
+    // would start without its menus.
+    if (EditString(fileNameWithoutBlanks(settings.defaultMenuSet.str()), editUpper) ==
+        EditString(name, editUpper)) {
+        std::string message = "VL.SET's default menu set is gone: choose another.";
+        if (FileExists(dataDirectory + currentMenuSet + ".HGS")) {
+            settings.defaultMenuSet.assign(currentMenuSet);
+            saveSettings(settingsFile, settings);
+            message = "The default menu set in VL.SET is now " + currentMenuSet + ".";
+        }
+        writeInPair(15 - half, row, componentWindowInterior, std::string(52 + 2 * half, ' '));
+        writeInPair(textColumn, row, componentWindowShortcuts, message);
+        waitForMessage(true);
+    }
     destroyHidden(window);
     return 0;
 }

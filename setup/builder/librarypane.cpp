@@ -51,7 +51,8 @@ void pickOtherLibrary() {
 void pickOtherHeading() {
     MouseWaitRelease();
     chooseHeading(menuBuilder.currentHeadingLetter, menuBuilder.currentHeadingName);
-    writeInPair(46, 5, componentWindowFrame, std::string(28, '\xCD'));
+    // The longest title, of a 15-letter heading, runs from column 49 to 74.
+    writeInPair(46, 5, componentWindowFrame, std::string(29, '\xCD'));
     drawHeadingTitle();
     buildHeadingView(menuBuilder.currentHeadingLetter);
     drawMenuPane();

@@ -621,6 +621,16 @@ TEST_F(BuilderScreen, HeadingCommandRedrawsTitleAndMenuPane) {
     EXPECT_EQ(menuRow(6), " Save");
 }
 
+// The title of a 15-letter heading runs to column 74: a shorter one after it
+// leaves frame on every column the longer one took.
+TEST_F(BuilderScreen, AShorterHeadingTitleLeavesNoPieceOfTheLongerOne) {
+    writeHeadingFile({{"Bedroomfurnitur", 1}, {"File", 1}});
+    writeMenu({{"Save", 'A'}, {"Bold", 'B'}});
+    writeLibrary("WP5", lib(1));
+    EXPECT_EQ(runBuilder("h <Right> <Enter>"), RunOutcome::waiting);
+    EXPECT_EQ(headlessText(46, 5, 29), std::string(8, '\xCD') + " Heading: File " + std::string(6, '\xCD'));
+}
+
 // ---- Libraries -----------------------------------------------------------------
 
 TEST_F(BuilderScreen, LibraryCommandSwitchesLibraryAndTitle) {

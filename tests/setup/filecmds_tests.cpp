@@ -268,6 +268,7 @@ TEST_F(FileCommandTest, DeleteWithoutMenuFileErasesTheHeadingFile) {
 }
 
 TEST_F(FileCommandTest, DeleteFallsBackToWP5ADVWhateverTheDefault) {
+    settings.defaultMenuSet.assign("WP5BASIC");
     currentMenuSet = "WP2BASIC";
     makeFile("WP2BASIC.MNU");
     makeFile("WP5ADV.MNU", 438 * 16);  // 16 * 67 div 1024 = 1
@@ -275,8 +276,49 @@ TEST_F(FileCommandTest, DeleteFallsBackToWP5ADVWhateverTheDefault) {
     EXPECT_EQ(run(deleteMenuSet), 0);
     EXPECT_FALSE(exists("WP2BASIC.MNU"));
     EXPECT_EQ(currentMenuSet, "WP5ADV");
-    EXPECT_EQ(settings.defaultMenuSet.str(), "WP2BASIC");
+    EXPECT_EQ(settings.defaultMenuSet.str(), "WP5BASIC");
     EXPECT_EQ(headlessText(64, 1, 17), "File: WP5ADV (1K)");
+}
+
+// Deleting VL.SET's default set stores the set the program falls back to,
+// when there is one, so that the resident program keeps its menus.
+TEST_F(FileCommandTest, DeletingTheDefaultSetStoresTheFallbackAndSaysSo) {
+    struct Case {
+        const char* defaultSet;
+        bool fallbackExists;
+        const char* stored;   // VL.SET's default menu set afterwards
+        const char* message;  // on row 13 after the delete, "" for none
+    };
+    const Case cases[] = {
+        {"WP2BASIC", true, "WP5ADV", "The default menu set in VL.SET is now WP5ADV."},
+        {"wp2basic", true, "WP5ADV", "The default menu set in VL.SET is now WP5ADV."},
+        {"WP2BASIC", false, "WP2BASIC", "VL.SET's default menu set is gone: choose another."},
+        {"OTHER", true, "OTHER", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.defaultSet) + (c.fallbackExists ? ", WP5ADV there" : ""));
+        freshConsole();
+        std::filesystem::remove(directory / "WP5ADV.HGS");
+        if (c.fallbackExists) makeFile("WP5ADV.HGS", 18);
+        settingsFile = (directory / "VL.SET").string();
+        settings.defaultMenuSet.assign(c.defaultSet);
+        createSettingsFile(settingsFile, settings);
+        currentMenuSet = "WP2BASIC";
+        makeFile("WP2BASIC.HGS", 18);
+        script("y");
+        const bool message = *c.message != '\0';
+        EXPECT_EQ(runScripted([] { deleteMenuSet(); }).outcome,
+                  message ? RunOutcome::waiting : RunOutcome::finished);
+        SettingsRecord saved;
+        loadSettings(settingsFile, saved);
+        EXPECT_EQ(saved.defaultMenuSet.str(), c.stored);
+        EXPECT_EQ(settings.defaultMenuSet.str(), c.stored);
+        if (message) {
+            // Where the question began: 16 - 8 div 2.
+            EXPECT_EQ(headlessText(12, 13, static_cast<int>(std::string_view(c.message).size())), c.message);
+            EXPECT_EQ(headlessText(62, 13, 8), std::string(8, ' ')) << "the question is gone";
+        }
+    }
 }
 
 TEST_F(FileCommandTest, DeleteOfAMissingSetOnlyChangesTheName) {
