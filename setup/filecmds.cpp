@@ -99,15 +99,13 @@ std::uint8_t deleteMenuSet() {
     // VL.SET must not go on naming a set that is gone: the resident program
     // would start without its menus.
     if (EditString(fileNameWithoutBlanks(settings.defaultMenuSet.str()), editUpper) ==
-        EditString(name, editUpper)) {
-        std::string message = "VL.SET's default menu set is gone: choose another.";
-        if (FileExists(dataDirectory + currentMenuSet + ".HGS")) {
-            settings.defaultMenuSet.assign(currentMenuSet);
-            saveSettings(settingsFile, settings);
-            message = "The default menu set in VL.SET is now " + currentMenuSet + ".";
-        }
+            EditString(name, editUpper) &&
+        FileExists(dataDirectory + currentMenuSet + ".HGS")) {
+        settings.defaultMenuSet.assign(currentMenuSet);
+        saveSettings(settingsFile, settings);
         writeInPair(15 - half, row, componentWindowInterior, std::string(52 + 2 * half, ' '));
-        writeInPair(textColumn, row, componentWindowShortcuts, message);
+        writeInPair(textColumn, row, componentWindowShortcuts,
+                    "The default menu set in VL.SET is now " + currentMenuSet + ".");
         waitForMessage(true);
     }
     destroyHidden(window);

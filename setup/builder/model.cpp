@@ -121,6 +121,7 @@ void removeViewEntry() {
     window.count = static_cast<int>(menuBuilder.headingView.entries.size());
     // The next entry takes its place, else the previous one.
     window.cursor = removed < window.count ? removed : removed - 1;
+    window.top = topKeepingWindowFull(window.top, window.count, window.height);
     if (window.count == 0) window.cursor = window.top = 0;
     drawMenuPane();
 }

@@ -114,6 +114,9 @@ ListWindow listWindowAtStart(int count, int height);
 // Keeps the positions inside the list after it grew or shrank: the cursor on
 // the last entry at most, top never past the cursor, the cursor shown.
 void settleListWindow(ListWindow& list);
+// After a delete: the first entry to show so that the window stays full
+// while the list has entries enough to fill it (near the end it moves back).
+int topKeepingWindowFull(int top, int count, int height);
 // Does nothing with an empty list.
 ListChange moveListWindow(ListWindow& list, ListMove move, int row = 0);
 // The movement an extended key asks for (Home, End, Up, Down and, with

@@ -172,5 +172,6 @@ void deleteLibraryEntry(LibraryList& list) {
     } else if (list.top == position) {
         --list.top;  // the next entry takes the cursor's place, the window shows the one before
     }
+    list.top = topKeepingWindowFull(list.top, libraryCount(list), list.place.rows);
     settleLibraryBottom(list);
 }

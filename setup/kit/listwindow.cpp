@@ -25,6 +25,10 @@ void settleListWindow(ListWindow& list) {
     if (list.cursor > listBottom(list)) list.top = list.cursor - list.height + 1;
 }
 
+int topKeepingWindowFull(int top, int count, int height) {
+    return std::max(0, std::min(top, count - height));
+}
+
 bool listMoveForKey(const Key& key, bool withPages, ListMove& move) {
     struct KeyMove {
         std::uint8_t scan;

@@ -160,7 +160,8 @@ const std::vector<RemoveViewCase> removeViewCases = {
     {"TopRowOfTheLastPageScrollsBack", 20, 6, 6, 5, 6, "Item 8"},
     {"InsideTheWindowTakesTheNext", 20, 0, 3, 0, 3, "Item 5"},
     {"LastEntryTakesThePrevious", 3, 0, 2, 0, 1, "Item 2"},
-    {"LastEntryOnTheTopRowScrollsBack", 15, 14, 14, 13, 13, "Item 14"},
+    {"LastEntryOnTheTopRowFillsTheWindowAgain", 15, 14, 14, 0, 13, "Item 14"},
+    {"NearTheEndMovesTheWindowBack", 20, 6, 18, 5, 18, "Item 20"},
     {"OnlyEntryLeavesNone", 1, 0, 0, 0, 0, ""},
 };
 

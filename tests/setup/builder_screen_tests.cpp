@@ -309,6 +309,26 @@ TEST_F(BuilderScreen, DeleteInTheMenuPaneByKeyAndLegend) {
     EXPECT_EQ(menuRow(7), " Four");
 }
 
+// Near the end of a scrolled pane a delete moves the window back: no empty
+// row while earlier items are hidden.
+TEST_F(BuilderScreen, DeletingNearTheEndOfAScrolledPaneKeepsItFull) {
+    writeHeadingFile({{"File", 1}});
+    std::vector<TestItem> items;
+    for (int k = 1; k <= 20; ++k) items.push_back({"Item " + std::to_string(k), 'A'});
+    writeMenu(items);
+    writeLibrary("WP5", lib(1));
+    const std::pair<const char*, const char*> cases[] = {{"<Tab> <End> <Del>", " Item 19"},
+                                                         {"<Tab> <End> <Up> <Del>", " Item 20"}};
+    for (const auto& [steps, last] : cases) {
+        SCOPED_TRACE(steps);
+        restart();
+        EXPECT_EQ(runBuilder(steps), RunOutcome::waiting);
+        EXPECT_EQ(menuRow(6), " Item 6");
+        EXPECT_EQ(menuRow(19), last);
+        EXPECT_EQ(highlightedRows(44), std::vector<int>{19});
+    }
+}
+
 TEST_F(BuilderScreen, TwentyFiveItemsUnderOneHeadingAreShownWholeAndTakeNoMore) {
     writeHeadingFile({{"File", 1}});
     std::vector<TestItem> items;

@@ -281,7 +281,7 @@ TEST_F(FileCommandTest, DeleteFallsBackToWP5ADVWhateverTheDefault) {
 }
 
 // Deleting VL.SET's default set stores the set the program falls back to,
-// when there is one, so that the resident program keeps its menus.
+// when that set exists, so that the resident program keeps its menus.
 TEST_F(FileCommandTest, DeletingTheDefaultSetStoresTheFallbackAndSaysSo) {
     struct Case {
         const char* defaultSet;
@@ -292,7 +292,7 @@ TEST_F(FileCommandTest, DeletingTheDefaultSetStoresTheFallbackAndSaysSo) {
     const Case cases[] = {
         {"WP2BASIC", true, "WP5ADV", "The default menu set in VL.SET is now WP5ADV."},
         {"wp2basic", true, "WP5ADV", "The default menu set in VL.SET is now WP5ADV."},
-        {"WP2BASIC", false, "WP2BASIC", "VL.SET's default menu set is gone: choose another."},
+        {"WP2BASIC", false, "WP2BASIC", ""},
         {"OTHER", true, "OTHER", ""},
     };
     for (const Case& c : cases) {

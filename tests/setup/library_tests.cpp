@@ -426,6 +426,12 @@ const DeleteCase deleteCases[] = {
      "<PgDn> <Del>",
      {" Entry 03", " Entry 05", " Entry 06", " Entry 07", " Entry 08", " Entry 09", " Entry 10"},
      7},
+    // Near the end of a scrolled list the window moves back and stays full.
+    {"NextToLastOfAScrolledList",
+     9,
+     "<End> <Up> <Del>",
+     {" Entry 02", " Entry 03", " Entry 04", " Entry 05", " Entry 06", " Entry 07", " Entry 09"},
+     12},
 };
 
 INSTANTIATE_TEST_SUITE_P(Library, Deleting, ::testing::ValuesIn(deleteCases),

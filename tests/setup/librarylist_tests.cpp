@@ -120,6 +120,8 @@ struct PlainList {
         } else if (top == gone) {
             --top;
         }
+        // The window stays full while there are entries enough.
+        top = std::max(0, std::min(top, last() + 1 - rows));
     }
 };
 
