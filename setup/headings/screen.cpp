@@ -42,8 +42,11 @@ void drawFieldBox(int style) {
     DrawBox(12, 12, headingsEditor.fieldWidth + 14, 14, style, interior.foreground, interior.background);
 }
 
+// Two columns before "Done": a gap read from a file may have two digits.
 void writeGap() {
-    writeInPair(gapColumn, legendRow, componentWindowInterior, std::to_string(headingsEditor.gap));
+    std::string shown = std::to_string(headingsEditor.gap);
+    shown.resize(2, ' ');
+    writeInPair(gapColumn, legendRow, componentWindowInterior, shown);
 }
 
 void moveCurrent(int heading) {
@@ -260,11 +263,13 @@ std::uint8_t runHeadingsEditor() {
     // A new set's heading file was made just now, by this screen.
     if (!headingsEditorFiles.front().identity.exists) rememberFile(headingsEditorFiles.front());
     if (editor.headingCount >= 2) {
-        // A file from elsewhere may place heading 2 anywhere: spacing that is
-        // no gap of 1 to 9 leaves gap 3, as for a single heading; the stored
-        // columns stay as they are until the bar is laid out anew.
+        // A file from elsewhere may place heading 2 anywhere. The gap shown is
+        // the one the stored columns use, and the one the bar is laid out
+        // with anew, also when it is wider than the 9 the Gap command
+        // offers; spacing that is no gap, or one too wide to show, leaves
+        // gap 3, as for a single heading.
         const int gap = editor.headings[2].column - static_cast<int>(editor.headings[1].text.size()) - 1;
-        if (gap >= 1 && gap <= 9) editor.gap = static_cast<std::uint8_t>(gap);
+        if (gap >= 1 && gap <= 99) editor.gap = static_cast<std::uint8_t>(gap);
     }
     writeGap();
     if (editor.headingCount == 0) drawFieldBox(borderSingle);  // the empty field

@@ -98,7 +98,7 @@ TEST_F(HeadingsScreen, HeadingsPastColumn80AreCutAtTheEdgeOfTheirRow) {
         EXPECT_FALSE(cellAt(column, 11).shortcut) << column;
     }
     EXPECT_TRUE(cellsOfRows(11, screenRows) == withoutXa) << headlessScreen();
-    EXPECT_EQ(headlessText(71, 13, 3), "3  ");
+    EXPECT_EQ(headlessText(71, 13, 3), "75 ");  // 80 - 4 - 1, the stored columns' gap
 
     EXPECT_EQ(run("<Right> <Right> D").outcome, RunOutcome::finished);  // Xa current, then saved
     EXPECT_EQ(savedBar(), "File@1/1 Tools@80/5 Xa@250/1");
@@ -106,14 +106,16 @@ TEST_F(HeadingsScreen, HeadingsPastColumn80AreCutAtTheEdgeOfTheirRow) {
 
 struct StoredGapCase {
     int secondColumn;  // of Edit, after File at column 1
-    char shown;
+    int shown;
 };
 
-// The gap is what the file shows between headings 1 and 2 when that is 1 to
-// 9 columns; any other spacing shows the gap a bar without one has.
-TEST_F(HeadingsScreen, TheGapReadIsOneToNine) {
-    const StoredGapCase cases[] = {{6, '1'}, {8, '3'}, {14, '9'}, {15, '3'},
-                                   {5, '3'}, {3, '3'}, {1, '3'},  {250, '3'}};
+// The gap is what the file shows between headings 1 and 2, the one the bar
+// is laid out with anew too (a wide one included); spacing that is no gap,
+// or too wide for the legend's two digits, shows the gap a bar without one
+// has.
+TEST_F(HeadingsScreen, TheGapReadIsTheOneTheLayoutUses) {
+    const StoredGapCase cases[] = {{6, 1}, {8, 3}, {14, 9},   {15, 10}, {23, 18}, {5, 3},
+                                   {3, 3}, {1, 3}, {104, 99}, {105, 3}, {250, 3}};
     for (const StoredGapCase& c : cases) {
         SCOPED_TRACE(c.secondColumn);
         headlessReset();
@@ -121,9 +123,18 @@ TEST_F(HeadingsScreen, TheGapReadIsOneToNine) {
         MouseShow();
         writeBar({{"File", 1, 1}, {"Edit", c.secondColumn, 1}});
         EXPECT_EQ(run("").outcome, RunOutcome::waiting);
-        EXPECT_EQ(headlessText(71, 13, 3), std::string(1, c.shown) + "  ");
-        EXPECT_EQ(headingsEditor.gap, c.shown - '0');
+        std::string shown = std::to_string(c.shown);
+        shown.resize(3, ' ');
+        EXPECT_EQ(headlessText(71, 13, 3), shown);
+        EXPECT_EQ(headingsEditor.gap, c.shown);
     }
+    // Laid out anew, by a change of a heading's text, with the gap shown.
+    headlessReset();
+    MouseReset();
+    MouseShow();
+    writeBar({{"File", 1, 1}, {"Edit", 23, 1}, {"Font", 45, 2}});
+    EXPECT_EQ(run("<Enter> Files <Enter> D").outcome, RunOutcome::finished);
+    EXPECT_EQ(savedBar(), "Files@1/1 Edit@24/1 Font@46/2");
 }
 
 struct MoveCase {
