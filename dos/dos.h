@@ -42,6 +42,10 @@ struct ProgramEnd {
 // anywhere is run-time error 203, as under DOS; an interrupt that the
 // program did not end itself is exitInterrupted; anything else is rethrown.
 int programExitCode();
+// Only "/M" or "/m" means anything on the command line: any other word ends
+// the program with "PROGRAM: unknown word" and the usage on standard error,
+// exit status 2, so that a word typed wrong does not start it as if unsaid.
+void refuseUnknownWords(int argc, const char* const* argv, std::string_view program, std::string_view usage);
 
 // "Runtime error N at <operation> <dos name>": puts the terminal back, prints
 // the report and the host's reason, ends the program with exit code N.

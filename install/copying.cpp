@@ -170,27 +170,34 @@ void installFiles() {
     requireMappedDrives();
     writeSettingsFile();
     SetTextArea(1, 1, 80, 23);
-    std::vector<std::string> failures;
-    for (const CopyEntry& entry :
-         buildCopyList(installerAnswers.versionAnswer, installerAnswers.menuTypeAnswer)) {
-        // Between two files, where Ctrl-C leaves no file half-copied.
-        CheckInterrupt();
-        clearRows(1, 4);
-        MoveCursor(1, 1);
-        WriteText("Copying " + entry.fileName + "...\r\n");
-        promptForDisk(entry.disk, entry.fileName);
-        std::string command = "COPY " + onSourceDrive(entry.fileName) + " ";
-        if (installerAnswers.diskAnswer == 'A')
-            command += installerAnswers.targetDirectory.str();
-        else
-            command += std::string(1, installerAnswers.targetDrive) + ":";
-        if (command.size() > 80) command.resize(80);
-        // The interpreter's words are wiped by the next file at once, so a
-        // failure is kept for the end instead of being passed off as success.
-        std::string printed;
-        if (RunCommand(command, printed) != 0)
-            failures.push_back(entry.fileName + ": " + printed.substr(0, printed.find('\r')));
-        WriteText(printed);
+    std::vector<std::string> failures, copied;
+    // Ctrl-C comes at a disk prompt or between two files, where no file is
+    // half copied; the user learns what did arrive.
+    try {
+        for (const CopyEntry& entry :
+             buildCopyList(installerAnswers.versionAnswer, installerAnswers.menuTypeAnswer)) {
+            CheckInterrupt();
+            clearRows(1, 4);
+            MoveCursor(1, 1);
+            WriteText("Copying " + entry.fileName + "...\r\n");
+            promptForDisk(entry.disk, entry.fileName);
+            std::string command = "COPY " + onSourceDrive(entry.fileName) + " ";
+            if (installerAnswers.diskAnswer == 'A')
+                command += installerAnswers.targetDirectory.str();
+            else
+                command += std::string(1, installerAnswers.targetDrive) + ":";
+            if (command.size() > 80) command.resize(80);
+            // The interpreter's words are wiped by the next file at once, so a
+            // failure is kept for the end instead of being passed off as success.
+            std::string printed;
+            if (RunCommand(command, printed) != 0)
+                failures.push_back(entry.fileName + ": " + printed.substr(0, printed.find('\r')));
+            else
+                copied.push_back(entry.fileName);
+            WriteText(printed);
+        }
+    } catch (const ProgramInterrupted&) {
+        reportInterruptedCopying(copied);
     }
     // A VLPATH naming an incomplete directory helps nobody: AUTOEXEC.BAT is
     // changed only when every file arrived.

@@ -236,25 +236,46 @@ void reportSuccess() {
     EndProgram(0);
 }
 
-void reportCopyFailures(const std::vector<std::string>& failures) {
+namespace {
+
+// The ending of an installation that stopped half way: a heading line, the
+// files it names, and for a hard disk that AUTOEXEC.BAT was not changed.
+[[noreturn]] void reportIncompleteInstallation(std::string_view heading,
+                                               const std::vector<std::string>& files, int exitCode) {
     ClearScreen(colourLightGrey, colourBlack);
-    WriteString(1, 1, "Velmora was not completely installed. These files were not copied:",
-                installerPalette.helpForeground, installerPalette.helpBackground);
+    WriteString(1, 1, heading, installerPalette.helpForeground, installerPalette.helpBackground);
     int row = 2;
-    for (const std::string& failure : failures) {
+    for (const std::string& file : files) {
         if (row > screenRows - 2) break;
-        WriteString(3, row++, failure, colourLightGrey, colourBlack);
+        WriteString(3, row++, file, colourLightGrey, colourBlack);
     }
     if (installerAnswers.diskAnswer == 'A')
         WriteString(1, row++, "AUTOEXEC.BAT was not changed.", installerPalette.helpForeground,
                     installerPalette.helpBackground);
     MoveCursor(1, row);
     SetCursorVisible(cursorOn);
-    EndProgram(1);
+    EndProgram(exitCode);
+}
+
+}  // namespace
+
+void reportCopyFailures(const std::vector<std::string>& failures) {
+    reportIncompleteInstallation(
+        "Velmora was not completely installed. These files were not copied:", failures, 1);
+}
+
+void reportInterruptedCopying(const std::vector<std::string>& copied) {
+    reportIncompleteInstallation(copied.empty()
+                                     ? "Velmora was not installed: Ctrl-C ended it before any file "
+                                       "was copied."
+                                     : "Velmora was not completely installed: Ctrl-C ended it. These "
+                                       "files were copied:",
+                                 copied, exitInterrupted);
 }
 
 void runInstaller(int argc, const char* const* argv) {
     InitConsole();
+    refuseUnknownWords(argc, argv, "vlinst", vlinstUsage);
     refuseUnknownAdapter("vlinst");
     installerAnswers = InstallerAnswers{};
     installerAnswers.targetDirectory.assign(defaultTargetDirectory);

@@ -51,6 +51,9 @@ std::string installerTitle();
 // A window in the palette's text and border colours, not yet shown.
 WindowHandle createInstallerWindow(int left, int top, int right, int bottom);
 
+// The command line's one form, for --help and for a word it does not know.
+constexpr std::string_view vlinstUsage = "Usage: vlinst [/M]\n";
+
 // ---- Questions and endings -------------------------------------------------------
 
 void clearRows(int first, int last);
@@ -60,6 +63,9 @@ void clearRows(int first, int last);
 // failed file ("NAME: what the interpreter said"), for a hard disk the word
 // that AUTOEXEC.BAT was not changed, exit code 1.
 [[noreturn]] void reportCopyFailures(const std::vector<std::string>& failures);
+// Ctrl-C during the copying: the files that did arrive, that AUTOEXEC.BAT
+// was not changed, status 130.
+[[noreturn]] void reportInterruptedCopying(const std::vector<std::string>& copied);
 
 // ---- Copying and configuring -------------------------------------------------------
 

@@ -2,8 +2,7 @@
 #include "dos/dos.h"
 #include "install/installer.h"
 
-constexpr std::string_view help =
-    "Usage: vlinst [/M]\n"
+constexpr std::string_view helpAfterUsage =
     "\n"
     "The Velmora Installation Utility: asks a few questions, writes VL.SET,\n"
     "copies the product's files from the distribution disks and sets VLPATH\n"
@@ -28,6 +27,7 @@ constexpr std::string_view help =
     "vlinst(1).\n";
 
 int main(int argc, char** argv) {
+    const std::string help = std::string(vlinstUsage) + std::string(helpAfterUsage);
     if (answerInformationRequest(argc, argv, "vlinst", help)) return 0;
     try {
         runInstaller(argc, argv);

@@ -63,20 +63,6 @@ bool usableMenuSetName(const std::string& name) {
     return usableFileName(name) && !isOwnMenuSet(fileNameWithoutBlanks(name));
 }
 
-// Only "/M" or "/m" (and, before start-up, --help and --version) means
-// anything: a word typed wrong must not start the program as if unsaid.
-void refuseUnknownWords(int argc, const char* const* argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (argv[i] == nullptr) continue;
-        const std::string_view word = argv[i];
-        if (word == "/M" || word == "/m") continue;
-        std::string shown;
-        for (const char c : word) shown += static_cast<unsigned char>(c) < 32 || c == 127 ? '?' : c;
-        WriteStandardError("vlset: unknown word \"" + shown + "\"\n" + std::string(vlsetUsage));
-        EndProgram(2);
-    }
-}
-
 // The own menu set is missing: nothing is written, and the user learns where
 // it was looked for and how to name the right directory.
 [[noreturn]] void reportMissingOwnMenu(const std::string& missing) {
@@ -144,7 +130,7 @@ bool isOwnMenuSet(std::string_view name) {
 
 void runStartup(int argc, const char* const* argv) {
     InitConsole();
-    refuseUnknownWords(argc, argv);
+    refuseUnknownWords(argc, argv, "vlset", vlsetUsage);
     refuseUnknownAdapter("vlset");
 
     const std::string pathValue = GetEnvironmentValue("VLPATH");

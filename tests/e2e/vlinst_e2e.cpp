@@ -2,6 +2,7 @@
 // two disk directories, drive A a symbolic link re-pointed at each prompt.
 #include "tests/e2e/vlinst_questions.h"
 #include "tests/support/script.h"
+#include "tests/support/shell.h"
 #include "tests/support/tmux.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +84,39 @@ TEST_F(VlinstEndToEnd, HardDiskInstallationChangingDisks) {
     EXPECT_EQ(fs::file_size(directory / "disk1" / "VL.SET"), 444u);
     EXPECT_EQ(get(target / "VL.SET"), get(directory / "disk1" / "VL.SET"));
     EXPECT_EQ(get(directory / "c" / "AUTOEXEC.BAT"), "SET VLPATH=C:\\WP50\r\n@ECHO OFF\r\nPATH C:\\DOS\r\n");
+}
+
+// Ctrl-C at a disk prompt: the shell is told which files arrived and that
+// AUTOEXEC.BAT was not changed, with status 130.
+TEST_F(VlinstEndToEnd, CtrlCAtADiskPromptSaysWhatWasCopied) {
+    const std::string vlinst = std::string(std::getenv("VL_BIN")) + "/vlinst";
+    // The shell waits out the interrupt that ends vlinst.
+    TmuxSession session("trap : INT; " + shellQuote(vlinst) + "; echo exit-status-$?",
+                        {{"VLDRIVE_A", (directory / "a").string()},
+                         {"VLDRIVE_C", (directory / "c").string()},
+                         {"TERM", "xterm-256color"}},
+                        directory.string());
+    ASSERT_TRUE(session.waitFor("Select the version of WordPerfect being used:")) << session.capture();
+    ASSERT_TRUE(answerVlinstQuestions(session, {"a", "d", "a"}));
+    session.sendKeys({"C-c"});
+    ASSERT_TRUE(session.waitFor("exit-status-130")) << session.capture();
+    const std::string shown = session.capture();
+    EXPECT_NE(shown.find("Velmora was not completely installed: Ctrl-C ended it. These files were copied:\n"
+                         "  VL.EXE\n  VLSET.EXE\n  UPDATE.DOC\n  WVL.BAT\n  VL.SET\n"
+                         "AUTOEXEC.BAT was not changed.\n"),
+              std::string::npos)
+        << shown;
+    EXPECT_EQ(get(directory / "c" / "AUTOEXEC.BAT"), "@ECHO OFF\r\nSET VLPATH=C:\\OLD\r\nPATH C:\\DOS\r\n");
+}
+
+// A word vlinst does not know: the usage on standard error, status 2, and
+// no screen at all; "/M" and "/m" stay.
+TEST_F(VlinstEndToEnd, AnUnknownWordGivesTheUsage) {
+    const std::string vlinst = std::string(std::getenv("VL_BIN")) + "/vlinst";
+    const Ran ran = runCommand(shellQuote(vlinst) + " /X 2>&1 >/dev/null </dev/null");
+    EXPECT_EQ(ran.status, 2);
+    EXPECT_EQ(ran.out, "vlinst: unknown word \"/X\"\nUsage: vlinst [/M]\n");
+    EXPECT_FALSE(fs::exists(directory / "disk1" / "VL.SET"));
 }
 
 // Ctrl-Z at a question gives the shell back and fg the question again;

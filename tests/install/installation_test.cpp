@@ -474,7 +474,7 @@ TEST_F(Installation, EscAtEveryQuestion) {
 
 // Ctrl-C ends the installation at a question, at a disk prompt or between
 // two files, with status 130; every file copied is whole, AUTOEXEC.BAT is
-// not changed, and the screen is left blank.
+// not changed, and the screen says so and which files were copied.
 TEST_F(Installation, CtrlCEndsBetweenTwoStepsWithStatus130) {
     struct Case {
         const char* where;
@@ -500,8 +500,18 @@ TEST_F(Installation, CtrlCEndsBetweenTwoStepsWithStatus130) {
         run();
         ASSERT_TRUE(ended) << whereItWaited;
         EXPECT_EQ(exitCode, 130);
-        for (int row = 1; row <= 25; ++row)
-            EXPECT_EQ(headlessRow(row), std::string(80, ' ')) << "row " << row;
+        EXPECT_EQ(headlessRow(1).rfind("Velmora was not completely installed: Ctrl-C ended it. These files "
+                                       "were copied:",
+                                       0),
+                  0u)
+            << headlessScreen();
+        std::vector<std::string> listed;
+        int row = 2;
+        for (; headlessText(1, row, 2) == "  "; ++row)
+            listed.push_back(EditString(headlessRow(row), editLeading | editTrailing));
+        EXPECT_EQ(listed, c.copied);  // in the order copied
+        EXPECT_EQ(EditString(headlessRow(row), editTrailing), "AUTOEXEC.BAT was not changed.");
+        EXPECT_EQ(headlessCursorRow(), row + 1);
         EXPECT_TRUE(headlessCursorVisible());
         EXPECT_EQ(namesIn(hardDisk / "WP50"), sorted(c.copied));
         for (const std::string& name : c.copied) {

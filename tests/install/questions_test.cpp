@@ -177,8 +177,10 @@ struct PaletteCase {
 
 TEST_F(InstallerScreen, PaletteByScreenAndSwitch) {
     const std::vector<PaletteCase> cases{
-        {{}, false, false}, {{"/M"}, false, true},  {{"/m"}, false, true},
-        {{}, true, true},   {{"/X"}, false, false}, {{"X", "/M"}, false, false},
+        {{}, false, false},
+        {{"/M"}, false, true},
+        {{"/m"}, false, true},
+        {{}, true, true},
     };
     for (const PaletteCase& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.arguments.empty() ? "" : c.arguments[0])
@@ -200,6 +202,24 @@ TEST_F(InstallerScreen, PaletteByScreenAndSwitch) {
     }
     EXPECT_EQ(monochromePalette.textForeground, 7);
     EXPECT_EQ(colourPalette.optionForeground, 13);
+}
+
+// A word it does not know ends the installer before anything is drawn or
+// written, as vlset does: the usage on standard error, exit status 2.
+TEST_F(InstallerScreen, UnknownWordsAreRefused) {
+    const std::vector<std::vector<std::string>> cases{
+        {"/X"}, {"X", "/M"}, {"/M", "extra"}, {"-m"}, {"/MONO"}};
+    for (const std::vector<std::string>& arguments : cases) {
+        SCOPED_TRACE(arguments.front());
+        resetProgramState();
+        run(arguments);
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(exitCode, 2);
+        const std::string word = arguments.front() == "/M" ? arguments.back() : arguments.front();
+        EXPECT_EQ(headlessStandardError(), "vlinst: unknown word \"" + word + "\"\nUsage: vlinst [/M]\n");
+        EXPECT_EQ(headlessStandardOutput(), "");
+        EXPECT_FALSE(screen.drawn);
+    }
 }
 
 TEST_F(InstallerScreen, TitleAndRule) {
