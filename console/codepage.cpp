@@ -109,3 +109,16 @@ std::string printableText(std::string_view text) {
     }
     return out;
 }
+
+std::string printableLine(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto character = static_cast<std::uint8_t>(c);
+        if (character >= 0x20 && character < 0x7F)
+            out += c;
+        else
+            out += glyphUtf8(character);
+    }
+    return out;
+}

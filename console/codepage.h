@@ -19,6 +19,9 @@ std::string_view glyphUtf8(std::uint8_t character);
 // Text for a terminal: printable ASCII and line feeds as they are, every
 // other byte as the UTF-8 of its glyph, so that no control byte gets through.
 std::string printableText(std::string_view text);
+// The same for one line: printable ASCII as it is, every other byte, line
+// feeds included, as its glyph.
+std::string printableLine(std::string_view text);
 
 // The PC keyboard scan code that comes with a printable character
 // (letters, digits, punctuation, Enter, Esc, Tab, Backspace, blank).

@@ -87,6 +87,12 @@ void InitConsole();
 void ResetConsole();
 // Puts the terminal back (idempotent); held standard output is shown after.
 void ShutdownConsole();
+// The same, for a report that is not about what the screen shows: the
+// screen is blanked first, so none of it stays in the user's shell.
+void ShutdownConsoleBlank();
+// Whether there is a terminal to show the screen on: a program that needs
+// one asks before it writes anything.
+bool TerminalPresent();
 
 WindowHandle CreateWindow(int left, int top, int right, int bottom, int cursorTop, int cursorBottom,
                           int textForeground, int textBackground, int borderStyle, int borderForeground,
@@ -126,6 +132,10 @@ void WriteText(std::string_view text, int foreground = 7, int background = 0);
 // up it is held and shown in the user's shell after the screen is left.
 void WriteStandardOutput(std::string_view text);
 void WriteStandardError(std::string_view text);
+// One line of such a message, then its end: every byte of text is shown as
+// its glyph, line feeds included, since a path in it may hold any byte.
+void WriteStandardOutputLine(std::string_view text);
+void WriteStandardErrorLine(std::string_view text);
 
 // Ctrl-C (or SIGINT) ends the program, but only where it waits for input or
 // at CheckInterrupt, so that no file is being written then: those places

@@ -30,6 +30,9 @@ unsigned deviceMouseButtons();  // buttons the pointing device has, 0 when none
 void deviceMouseMoveTo(int x, int y);
 bool deviceMonochrome();  // the device shows no colours
 void deviceBell();
+// There is a terminal to show the screen on (the headless device: unless a
+// test says there is none).
+bool deviceHasTerminal();
 // True once for each interrupt (Ctrl-C, SIGINT) that has come.
 bool deviceInterrupted();
 

@@ -21,6 +21,7 @@ struct ScriptExhausted : std::runtime_error {
 void headlessReset();
 void headlessSetMouse(unsigned buttons);  // 0: no mouse driver; as if the mouse were reset now
 void headlessSetMonochrome(bool monochrome);
+void headlessSetTerminal(bool present);  // false: as a start without a terminal
 
 // Script. Text keys carry their PC scan codes; "\r" (or "\n") is Enter,
 // "\x1b" Esc. The program receives one scripted event each time it looks

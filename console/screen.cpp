@@ -198,6 +198,8 @@ void WriteText(std::string_view text, int foreground, int background) {
 // out as glyphs, never as controls for the user's terminal.
 void WriteStandardOutput(std::string_view text) { deviceWriteStandardOutput(printableText(text)); }
 void WriteStandardError(std::string_view text) { deviceWriteStandardError(printableText(text)); }
+void WriteStandardOutputLine(std::string_view text) { deviceWriteStandardOutput(printableLine(text) + "\n"); }
+void WriteStandardErrorLine(std::string_view text) { deviceWriteStandardError(printableLine(text) + "\n"); }
 
 // ---- Adapters and video state -------------------------------------------------
 
@@ -288,6 +290,16 @@ void InitConsole() {
 }
 
 void ShutdownConsole() { deviceShutdown(screen); }
+
+bool TerminalPresent() { return deviceHasTerminal(); }
+
+void ShutdownConsoleBlank() {
+    // The device is shown a blank screen; the model keeps what was drawn.
+    ScreenModel blank;
+    blank.drawn = screen.drawn;  // a screen never drawn is not started just to be left
+    if (blank.drawn) devicePresent(blank);
+    deviceShutdown(blank);
+}
 
 void ResetConsole() {
     screen = ScreenModel{};

@@ -71,6 +71,11 @@ HostPath resolveDosPath(std::string_view dosPath, bool forCreate = false);
 std::string displayName(std::string_view dosPath);
 
 bool FileExists(std::string_view dosPath);
+// Whether files can be made in the directory (a path without a drive is the
+// current directory's; empty is the current directory).
+bool directoryWritable(std::string_view dosDirectory);
+// The drive letter of a DOS path whose drive has no VLDRIVE_ mapping, else 0.
+char unmappedDriveOf(std::string_view dosPath);
 // The characters the directory search lists in a name, and so the only ones
 // a data file's name may hold: ASCII letters and digits and !#$%&'()-@^_`{}~.
 bool isFileNameCharacter(char c);

@@ -118,7 +118,6 @@ void EndProgram(int exitCode) { throw ProgramEnd{exitCode}; }
 
 // One statement: the error, the operation, the file and why.
 void RuntimeError(int error, std::string_view operation, std::string_view dosName, std::string_view reason) {
-    ShutdownConsole();
     std::string report = "Runtime error " + std::to_string(error) + " at " + std::string(operation);
     const std::string name = displayName(dosName);
     if (!name.empty()) report += " " + name;
@@ -126,7 +125,9 @@ void RuntimeError(int error, std::string_view operation, std::string_view dosNam
     const std::string same = " (" + name + ")";
     if (!name.empty() && reason.ends_with(same)) reason.remove_suffix(same.size());
     if (!reason.empty()) report += ": " + std::string(reason);
-    WriteStandardOutput(report + "\n");
+    // Off the screen first: nothing a session showed belongs to the report.
+    ShutdownConsoleBlank();
+    WriteStandardOutputLine(report);
     EndProgram(error);
 }
 

@@ -167,6 +167,17 @@ bool FileExists(std::string_view dosPath) {
     return where.error == dosOk && ::stat(where.path.c_str(), &info) == 0;
 }
 
+bool directoryWritable(std::string_view dosDirectory) {
+    if (dosDirectory.empty()) return ::access(".", W_OK) == 0;
+    const HostPath where = resolveDosPath(dosDirectory);
+    return where.error == dosOk && ::access(where.path.c_str(), W_OK) == 0;
+}
+
+char unmappedDriveOf(std::string_view dosPath) {
+    if (!hasDrive(dosPath) || resolveDosPath(dosPath).error != dosDriveNotReady) return 0;
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(dosPath[0])));
+}
+
 bool isFileNameCharacter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
            std::string_view("!#$%&'()-@^_`{}~").find(c) != std::string_view::npos;

@@ -63,17 +63,67 @@ bool usableMenuSetName(const std::string& name) {
     return usableFileName(name) && !isOwnMenuSet(fileNameWithoutBlanks(name));
 }
 
+// The demo data an installation ships beside the program
+// (BIN/../share/velmora/demo), when it holds the own menu set; else empty.
+std::string installedDemoDirectory() {
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return {};
+    const std::filesystem::path demo = program.parent_path().parent_path() / "share" / "velmora" / "demo";
+    if (!std::filesystem::exists(demo / "VLSET.HGS", error) ||
+        !std::filesystem::exists(demo / "VLSET.MNU", error))
+        return {};
+    return demo.string();
+}
+
+// VL.SET as a message names it: the current directory's by its full name.
+std::string shownSettingsFile() {
+    if (!settingsFile.empty() && settingsFile != "VL.SET") return displayName(settingsFile);
+    return (std::filesystem::current_path() / "VL.SET").string();
+}
+
 // The own menu set is missing: nothing is written, and the user learns where
-// it was looked for and how to name the right directory.
-[[noreturn]] void reportMissingOwnMenu(const std::string& missing) {
+// it was looked for, where that directory came from (VLPATH or VL.SET's
+// location of files), and what to set.
+[[noreturn]] void reportMissingOwnMenu(const std::string& missing, const std::string& pathValue) {
     const std::string lookedIn = dataDirectory.empty()
                                      ? std::filesystem::current_path().string() + " (the current directory)"
                                      : displayName(dataDirectory);
+    const bool fromSettings = pathValue.empty() && !dataDirectory.empty();
+    const std::string source = fromSettings ? "The location of files in " + shownSettingsFile() : "VLPATH";
     WriteStandardOutput("\n");
-    WriteStandardOutput("File not found: " + displayName(dataDirectory + missing) + "\n");
-    WriteStandardOutput("Unable to load the Setup Utility...\n");
-    WriteStandardOutput("Looked in " + lookedIn + " for VLSET.MNU and VLSET.HGS.\n");
-    WriteStandardOutput("VLPATH names the data directory: set it to the directory that holds them.\n");
+    WriteStandardOutputLine("File not found: " + displayName(dataDirectory + missing));
+    WriteStandardOutputLine("Unable to load the Setup Utility...");
+    WriteStandardOutputLine("Looked in " + lookedIn + " for VLSET.MNU and VLSET.HGS.");
+    if (const char drive = unmappedDriveOf(dataDirectory); drive != 0) {
+        const std::string name = std::string(1, drive) + ":";
+        WriteStandardOutputLine(source + " names drive " + name + ", which is not mapped: set VLDRIVE_" +
+                                std::string(1, drive) + " to the host directory that stands for " + name);
+        EndProgram(1);
+    }
+    if (fromSettings)
+        WriteStandardOutputLine(source +
+                                " names the data directory: set VLPATH to the directory that holds them "
+                                "(VLPATH comes first).");
+    else
+        WriteStandardOutputLine("VLPATH names the data directory: set it to the directory that holds them.");
+    if (const std::string demo = installedDemoDirectory(); !demo.empty())
+        WriteStandardOutputLine("The installed demo data holds them; to start from a copy of it: cp -r " +
+                                demo + "/. " + (dataDirectory.empty() ? "." : displayName(dataDirectory)));
+    EndProgram(1);
+}
+
+// VL.SET cannot be made because its directory cannot be written (an
+// installed demo directory, say): said as such, not as a run-time error.
+[[noreturn]] void reportUnwritableDataDirectory(const std::string& directory) {
+    const std::string shown =
+        directory.empty() ? std::filesystem::current_path().string() : displayName(directory);
+    WriteStandardOutput("\n");
+    WriteStandardOutputLine("The data directory " + shown +
+                            " cannot be written, so VL.SET cannot be made there.");
+    WriteStandardOutputLine(
+        "Copy its files to a directory of your own and name that in VLPATH, for example:");
+    WriteStandardOutputLine("  cp -r " + shown + " ~/velmora && VLPATH=~/velmora vlset");
     EndProgram(1);
 }
 
@@ -155,7 +205,14 @@ void runStartup(int argc, const char* const* argv) {
     } else if (!FileExists(dataDirectory + "VLSET.HGS")) {
         missing = "VLSET.HGS";
     }
-    if (!missing.empty()) reportMissingOwnMenu(missing);
+    if (!missing.empty()) reportMissingOwnMenu(missing, pathValue);
+    if (creating && !directoryWritable(settingsDirectory)) reportUnwritableDataDirectory(settingsDirectory);
+    // Before anything is settled or VL.SET made: without a terminal the
+    // program would only write and go.
+    if (!TerminalPresent()) {
+        WriteStandardError("This program needs a terminal.\n");
+        EndProgram(1);
+    }
     // What killed runs left half done, before anything is written or edited.
     finishInterruptedRewrites(settingsDirectory);
     if (dataDirectory != settingsDirectory) finishInterruptedRewrites(dataDirectory);

@@ -84,6 +84,7 @@ unsigned deviceMouseButtons() { return headlessDevice.mouseButtons; }
 void deviceMouseMoveTo(int, int) {}
 bool deviceMonochrome() { return headlessDevice.monochrome; }
 void deviceBell() { ++headlessDevice.bells; }
+bool deviceHasTerminal() { return headlessDevice.terminal; }
 bool deviceInterrupted() {
     HeadlessDevice& device = headlessDevice;
     if (device.interrupts.empty() || device.interrupts.front() > device.delivered) return false;

@@ -13,6 +13,7 @@ struct HeadlessDevice {
     std::deque<InputEvent> script;
     unsigned mouseButtons = 2;
     bool monochrome = false;
+    bool terminal = true;
     std::string standardOutput, standardError;
     int bells = 0;
     int emptyWaits = 0;  // waits in a row that found the script empty

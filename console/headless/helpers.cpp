@@ -38,6 +38,7 @@ void headlessSetMouse(unsigned buttons) {
 }
 
 void headlessSetMonochrome(bool monochrome) { device.monochrome = monochrome; }
+void headlessSetTerminal(bool present) { device.terminal = present; }
 
 void headlessKey(std::uint8_t character, std::uint8_t scan) {
     InputEvent event;

@@ -634,6 +634,8 @@ bool deviceInterrupted() {
     return true;
 }
 
+bool deviceHasTerminal() { return device.screenUp || openTerminal(); }
+
 void deviceBell() {
     if (device.screenUp || openTerminal()) writeAll(device.tty, "\a", 1);
 }

@@ -235,7 +235,10 @@ TEST_F(VlsetEndToEnd, ControlBytesFromVlSetNeverReachStandardOutput) {
                        "Looked in " +
                        shown +
                        " for VLSET.MNU and VLSET.HGS.\n"
-                       "VLPATH names the data directory: set it to the directory that holds them.\n");
+                       "The location of files in " +
+                       (directory / "cwd" / "VL.SET").string() +
+                       " names the data directory: set VLPATH to the directory that holds them (VLPATH comes "
+                       "first).\n");
     for (unsigned char c : out) EXPECT_TRUE(c >= 0x20 || c == '\n') << static_cast<int>(c);
 }
 

@@ -124,18 +124,80 @@ TEST_F(StartupTest, SettingsAreSavedWhereTheyWereRead) {
     EXPECT_FALSE(std::filesystem::exists(root / "d" / "MENUS" / "VL.SET"));
 }
 
+// Line feeds too: a printed path is one line, whatever VL.SET holds.
 TEST_F(StartupTest, ControlBytesFromTheSettingsAreNotPrintedAsTheyAre) {
     SettingsRecord record = defaultSettings(AdapterFlags{.vga = true}, "WP5ADV");
-    record.filesLocation.assign("\x1b]0;owned\x07\x1b[2J");
+    record.filesLocation.assign("\x1b]0;owned\x07\x1b[2J\nX");
     writeSettings(record, root / "cwd");
     unsetenv("VLPATH");
     EXPECT_FALSE(runStartupOnly());
     EXPECT_EQ(exitCode, 1);
-    const std::string escape = "\xE2\x86\x90", bell = "\xE2\x80\xA2";
-    const std::string directory = escape + "]0;owned" + bell + escape + "[2J/";
-    EXPECT_EQ(headlessStandardOutput(), "\nFile not found: " + directory +
-                                            "VLSET.MNU\nUnable to load the Setup Utility...\nLooked in " +
-                                            directory + missingOwnMenuAdvice);
+    const std::string escape = "\xE2\x86\x90", bell = "\xE2\x80\xA2", lineFeed = "\xE2\x97\x99";
+    const std::string directory = escape + "]0;owned" + bell + escape + "[2J" + lineFeed + "X/";
+    EXPECT_EQ(headlessStandardOutput(),
+              "\nFile not found: " + directory +
+                  "VLSET.MNU\nUnable to load the Setup Utility...\nLooked in " + directory +
+                  " for VLSET.MNU and VLSET.HGS.\nThe location of files in " +
+                  (root / "cwd" / "VL.SET").string() +
+                  " names the data directory: set VLPATH to the directory that holds them (VLPATH comes "
+                  "first).\n");
+}
+
+// Where the data directory came from, and a drive that has no mapping, named
+// as the cause: VLPATH, or the location of files in VL.SET.
+TEST_F(StartupTest, TheMissingOwnMenuSetNamesWhereTheDirectoryCameFrom) {
+    struct Case {
+        const char* vlpath;    // nullptr: unset
+        const char* location;  // of a VL.SET in the current directory, nullptr: none
+        const char* cause;     // the last line, "{root}" and "{cwd}" replaced
+    };
+    const Case cases[] = {
+        {"E:\\WP50", nullptr,
+         "VLPATH names drive E:, which is not mapped: set VLDRIVE_E to the host directory that stands for "
+         "E:"},
+        {nullptr, "E:\\WP50",
+         "The location of files in {cwd}/VL.SET names drive E:, which is not mapped: set VLDRIVE_E to the "
+         "host "
+         "directory that stands for E:"},
+        {nullptr, "C:\\NONE",
+         "The location of files in {cwd}/VL.SET names the data directory: set VLPATH to the directory that "
+         "holds them (VLPATH comes first)."},
+        {"C:\\NONE", "E:\\WP50", "VLPATH names the data directory: set it to the directory that holds them."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.vlpath ? c.vlpath : "-") + " " + (c.location ? c.location : "-"));
+        std::filesystem::remove(root / "cwd" / "VL.SET");
+        if (c.location != nullptr) {
+            SettingsRecord record = defaultSettings(AdapterFlags{.vga = true}, "WP5ADV");
+            record.filesLocation.assign(c.location);
+            writeSettings(record, root / "cwd");
+        }
+        if (c.vlpath != nullptr)
+            setenv("VLPATH", c.vlpath, 1);
+        else
+            unsetenv("VLPATH");
+        resetProgramState();
+        EXPECT_FALSE(runStartupOnly());
+        EXPECT_EQ(exitCode, 1);
+        std::string cause = c.cause;
+        for (std::size_t at; (at = cause.find("{cwd}")) != std::string::npos;)
+            cause.replace(at, 5, (root / "cwd").string());
+        const std::string out = headlessStandardOutput();
+        EXPECT_TRUE(out.ends_with("for VLSET.MNU and VLSET.HGS.\n" + cause + "\n")) << out;
+        EXPECT_EQ(std::filesystem::exists(root / "cwd" / "VL.SET"), c.location != nullptr);
+    }
+}
+
+// No terminal: the program says so before it settles or makes anything.
+TEST_F(StartupTest, WithoutATerminalNothingIsWritten) {
+    copyOwnMenu();
+    std::filesystem::remove(data / "VL.SET");
+    headlessSetTerminal(false);
+    EXPECT_FALSE(runStartupOnly());
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_EQ(headlessStandardError(), "This program needs a terminal.\n");
+    EXPECT_FALSE(std::filesystem::exists(data / "VL.SET"));
+    EXPECT_FALSE(screen.drawn);
 }
 
 // ---- The settings bootstrap -----------------------------------------------------

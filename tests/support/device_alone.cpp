@@ -11,6 +11,7 @@ int main() {
                                 reinterpret_cast<const void*>(&deviceMouseMoveTo),
                                 reinterpret_cast<const void*>(&deviceMonochrome),
                                 reinterpret_cast<const void*>(&deviceBell),
+                                reinterpret_cast<const void*>(&deviceHasTerminal),
                                 reinterpret_cast<const void*>(&deviceWriteStandardOutput),
                                 reinterpret_cast<const void*>(&deviceWriteStandardError),
                                 reinterpret_cast<const void*>(&deviceShutdown)};
