@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <map>
 
 namespace {
@@ -19,11 +20,11 @@ constexpr int barRow = 1, underBarRow = 2, firstItemRow = 3;
 constexpr int boxTop = 16, boxBottom = 22, boxLeft = 2, boxRight = 79;
 constexpr int actionRow = 23, problemRow = 24, statusRow = 25;
 constexpr int documentForeground = colourLightGrey, documentBackground = colourBlack;
+constexpr std::uint8_t scanShiftTab = 15;
 
 // Columns come from the file: only what lies on the screen is drawn.
 void writeIn(const MenuPreview& preview, int column, int row, ScreenComponent component,
              std::string_view text) {
-    if (column < 1) return;
     const RowPiece piece = pieceOnRow(column, text);
     if (piece.text.empty()) return;
     const ColourPair& pair = preview.colours[component];
@@ -50,6 +51,14 @@ bool sameLetter(std::uint8_t letter, std::uint8_t typed) {
     return letter != 0 && std::toupper(letter) == std::toupper(typed);
 }
 
+// The size of a file that exists, whole records or not.
+std::uintmax_t fileBytes(const std::string& dosPath) {
+    if (!FileExists(dosPath)) return 0;
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(resolveDosPath(dosPath).path, error);
+    return error ? 0 : size;
+}
+
 // ---- Problems ---------------------------------------------------------------------
 
 std::string headingName(const MenuPreview& preview, int letter) {
@@ -64,71 +73,141 @@ std::string letterShown(int letter) {
     return "code " + std::to_string(letter);
 }
 
-void addProblem(std::vector<std::string>& list, const std::string& text) {
-    if (std::find(list.begin(), list.end(), text) == list.end()) list.push_back(text);
+std::string fieldShown(RecordField field) {
+    switch (field) {
+    case RecordField::heading:
+        return "text";
+    case RecordField::description:
+        return "description";
+    case RecordField::action:
+        return "action";
+    case RecordField::referenceBoxLine:
+        return "reference box line";
+    case RecordField::none:
+        break;
+    }
+    return "field";
 }
 
-// Marks what the checks find and lists it; items whose letter names no
-// heading are nowhere on the screen, so they are only counted.
-void notePreviewProblems(MenuPreview& preview, const std::vector<HeadingRecord>& headings,
-                         const std::vector<ItemRecord>& items, const std::vector<int>& positions) {
-    std::vector<std::string> list;
-    for (const MenuProblem& p : headingProblems(headings)) {
-        PreviewHeading& heading = preview.headings[p.index];
-        heading.marked = true;
+std::string partialText(const std::string& file, const MenuProblem& p) {
+    return file + " ends in " + std::to_string(p.length) + (p.length == 1 ? " byte" : " bytes") +
+           " of no whole record";
+}
+
+std::string lengthText(const std::string& what, const MenuProblem& p) {
+    return what + ": " + fieldShown(p.field) + " length byte " + std::to_string(p.length) + " > " +
+           std::to_string(p.capacity);
+}
+
+// A text as a problem names it: without the blanks and zeros around it.
+std::string trimmed(std::string text) {
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
+    const std::size_t first = text.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : text.substr(first);
+}
+
+// Every problem the checks find, in their order, each marked where it is:
+// beside its heading, in its item's padding, or (for items under no
+// heading) after the last heading; the list names them all.
+void notePreviewProblems(MenuPreview& preview, std::string_view name,
+                         const std::vector<HeadingRecord>& headings, std::uintmax_t headingBytes,
+                         const std::vector<ItemRecord>& items, std::uintmax_t itemBytes, int headingCount,
+                         const std::vector<int>& positions) {
+    const int count = static_cast<int>(preview.headings.size());
+    auto onBar = [&](std::size_t heading) { return static_cast<int>(heading) < count; };
+    auto add = [&](std::string text, int heading, int item) {
+        preview.problems.push_back(PreviewProblem{std::move(text), heading, item});
+    };
+    for (const MenuProblem& p : headingProblems(headings, headingBytes)) {
+        const int at = onBar(p.index) ? static_cast<int>(p.index) : -1;
+        if (at >= 0 && p.kind != MenuProblemKind::partialRecord)
+            preview.headings[static_cast<std::size_t>(at)].marked = true;
         switch (p.kind) {
+        case MenuProblemKind::partialRecord:
+            add(partialText(std::string(name) + ".HGS", p), -1, -1);
+            break;
+        case MenuProblemKind::lengthAboveCapacity:
+            add(lengthText("heading " + std::to_string(p.index + 1) + " \"" +
+                               trimmed(headings[p.index].text.str()) + "\"",
+                           p),
+                at, -1);
+            break;
+        case MenuProblemKind::moreThan25Headings:
+            add(std::to_string(headings.size()) + " headings: the bar holds the first 25", -1, -1);
+            break;
         case MenuProblemKind::headingShortcutTwice:
             preview.headings[p.other].marked = true;
-            addProblem(list, "shortcut " + letterShown(p.shortcut) + " twice on the bar");
+            add("shortcut " + letterShown(p.shortcut) + " twice on the bar: " +
+                    preview.headings[p.other].text + " and " + preview.headings[p.index].text,
+                at, -1);
             break;
-        case MenuProblemKind::headingPastColumn79:
-            addProblem(list, heading.text + " ends at column " + std::to_string(p.column));
+        case MenuProblemKind::headingPastColumn80:
+            add(preview.headings[p.index].text + " ends at column " + std::to_string(p.column), at, -1);
             break;
         case MenuProblemKind::headingOverlapsNext:
-            addProblem(list, heading.text + " overlaps " + preview.headings[p.other].text);
+            add(preview.headings[p.index].text + " overlaps " + preview.headings[p.other].text, at, -1);
             break;
         default:
             break;
         }
     }
-    std::map<int, int> withoutHeading, perHeading;
-    for (const ItemRecord& item : items) ++perHeading[item.heading];
-    const int count = static_cast<int>(preview.headings.size());
-    auto mark = [&](std::size_t record) {
+    // An item by its text, its heading and its place there.
+    // Cut, so that every problem's text fits on the problem line.
+    auto itemName = [&](std::size_t record) {
+        std::string text = trimmed(items[record].text.str());
+        if (text.size() > 20) text = text.substr(0, 20) + "..";
+        return "\"" + text + "\"";
+    };
+    auto headingOf = [&](std::size_t record) {
         const int heading = items[record].heading - 'A';
-        if (heading < 0 || heading >= count || positions[record] < 0) return;
+        return heading >= 0 && heading < count && positions[record] >= 0 ? heading : -1;
+    };
+    auto mark = [&](std::size_t record) {
+        const int heading = headingOf(record);
+        if (heading < 0) {
+            preview.itemsWithoutHeading = true;
+            return;
+        }
         preview.headings[static_cast<std::size_t>(heading)]
             .items[static_cast<std::size_t>(positions[record])]
             .marked = true;
     };
-    for (const MenuProblem& p : menuItemProblems(items, count)) {
+    auto addAt = [&](std::string text, std::size_t record) {
+        const int heading = headingOf(record);
+        add(std::move(text), heading, heading < 0 ? -1 : positions[record]);
+    };
+    std::map<int, int> perHeading;
+    for (const ItemRecord& item : items) ++perHeading[item.heading];
+    for (const MenuProblem& p : menuItemProblems(items, headingCount, itemBytes)) {
         switch (p.kind) {
+        case MenuProblemKind::partialRecord:
+            add(partialText(std::string(name) + ".MNU", p), -1, -1);
+            break;
+        case MenuProblemKind::lengthAboveCapacity:
+            mark(p.index);
+            addAt(lengthText(itemName(p.index), p), p.index);
+            break;
         case MenuProblemKind::itemWithoutHeading:
-            ++withoutHeading[p.letter];
+            mark(p.index);
+            add(itemName(p.index) + " is under " + letterShown(p.letter) + ", which has no heading", -1, -1);
             break;
         case MenuProblemKind::moreThan20Items:
             for (std::size_t k = p.index; k < items.size(); ++k)
                 if (items[k].heading == p.letter) mark(k);
-            addProblem(list, std::to_string(perHeading[p.letter]) + " items under " +
-                                 headingName(preview, p.letter) + " (20 at most)");
+            addAt(std::to_string(perHeading[p.letter]) + " items under " + headingName(preview, p.letter) +
+                      " (20 at most)",
+                  p.index);
             break;
         case MenuProblemKind::itemShortcutTwice:
             mark(p.index);
             mark(p.other);
-            addProblem(list, "shortcut " + letterShown(p.shortcut) + " twice under " +
-                                 headingName(preview, p.letter));
+            addAt("shortcut " + letterShown(p.shortcut) + " twice under " + headingName(preview, p.letter) +
+                      ": " + itemName(p.index),
+                  p.index);
             break;
         default:
             break;
         }
-    }
-    for (const auto& [letter, n] : withoutHeading)
-        addProblem(list, std::to_string(n) + (n == 1 ? " item" : " items") + " under " + letterShown(letter) +
-                             ", which has no heading");
-    for (const std::string& text : list) {
-        preview.problems +=
-            preview.problems.empty() ? std::string(1, static_cast<char>(problemMark)) + " " : "; ";
-        preview.problems += text;
     }
 }
 
@@ -171,6 +250,7 @@ struct PreviewView {
     int current = 0;  // heading, from 0
     ListWindow list;  // the current heading's pull-down
     std::string action;
+    int problem = 0;  // the one the problem line shows
 };
 
 const PreviewHeading* currentHeading(const PreviewView& view) {
@@ -185,10 +265,55 @@ void openHeading(PreviewView& view, int heading) {
     view.list = listWindowAtStart(count, std::min(count, previewPullDownRows));
 }
 
+// The columns of row 1 that a heading's letters take.
+int headingEnd(const PreviewHeading& h) { return h.column + static_cast<int>(h.text.size()) - 1; }
+
+bool onHeadingLetters(const MenuPreview& p, int column) {
+    for (const PreviewHeading& h : p.headings)
+        if (column >= h.column && column <= headingEnd(h)) return true;
+    return false;
+}
+
+struct MarkPlace {
+    int column, row;
+};
+
+// Beside a heading that ends at `end`: the first free column after it on
+// the bar, else under its last letter on the screen, on the half blocks;
+// never over a heading's letters or another mark.
+MarkPlace markPlaceAfter(const MenuPreview& p, int end, std::vector<MarkPlace>& taken) {
+    auto free = [&](MarkPlace place) {
+        for (const MarkPlace& t : taken)
+            if (t.column == place.column && t.row == place.row) return false;
+        return true;
+    };
+    for (int column = std::max(end + 1, 1); column <= std::min(end + 2, screenColumns); ++column) {
+        if (onHeadingLetters(p, column) || !free({column, barRow})) continue;
+        taken.push_back({column, barRow});
+        return taken.back();
+    }
+    taken.push_back({std::clamp(end, 1, screenColumns), underBarRow});
+    return taken.back();
+}
+
+// The bar as the colour screen's sample draws it: from the first heading to
+// the end of the last in Headings colours, blanks between them included,
+// with the line of half blocks (Heading Bar) under that; the rest of both
+// rows is the document's. A heading is cut at the screen's edges.
 void drawBar(const PreviewView& view) {
     const MenuPreview& p = view.preview;
-    writeIn(p, 1, barRow, componentHeadingBar, std::string(screenColumns, ' '));
-    writeIn(p, 1, underBarRow, componentHeadingBar, std::string(screenColumns, '\xDF'));
+    int first = screenColumns + 1, last = 0;
+    for (const PreviewHeading& h : p.headings) {
+        if (h.text.empty() || h.column > screenColumns || headingEnd(h) < 1) continue;
+        first = std::min(first, std::max(h.column, 1));
+        last = std::max(last, std::min(headingEnd(h), screenColumns));
+    }
+    if (first <= last) {
+        writeIn(p, first, barRow, componentHeadings,
+                std::string(static_cast<std::size_t>(last - first + 1), ' '));
+        writeIn(p, first, underBarRow, componentHeadingBar,
+                std::string(static_cast<std::size_t>(last - first + 1), '\xDF'));
+    }
     for (std::size_t k = 0; k < p.headings.size(); ++k) {
         const PreviewHeading& h = p.headings[k];
         const bool selected = static_cast<int>(k) == view.current;
@@ -198,12 +323,24 @@ void drawBar(const PreviewView& view) {
                     selected ? componentHeadingHighlighterShortcuts : componentHeadingShortcuts,
                     std::string(1, static_cast<char>(headingLetter(h))));
     }
-    // Marks after every heading, so that an overlapping neighbour cannot hide one.
+}
+
+// After the pull-down, so that neither hides one: each marked heading's
+// mark, and one after the last heading for items under no heading.
+void drawBarMarks(const PreviewView& view) {
+    const MenuPreview& p = view.preview;
+    std::vector<MarkPlace> taken;
+    const std::string glyph(1, static_cast<char>(problemMark));
+    auto draw = [&](MarkPlace place) {
+        writeIn(p, place.column, place.row, place.row == barRow ? componentHeadings : componentHeadingBar,
+                glyph);
+    };
+    int lastEnd = 0;
     for (const PreviewHeading& h : p.headings) {
-        if (!h.marked) continue;
-        const int column = std::min(h.column + static_cast<int>(h.text.size()), screenColumns);
-        writeIn(p, column, barRow, componentHeadingBar, std::string(1, static_cast<char>(problemMark)));
+        lastEnd = std::max(lastEnd, headingEnd(h));
+        if (h.marked) draw(markPlaceAfter(p, headingEnd(h), taken));
     }
+    if (p.itemsWithoutHeading) draw(markPlaceAfter(p, lastEnd, taken));
 }
 
 void drawPullDown(const PreviewView& view) {
@@ -259,16 +396,35 @@ void drawReferenceBox(PreviewView& view) {
     writePlain(1, actionRow, line);
 }
 
+// One problem at a time, with its number among them; Tab (or a click on
+// the line) steps to the next, Shift-Tab back.
+constexpr std::string_view nextProblemHint = "Tab: next ";
+
+void drawProblemLine(const PreviewView& view) {
+    const std::vector<PreviewProblem>& problems = view.preview.problems;
+    if (problems.empty()) {
+        writePlain(1, problemRow, " No problems found.");
+        return;
+    }
+    std::string line = " " + std::string(1, static_cast<char>(problemMark)) + " ";
+    if (problems.size() > 1)
+        line += std::to_string(view.problem + 1) + "/" + std::to_string(problems.size()) + " ";
+    line += problems[static_cast<std::size_t>(view.problem)].text;
+    if (problems.size() > 1 && line.size() + 1 + nextProblemHint.size() <= screenColumns) {
+        line.resize(screenColumns - nextProblemHint.size(), ' ');
+        line += nextProblemHint;
+    }
+    writePlain(1, problemRow, line);
+}
+
 void drawPreview(PreviewView& view) {
     MouseHide();
-    for (int row = underBarRow; row <= statusRow; ++row) writePlain(1, row, std::string(screenColumns, ' '));
+    for (int row = barRow; row <= statusRow; ++row) writePlain(1, row, std::string(screenColumns, ' '));
     drawBar(view);
     drawPullDown(view);
     drawReferenceBox(view);
-    std::string problems =
-        view.preview.problems.empty() ? std::string(" No problems found.") : " " + view.preview.problems;
-    if (problems.size() > screenColumns) problems = problems.substr(0, screenColumns - 3) + "...";
-    writePlain(1, problemRow, problems);
+    drawBarMarks(view);
+    drawProblemLine(view);
     writePlain(1, statusRow, view.preview.hotkey + " opens this menu");
     constexpr std::string_view position = "Doc 1 Pg 1 Ln 1\" Pos 1\"";
     writePlain(screenColumns - static_cast<int>(position.size()) + 1, statusRow, position);
@@ -276,6 +432,22 @@ void drawPreview(PreviewView& view) {
 }
 
 // ---- Moving ----------------------------------------------------------------------------
+
+// The problem `step` on from the one shown, and what it is about opened.
+bool stepProblem(PreviewView& view, int step) {
+    const int count = static_cast<int>(view.preview.problems.size());
+    if (count == 0) return false;
+    view.problem = ((view.problem + step) % count + count) % count;
+    const PreviewProblem& problem = view.preview.problems[static_cast<std::size_t>(view.problem)];
+    if (problem.heading >= 0) {
+        openHeading(view, problem.heading);
+        if (problem.item >= 0) {
+            view.list.cursor = problem.item;
+            settleListWindow(view.list);
+        }
+    }
+    return true;
+}
 
 // The heading whose text spans the column on the bar, or -1.
 int headingAt(const PreviewView& view, int column) {
@@ -307,6 +479,10 @@ bool pointAt(PreviewView& view, int column, int row) {
 }
 
 bool clickAt(PreviewView& view, int column, int row) {
+    if (row == problemRow) {
+        MouseWaitRelease();
+        return stepProblem(view, 1);
+    }
     const PreviewHeading* h = currentHeading(view);
     if (h != nullptr && !h->items.empty() && column >= h->left - 1 && column <= h->right + 1) {
         // The borders scroll, and go on scrolling while the button is held.
@@ -338,6 +514,8 @@ bool typeLetter(PreviewView& view, std::uint8_t typed) {
 }
 
 bool pressKey(PreviewView& view, const Key& key) {
+    if (key.character == keyTab) return stepProblem(view, 1);
+    if (key.character == 0 && key.scan == scanShiftTab) return stepProblem(view, -1);
     const int headings = static_cast<int>(view.preview.headings.size());
     const int last = view.list.count - 1;
     switch (extendedScan(key)) {
@@ -385,7 +563,11 @@ MenuPreview loadMenuPreview(std::string_view name) {
 
     const std::string prefix = dataDirectory + std::string(name);
     std::vector<HeadingRecord> headings;
-    if (FileExists(prefix + ".HGS")) headings = readHeadings(prefix + ".HGS");
+    int headingCount = -1;
+    if (FileExists(prefix + ".HGS")) {
+        headings = readHeadings(prefix + ".HGS");
+        headingCount = static_cast<int>(headings.size());
+    }
     std::vector<ItemRecord> items;
     if (FileExists(prefix + ".MNU")) {
         RecordFile file;
@@ -395,9 +577,12 @@ MenuPreview loadMenuPreview(std::string_view name) {
         closeRecordFile(file);
     }
 
-    for (const HeadingRecord& record : headings)
+    // The bar holds 25; the rest the resident program never reads.
+    for (std::size_t k = 0; k < headings.size() && k < std::size_t{maxBarHeadings}; ++k) {
+        const HeadingRecord& record = headings[k];
         preview.headings.push_back(
             PreviewHeading{.text = record.text.str(), .column = record.column, .shortcut = record.shortcut});
+    }
     // Each item under its heading, in file order; positions[k] is record k's place there.
     std::vector<int> positions(items.size(), -1);
     for (std::size_t k = 0; k < items.size(); ++k) {
@@ -416,11 +601,13 @@ MenuPreview loadMenuPreview(std::string_view name) {
         std::size_t longest = 0;
         for (const PreviewItem& item : heading.items) longest = std::max(longest, item.displayText.size());
         for (PreviewItem& item : heading.items) padPullDownText(item.displayText, longest);
-        const PullDownColumns columns = pullDownColumns(heading.column, longest);
+        // A heading at column 0 is cut at the edge; its box starts at column 1.
+        const PullDownColumns columns = pullDownColumns(std::max(heading.column, 1), longest);
         heading.left = columns.left;
         heading.right = columns.right;
     }
-    notePreviewProblems(preview, headings, items, positions);
+    notePreviewProblems(preview, name, headings, fileBytes(prefix + ".HGS"), items,
+                        fileBytes(prefix + ".MNU"), headingCount, positions);
     findCodeLabels(preview, items);
     return preview;
 }

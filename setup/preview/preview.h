@@ -38,9 +38,18 @@ struct PreviewHeading {
     int left = 0, right = 0;         // the pull-down's interior columns
 };
 
+// One problem that vltext check finds in the set, as the preview lists it,
+// with what it marks: stepping to it opens that heading at that item.
+struct PreviewProblem {
+    std::string text;
+    int heading = -1;  // from 0; -1: none on the bar
+    int item = -1;     // its place in that heading's pull-down; -1: none
+};
+
 struct MenuPreview {
-    std::vector<PreviewHeading> headings;
-    std::string problems;                           // the one line that lists them, empty when there are none
+    std::vector<PreviewHeading> headings;           // the 25 the bar holds at most
+    std::vector<PreviewProblem> problems;           // in the order vltext check lists them
+    bool itemsWithoutHeading = false;               // marked after the last heading
     std::array<ColourPair, 11> colours;             // component k at [k]
     std::string hotkey;                             // "Alt-A"
     std::map<std::string, std::string> codeLabels;  // a built-in code's description in WP5.LIB

@@ -10,7 +10,11 @@
 #include "datafiles/datafiles.h"
 #include "setup/preview/preview.h"
 
+#include "tests/support/shell.h"
+#include "tests/support/tmux.h"
+
 #include <map>
+#include <sstream>
 
 namespace {
 
@@ -115,19 +119,27 @@ std::string mark() { return std::string(1, static_cast<char>(problemMark)); }
 
 TEST_F(PreviewTest, TheSetIsDrawnCellByCellInTheRecordsColours) {
     EXPECT_EQ(runPreview(), RunOutcome::waiting);
-    // The bar: Edit selected, the others plain, the rest of the bar blank.
+    // The bar as the colour screen's sample draws it: Edit selected, the
+    // others plain, the blanks between them in Headings colours, the line of
+    // half blocks under them; the rest of both rows is the document's.
     expectCells(1, 1, "E", componentHeadingHighlighterShortcuts);
     expectCells(2, 1, "dit", componentHeadingHighlighter);
-    expectCells(5, 1, std::string(5, ' '), componentHeadingBar);
+    expectCells(5, 1, std::string(5, ' '), componentHeadings);
     expectCells(10, 1, "B", componentHeadingShortcuts);
     expectCells(11, 1, "lank", componentHeadings);
-    expectCells(16, 1, std::string(50, ' '), componentHeadingBar);
+    expectCells(16, 1, std::string(50, ' '), componentHeadings);
     expectCells(66, 1, "T", componentHeadingShortcuts);
     expectCells(67, 1, "ools", componentHeadings);
-    expectCells(71, 1, std::string(10, ' '), componentHeadingBar);
+    for (int column = 71; column <= 80; ++column) {
+        for (int row : {1, 2}) {
+            EXPECT_EQ(headlessChar(column, row), ' ');
+            EXPECT_EQ(headlessForeground(column, row), 7);
+            EXPECT_EQ(headlessBackground(column, row), 0);
+        }
+    }
     // Edit's pull-down: " Item 22" is the longest text (8), 4 blanks more.
     expectCells(1, 2, "\xC9" + std::string(12, '\xCD') + "\xBB", componentWindowFrame);
-    expectCells(15, 2, std::string(66, '\xDF'), componentHeadingBar);
+    expectCells(15, 2, std::string(56, '\xDF'), componentHeadingBar);
     expectCells(1, 3, "\xBA", componentWindowFrame);
     expectCells(2, 3, " ", componentWindowHighlighter);
     expectCells(3, 3, "C", componentWindowHighlighterShortcuts);
@@ -147,9 +159,9 @@ TEST_F(PreviewTest, TheSetIsDrawnCellByCellInTheRecordsColours) {
     expectCells(2, 16, "\xC9\xCD Reference Box \xCD", componentWindowFrame);
     expectCells(3, 17, std::string(76, ' '), componentWindowInterior);
     EXPECT_EQ(headlessText(1, 23, 30), " Action: macro file CUT       ");
-    EXPECT_EQ(headlessRow(24), std::string(" ") + mark() +
-                                   " shortcut C twice under Edit; 22 items under Edit (20 at most)" +
-                                   std::string(16, ' '));
+    // The first of two problems, and how to reach the next.
+    const std::string first = " " + mark() + " 1/2 shortcut C twice under Edit: \"Copy\"";
+    EXPECT_EQ(headlessRow(24), first + std::string(70 - first.size(), ' ') + "Tab: next ");
     EXPECT_EQ(headlessText(1, 25, 21), "Alt-A opens this menu");
     EXPECT_EQ(headlessForeground(1, 25), 7);
     EXPECT_EQ(headlessBackground(1, 25), 0);
@@ -245,13 +257,16 @@ TEST_F(PreviewTest, HeadingProblemsAreMarkedOnTheBar) {
     headings[2].text.assign("Takeover");
     headings[2].column = 75;  // ends at 82
     writeHeadings(data.string() + "/TRIO.HGS", headings);
+    script("<Tab>");
     EXPECT_EQ(runPreview(), RunOutcome::waiting);
-    EXPECT_EQ(headlessText(9, 1, 1), mark());   // after Tabulate
-    EXPECT_EQ(headlessText(15, 1, 1), " ");     // Blank has none
-    EXPECT_EQ(headlessText(80, 1, 1), mark());  // Takeover runs off the screen
-    const std::string problems = headlessRow(24);
-    EXPECT_NE(problems.find("shortcut T twice on the bar; Takeover ends at column 82"), std::string::npos)
-        << problems;
+    EXPECT_EQ(headlessText(9, 1, 1), mark());  // after Tabulate
+    EXPECT_EQ(headlessText(15, 1, 1), " ");    // Blank has none
+    // Takeover runs off the screen: its mark is under its last letter shown,
+    // which stays.
+    EXPECT_EQ(headlessText(75, 1, 6), "Takeov");
+    EXPECT_EQ(headlessText(80, 2, 1), mark());
+    EXPECT_EQ(headlessRow(24).rfind(" " + mark() + " 2/4 Takeover ends at column 82", 0), 0u)
+        << headlessRow(24);
 }
 
 TEST_F(PreviewTest, ItemsUnderALetterWithoutHeadingAreCountedInTheLine) {
@@ -260,10 +275,12 @@ TEST_F(PreviewTest, ItemsUnderALetterWithoutHeadingAreCountedInTheLine) {
     items.push_back(item("Lost", 1, 'G', "LOST"));
     items.push_back(item("Found", 1, 'G', "FOUND"));
     writeMenuFile(data.string() + "/TRIO.MNU", items);
+    script("<Tab> <Tab>");
     EXPECT_EQ(runPreview(), RunOutcome::waiting);
-    EXPECT_EQ(headlessRow(24), " " + mark() +
-                                   " shortcut C twice under Edit; 2 items under G, which has no heading" +
-                                   std::string(11, ' '));
+    // Marked after the last heading, Tools at 66 to 70, and listed one by one.
+    EXPECT_EQ(headlessText(70, 1, 3), "s" + mark() + " ");
+    EXPECT_EQ(headlessRow(24).rfind(" " + mark() + " 3/3 \"Found\" is under G, which has no heading", 0), 0u)
+        << headlessRow(24);
 }
 
 TEST_F(PreviewTest, AClashFreeSetSaysSo) {
@@ -352,9 +369,161 @@ TEST_F(PreviewTest, HeadingsPastColumn80StayOnTheBar) {
         script(steps);
         EXPECT_EQ(runScripted([] { previewMenuSet("FAR"); }).outcome, RunOutcome::waiting);
         EXPECT_EQ(headlessText(1, 1, 5), "File ");
-        EXPECT_EQ(headlessChar(80, 1), problemMark);  // both far headings are marked there
-        EXPECT_EQ(headlessRow(2), std::string(80, '\xDF'));
+        // Both far headings are marked under the edge, Tools' "T" left as it is.
+        EXPECT_EQ(headlessChar(80, 1), 'T');
+        EXPECT_EQ(headlessChar(80, 2), problemMark);
+        EXPECT_EQ(headlessText(1, 2, 79), std::string(79, '\xDF'));
         for (int row = 3; row <= 15; ++row) EXPECT_EQ(headlessRow(row), std::string(80, ' ')) << row;
+    }
+}
+
+// A heading stored at column 0 is cut at the screen's edge, as every other
+// screen cuts it, not left out; its pull-down starts at column 1.
+TEST_F(PreviewTest, AHeadingAtColumnZeroIsCutNotDropped) {
+    std::vector<HeadingRecord> headings = readHeadings(data.string() + "/TRIO.HGS");
+    headings[0].column = 0;
+    writeHeadings(data.string() + "/TRIO.HGS", headings);
+    EXPECT_EQ(runPreview(), RunOutcome::waiting);
+    expectCells(1, 1, "dit", componentHeadingHighlighter);
+    EXPECT_EQ(headlessChar(1, 2), 0xC9);
+    EXPECT_EQ(headlessText(2, 3, 4), " Cut");
+}
+
+// Tab and a click on the problem line step to the next problem, Shift-Tab
+// back, each opening its heading at its item.
+TEST_F(PreviewTest, SteppingThroughTheProblemsShowsWhereEachIs) {
+    const struct {
+        const char* steps;
+        const char* shown;  // after the mark
+        int heading;        // the selected heading's column
+        int highlighted;    // its highlighted row
+    } cases[] = {
+        {"", "1/2 shortcut C twice under Edit", 1, 3},
+        {"<Tab>", "2/2 22 items under Edit (20 at most)", 1, 14},  // the 21st, scrolled into view
+        {"<Tab> <Tab>", "1/2 shortcut C twice under Edit", 1, 4},  // Copy, the second C
+        {"<Left> click:30,24", "2/2 22 items under Edit", 1, 14},  // from Tools back to Edit
+        {"<Shift-Tab>", "2/2 22 items", 1, 14},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.steps);
+        freshConsole();
+        script(c.steps);
+        ASSERT_EQ(runPreview(), RunOutcome::waiting);
+        EXPECT_EQ(headlessRow(24).rfind(" " + mark() + " " + c.shown, 0), 0u) << headlessRow(24);
+        EXPECT_EQ(selectedColumn(), c.heading);
+        EXPECT_EQ(highlightedRow(2), c.highlighted);
+    }
+}
+
+// ---- The preview against vltext check ---------------------------------------------
+
+void putBytes(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string padded(std::string text, std::size_t width) {
+    text.resize(width, ' ');
+    return text;
+}
+
+std::string record(const void* data, std::size_t size) {
+    return std::string(static_cast<const char*>(data), size);
+}
+
+std::string headingBytes(std::string_view text, int column, int shortcut = 1) {
+    HeadingRecord h;
+    h.text.assign(text);
+    h.column = static_cast<std::uint8_t>(column);
+    h.shortcut = static_cast<std::uint8_t>(shortcut);
+    return record(&h, sizeof h);
+}
+
+std::string itemBytes(std::string_view text, char heading, int shortcut = 1) {
+    ItemRecord item;
+    item.text.assign(text);
+    item.heading = static_cast<std::uint8_t>(heading);
+    item.shortcut = static_cast<std::uint8_t>(shortcut);
+    item.macro.assign("M");
+    return record(&item, sizeof item);
+}
+
+struct HostileSet {
+    const char* name;
+    std::string headings, items;  // the bytes of SET.HGS and SET.MNU
+};
+
+std::vector<HostileSet> hostileSets() {
+    std::string longHeading = headingBytes("Edit", 8);
+    longHeading[0] = 20;  // above 15
+    std::string longItem = itemBytes("Cut", 'A');
+    longItem[0] = 36;  // above 35
+    std::string longAction = itemBytes("Copy", 'A', 2);
+    longAction[38] = 15;  // above 14
+    std::string bar26, items26;
+    for (int k = 0; k < 26; ++k) bar26 += headingBytes(std::string(1, char('a' + k)), 1 + 2 * k);
+    items26 = itemBytes("Under Y", 'Y') + itemBytes("Under Z", 'Z');
+    std::string twentyTwo;
+    for (int k = 0; k < 22; ++k) twentyTwo += itemBytes("Item " + std::to_string(k), 'A', 0);
+    return {
+        {"PartialRecordsAndLengthBytes", headingBytes("File", 1) + longHeading + "abcde",
+         itemBytes("Open", 'A') + longItem + longAction + "xyz"},
+        {"AHeadingEndingAtColumn80", headingBytes("File", 1) + headingBytes("Eeeeeee", 74),
+         itemBytes("Open", 'B')},
+        {"HeadingsPastColumn80",
+         headingBytes("File", 1) + headingBytes("Toolbar", 76) + headingBytes("Xa", 250),
+         itemBytes("Open", 'B')},
+        {"TwentySixHeadings", bar26, items26},
+        {"ItemsUnderNoHeading", headingBytes("File", 1) + headingBytes("Edit", 8),
+         itemBytes("Lost", 'Z') + itemBytes("Found", 'C') + itemBytes("Odd", '\x01')},
+        {"ClashesAndOverlaps",
+         headingBytes("File", 1) + headingBytes("Format", 4) + headingBytes("Fonts", 12, 2),
+         itemBytes("Cut", 'A') + itemBytes("Copy", 'A') + itemBytes("Close", 'A') + twentyTwo},
+        {"NoHeadingFile", "", itemBytes("Open", 'A')},
+    };
+}
+
+// Every problem vltext check lists for a set is one the preview lists, in
+// the same order, and each can be reached there.
+TEST_F(PreviewTest, ListsWhatVltextCheckFindsOnHostileSets) {
+    for (const HostileSet& set : hostileSets()) {
+        SCOPED_TRACE(set.name);
+        ScratchDirectory scratchSet;
+        if (std::string_view(set.name) != "NoHeadingFile")
+            putBytes(scratchSet.path / "SET.HGS", set.headings);
+        putBytes(scratchSet.path / "SET.MNU", set.items);
+        const Ran ran = runCommand(std::string(std::getenv("VL_BIN")) + "/vltext check " +
+                                   shellQuote(scratchSet.path.string()));
+        std::vector<std::string> checked;
+        std::istringstream lines(ran.out);
+        for (std::string line; std::getline(lines, line);) checked.push_back(line);
+
+        dataDirectory = scratchSet.path.string() + "/";
+        const MenuPreview preview = loadMenuPreview("SET");
+        ASSERT_EQ(preview.problems.size(), checked.size()) << ran.out;
+        EXPECT_EQ(ran.status, checked.empty() ? 0 : 1);
+
+        // Tab steps through them all, one at a time, and comes round again.
+        freshConsole();
+        script(repeated("<Tab>", static_cast<int>(checked.size())));
+        EXPECT_EQ(runScripted([] { previewMenuSet("SET"); }).outcome, RunOutcome::waiting);
+        const std::string line = headlessRow(24);
+        if (checked.empty()) {
+            EXPECT_EQ(line.rfind(" No problems found.", 0), 0u) << line;
+        } else if (checked.size() == 1) {
+            EXPECT_EQ(line, padded(" " + mark() + " " + preview.problems[0].text, 80));
+        } else {
+            EXPECT_EQ(line.rfind(" " + mark() + " 1/" + std::to_string(checked.size()) + " " +
+                                     preview.problems[0].text,
+                                 0),
+                      0u)
+                << line;
+        }
+        // Marks stay beside the headings, never on their letters.
+        for (const PreviewHeading& heading : preview.headings)
+            for (int column = std::max(heading.column, 1);
+                 column <= std::min(heading.column + static_cast<int>(heading.text.size()) - 1, 80); ++column)
+                EXPECT_NE(headlessChar(column, 1), problemMark) << heading.text << " at " << column;
+        EXPECT_LE(preview.headings.size(), 25u);
     }
 }
 

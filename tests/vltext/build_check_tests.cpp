@@ -312,9 +312,10 @@ Bytes itemRecord(std::string_view text, int shortcut, char heading) {
 TEST(TextCheck, EachProblemOnce) {
     ScratchDirectory scratch;
     const fs::path& d = scratch.path;
-    // Headings: B takes A's shortcut letter; B overlaps C; D ends in column 80.
+    // Headings: B takes A's shortcut letter; B overlaps C; D ends in column
+    // 81, past the bar's last column.
     writeFile(d / "SET.HGS", headingRecord("Alpha", 1, 1) + headingRecord("Again", 8, 1) +
-                                 headingRecord("Cee", 12, 1) + headingRecord("Dee", 78, 1));
+                                 headingRecord("Cee", 12, 1) + headingRecord("Dee", 79, 1));
     Bytes menu = itemRecord("One", 1, 'A') + itemRecord("Other", 1, 'A') + itemRecord("Far", 1, 'E');
     for (int k = 0; k < 21; ++k) menu += itemRecord("", 0, 'B');
     writeFile(d / "SET.MNU", menu);
@@ -330,11 +331,28 @@ TEST(TextCheck, EachProblemOnce) {
               "ODD.LIB: record 1: length byte 36 of the description above its capacity 35\n"
               "SET.HGS: record 2: shortcut letter A also used by heading 1\n"
               "SET.HGS: record 2: heading ends at column 12 and overlaps the next\n"
-              "SET.HGS: record 4: heading ends at column 80, beyond column 79\n"
+              "SET.HGS: record 4: heading ends at column 81, beyond column 80\n"
               "SET.MNU: record 2: shortcut letter O also used by record 1 of heading A\n"
               "SET.MNU: record 3: heading letter E has no heading in SET.HGS\n"
               "SET.MNU: record 24: more than 20 items under heading B\n"
               "VL.SET: record 1: default menu set GONE has no heading file\n");
+}
+
+// The bar's limits: a heading may end at column 80, and the bar holds 25
+// headings, so that an item under the 26th letter has no heading.
+TEST(TextCheck, TheBarEndsAtColumn80AndHoldsTwentyFiveHeadings) {
+    ScratchDirectory scratch;
+    const fs::path& d = scratch.path;
+    writeFile(d / "EDGE.HGS", headingRecord("File", 1, 1) + headingRecord("Eeeeeee", 74, 1));
+    Bytes bar;
+    for (int k = 0; k < 27; ++k) bar += headingRecord(std::string(1, char('a' + k)), 1 + 2 * k, 1);
+    writeFile(d / "WIDE.HGS", bar);
+    writeFile(d / "WIDE.MNU", itemRecord("Under Y", 1, 'Y') + itemRecord("Under Z", 1, 'Z'));
+    const Printed printed = check(d);
+    EXPECT_EQ(printed.status, 1);
+    EXPECT_EQ(printed.out,
+              "WIDE.HGS: record 26: more than 25 headings: the bar holds A to Y, the rest are not shown\n"
+              "WIDE.MNU: record 2: heading letter Z has no heading in WIDE.HGS\n");
 }
 
 TEST(TextCheck, DemoDataIsClean) {

@@ -456,30 +456,58 @@ std::vector<char> readWhole(const std::filesystem::path& path) {
     return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+std::string partialRecordText(std::size_t bytes, std::size_t recordSize) {
+    return "size " + std::to_string(bytes) + " is not a whole number of " + std::to_string(recordSize) +
+           "-byte records";
+}
+
 template <typename Record>
-std::vector<Record> recordsOf(Checker& c, const std::vector<char>& bytes) {
+std::vector<Record> recordsOf(const std::vector<char>& bytes) {
     std::vector<Record> records(bytes.size() / sizeof(Record));
     if (!records.empty()) std::memcpy(records.data(), bytes.data(), records.size() * sizeof(Record));
-    if (bytes.size() % sizeof(Record) != 0)
-        report(c, records.size() + 1,
-               "size " + std::to_string(bytes.size()) + " is not a whole number of " +
-                   std::to_string(sizeof(Record)) + "-byte records");
     return records;
 }
 
-// The menu problems of record k, in the order found, after its own.
-void reportMenuProblems(Checker& c, const std::vector<MenuProblem>& problems, std::size_t& next,
-                        std::size_t k, const std::string& headingFile, int headingCount) {
-    for (; next < problems.size() && problems[next].index == k; ++next) {
-        const MenuProblem& p = problems[next];
+std::string_view fieldName(RecordField field) {
+    switch (field) {
+    case RecordField::heading:
+        return "the heading";
+    case RecordField::description:
+        return "the description";
+    case RecordField::action:
+        return "the action";
+    case RecordField::referenceBoxLine:
+        return "a reference box line";
+    case RecordField::none:
+        break;
+    }
+    return "a field";
+}
+
+// The problems of a heading, menu or library file, in the order found.
+void reportMenuProblems(Checker& c, const std::vector<MenuProblem>& problems, std::size_t fileBytes,
+                        std::size_t recordSize, const std::string& headingFile, int headingCount) {
+    for (const MenuProblem& p : problems) {
+        const std::size_t k = p.index;
         switch (p.kind) {
+        case MenuProblemKind::partialRecord:
+            report(c, k + 1, partialRecordText(fileBytes, recordSize));
+            break;
+        case MenuProblemKind::lengthAboveCapacity:
+            report(c, k + 1,
+                   "length byte " + std::to_string(p.length) + " of " + std::string(fieldName(p.field)) +
+                       " above its capacity " + std::to_string(p.capacity));
+            break;
+        case MenuProblemKind::moreThan25Headings:
+            report(c, k + 1, "more than 25 headings: the bar holds A to Y, the rest are not shown");
+            break;
         case MenuProblemKind::headingShortcutTwice:
             report(c, k + 1,
                    "shortcut letter " + letterText(p.shortcut) + " also used by heading " +
                        std::to_string(p.other + 1));
             break;
-        case MenuProblemKind::headingPastColumn79:
-            report(c, k + 1, "heading ends at column " + std::to_string(p.column) + ", beyond column 79");
+        case MenuProblemKind::headingPastColumn80:
+            report(c, k + 1, "heading ends at column " + std::to_string(p.column) + ", beyond column 80");
             break;
         case MenuProblemKind::headingOverlapsNext:
             report(c, k + 1, "heading ends at column " + std::to_string(p.column) + " and overlaps the next");
@@ -501,27 +529,17 @@ void reportMenuProblems(Checker& c, const std::vector<MenuProblem>& problems, st
     }
 }
 
-void checkHeadings(Checker& c, const std::vector<HeadingRecord>& headings) {
-    const std::vector<MenuProblem> problems = headingProblems(headings);
-    std::size_t next = 0;
-    for (std::size_t k = 0; k < headings.size(); ++k) {
-        checkLength(c, k + 1, headings[k].text, "the heading");
-        reportMenuProblems(c, problems, next, k, {}, 0);
-    }
+void checkHeadings(Checker& c, const std::vector<char>& bytes) {
+    reportMenuProblems(c, headingProblems(recordsOf<HeadingRecord>(bytes), bytes.size()), bytes.size(),
+                       sizeof(HeadingRecord), {}, 0);
 }
 
-void checkItems(Checker& c, const std::vector<ItemRecord>& items, bool menu, const std::string& headingFile,
+void checkItems(Checker& c, const std::vector<char>& bytes, bool menu, const std::string& headingFile,
                 int headingCount) {
-    const std::vector<MenuProblem> problems =
-        menu ? menuItemProblems(items, headingCount) : std::vector<MenuProblem>();
-    std::size_t next = 0;
-    for (std::size_t k = 0; k < items.size(); ++k) {
-        const ItemRecord& item = items[k];
-        checkLength(c, k + 1, item.text, "the description");
-        checkLength(c, k + 1, item.macro, "the action");
-        for (const auto& line : item.referenceBox) checkLength(c, k + 1, line, "a reference box line");
-        reportMenuProblems(c, problems, next, k, headingFile, headingCount);
-    }
+    const std::vector<ItemRecord> items = recordsOf<ItemRecord>(bytes);
+    reportMenuProblems(
+        c, menu ? menuItemProblems(items, headingCount, bytes.size()) : libraryProblems(items, bytes.size()),
+        bytes.size(), sizeof(ItemRecord), headingFile, headingCount);
 }
 
 }  // namespace
@@ -551,14 +569,17 @@ int checkDirectory(const std::string& directory, std::FILE* out, std::FILE* err)
         const FileKind kind = kindOfName(c.file);
         const std::vector<char> bytes = readWhole(path);
         if (kind == FileKind::headings) {
-            checkHeadings(c, recordsOf<HeadingRecord>(c, bytes));
+            checkHeadings(c, bytes);
         } else if (kind == FileKind::menu || kind == FileKind::library) {
             const std::string name = baseNameOf(c.file);
             const auto found = headingCounts.find(name);
-            checkItems(c, recordsOf<ItemRecord>(c, bytes), kind == FileKind::menu, name + ".HGS",
+            checkItems(c, bytes, kind == FileKind::menu, name + ".HGS",
                        found == headingCounts.end() ? -1 : int(found->second));
         } else {
-            for (const SettingsRecord& s : recordsOf<SettingsRecord>(c, bytes)) {
+            if (bytes.size() % sizeof(SettingsRecord) != 0)
+                report(c, bytes.size() / sizeof(SettingsRecord) + 1,
+                       partialRecordText(bytes.size(), sizeof(SettingsRecord)));
+            for (const SettingsRecord& s : recordsOf<SettingsRecord>(bytes)) {
                 checkLength(c, 1, s.defaultMenuSet, "the default menu set");
                 checkLength(c, 1, s.filesLocation, "the location of files");
                 for (const auto& command : s.mouseCommand) checkLength(c, 1, command, "a mouse command");
