@@ -123,6 +123,11 @@ TEST_F(Paths, ARunTimeErrorIsOneStatementWithTheFileAndTheReason) {
     const std::vector<Row> rows{
         {"Q:\\WP50\\VL.SET", dosDriveNotReady,
          "Runtime error 152 at create Q:\\WP50\\VL.SET: drive Q: is not mapped (VLDRIVE_Q is not set)\n"},
+        // A line feed in the path (VL.SET's location, say) is shown as its glyph.
+        {"Q:\\WP\n50\\VL.SET", dosDriveNotReady,
+         "Runtime error 152 at create Q:\\WP\xE2\x97\x99"
+         "50\\VL.SET: drive Q: is not mapped (VLDRIVE_Q is not "
+         "set)\n"},
         {"C:\\NONE\\VL.SET", dosPathNotFound,
          "Runtime error 3 at create C:\\NONE\\VL.SET: there is no directory " + host("c/NONE") + "\n"},
         {host("none") + "\\VL.SET", dosPathNotFound,
