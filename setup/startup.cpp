@@ -76,6 +76,12 @@ std::string installedDemoDirectory() {
     return demo.string();
 }
 
+// A directory as a shell command names it: the host's path ("." for the
+// current directory).
+std::string hostDirectory(const std::string& directory) {
+    return directory.empty() ? std::string(".") : resolveDosPath(directory).path;
+}
+
 // VL.SET as a message names it: the current directory's by its full name.
 std::string shownSettingsFile() {
     if (!settingsFile.empty() && settingsFile != "VL.SET") return displayName(settingsFile);
@@ -109,7 +115,7 @@ std::string shownSettingsFile() {
         WriteStandardOutputLine("VLPATH names the data directory: set it to the directory that holds them.");
     if (const std::string demo = installedDemoDirectory(); !demo.empty())
         WriteStandardOutputLine("The installed demo data holds them; to start from a copy of it: cp -r " +
-                                demo + "/. " + (dataDirectory.empty() ? "." : displayName(dataDirectory)));
+                                demo + "/. " + hostDirectory(dataDirectory));
     EndProgram(1);
 }
 
@@ -123,7 +129,7 @@ std::string shownSettingsFile() {
                             " cannot be written, so VL.SET cannot be made there.");
     WriteStandardOutputLine(
         "Copy its files to a directory of your own and name that in VLPATH, for example:");
-    WriteStandardOutputLine("  cp -r " + shown + " ~/velmora && VLPATH=~/velmora vlset");
+    WriteStandardOutputLine("  cp -r " + hostDirectory(directory) + " ~/velmora && VLPATH=~/velmora vlset");
     EndProgram(1);
 }
 

@@ -151,8 +151,8 @@ void notePreviewProblems(MenuPreview& preview, std::string_view name,
             break;
         }
     }
-    // An item by its text, its heading and its place there.
-    // Cut, so that every problem's text fits on the problem line.
+    // An item by its text (cut, so that every problem's text fits on the
+    // problem line), its heading and its place there.
     auto itemName = [&](std::size_t record) {
         std::string text = trimmed(items[record].text.str());
         if (text.size() > 20) text = text.substr(0, 20) + "..";

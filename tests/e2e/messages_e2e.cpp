@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -24,12 +25,19 @@ struct VlsetMessages : VlsetEndToEnd {
     std::string asUser(const std::string& command) const {
         return ::geteuid() == 0 ? "runuser -u nobody -- " + command : command;
     }
-    void readOnlyForTheUser(const fs::path& path) const {
+    void readOnlyForTheUser(const fs::path& path) {
         fs::permissions(directory, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                        fs::perms::others_read | fs::perms::others_exec);
         fs::permissions(path, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                   fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+        readOnly.push_back(path);
     }
+    // Writable again, so that the scratch directory can be removed.
+    void TearDown() override {
+        for (const fs::path& path : readOnly)
+            fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
+    }
+    std::vector<fs::path> readOnly;
     // The layout an installation makes: PREFIX/bin/vlset beside
     // PREFIX/share/velmora/demo.
     fs::path install() const {
@@ -66,7 +74,7 @@ TEST_F(VlsetMessages, TheInstalledDemoDataIsNamed) {
                                shellQuote((prefix / "bin" / "vlset").string()) + " </dev/null");
     EXPECT_EQ(ran.status, 1);
     EXPECT_NE(ran.out.find("The installed demo data holds them; to start from a copy of it: cp -r " +
-                           (prefix / "share" / "velmora" / "demo").string() + "/. " + empty.string() + "/\n"),
+                           (prefix / "share" / "velmora" / "demo").string() + "/. " + empty.string() + "\n"),
               std::string::npos)
         << ran.out;
     EXPECT_TRUE(fs::is_empty(empty));
@@ -85,7 +93,7 @@ TEST_F(VlsetMessages, ADataDirectoryThatCannotBeWrittenIsNamed) {
                            "/ cannot be written, so VL.SET cannot be made there.\n"
                            "Copy its files to a directory of your own and name that in VLPATH, for example:\n"
                            "  cp -r " +
-                           demo.string() + "/ ~/velmora && VLPATH=~/velmora vlset\n");
+                           demo.string() + " ~/velmora && VLPATH=~/velmora vlset\n");
     EXPECT_FALSE(fs::exists(demo / "VL.SET"));
 }
 
