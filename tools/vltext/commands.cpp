@@ -196,16 +196,16 @@ bool appendSection(const DumpSection& section, Output& out, std::FILE* err) {
 
 }  // namespace
 
-bool dumpFileText(FileKind kind, const std::string& name, const std::string& path, std::string& text,
+bool dumpFileText(FileKind kind, const std::string& name, const std::string& path, std::FILE* outFile,
                   std::FILE* err) {
     DumpSection section{kind, name, {}, {}, {}};
     if (kind == FileKind::headings) section.headingPath = path;
     if (kind == FileKind::menu || kind == FileKind::library) section.itemPath = path;
     if (kind == FileKind::settings) section.settingsPath = path;
-    Output out{nullptr, {}};
+    Output out{outFile, {}};
     const bool fine = appendSection(section, out, err);
-    text = std::move(out.buffer);
-    return fine;
+    flushOutput(out);
+    return fine && std::fflush(outFile) == 0 && !std::ferror(outFile);
 }
 
 int dumpFiles(const std::vector<std::string>& paths, std::FILE* outFile, std::FILE* err) {

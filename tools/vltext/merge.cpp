@@ -1,16 +1,24 @@
 // vltext merge: git's merge driver for the data files. The three versions
 // become text, git merge-file merges the texts line by line, and a clean
-// result is built back into the records.
+// result is built back into the records as vltext build builds a text.
+//
+// A menu file's items name their heading by its place in the heading file,
+// so the three versions of a menu are merged with their letters turned into
+// those of the merged headings first; the heading file's merge in turn
+// refuses a result that would move the items git takes unmerged.
 #include "tools/vltext/vltext.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <optional>
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,7 +26,10 @@ extern char** environ;
 
 namespace {
 
-// A directory of our own for the three texts, removed with them.
+using Bytes = std::string;
+using Headings = std::vector<HeadingRecord>;
+
+// A directory of our own for the texts, removed with them.
 struct TextDirectory {
     std::string path;
     TextDirectory() {
@@ -34,6 +45,33 @@ struct TextDirectory {
     TextDirectory& operator=(const TextDirectory&) = delete;
 };
 
+// A descriptor closed with its owner.
+struct Descriptor {
+    int fd = -1;
+    explicit Descriptor(int opened) : fd(opened) {}
+    ~Descriptor() {
+        if (fd >= 0) close(fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+};
+
+bool writeAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t put = write(fd, data, size);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;
+        data += put;
+        size -= std::size_t(put);
+    }
+    return true;
+}
+
+Bytes readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 bool writePlain(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(text.data(), std::streamsize(text.size()));
@@ -41,65 +79,471 @@ bool writePlain(const std::string& path, const std::string& text) {
     return bool(out);
 }
 
-// git merge-file -p on the three texts, run without a shell: its exit status
-// (the number of conflicts, 0 when clean), or -1 with the reason in problem.
-int runMergeFile(const std::string& ours, const std::string& base, const std::string& theirs,
-                 std::string& merged, std::string& problem) {
-    int ends[2];
-    if (pipe2(ends, O_CLOEXEC) != 0) {
-        problem = std::string("cannot make a pipe: ") + std::strerror(errno);
+// ---- Running git -----------------------------------------------------------
+
+// git with fixed arguments and no shell: its exit status, -1 when it did not
+// run or ended by a signal. input goes to its standard input, its standard
+// output into output (when given); quiet sends its messages nowhere.
+int runGit(const std::vector<std::string>& arguments, std::string* output, const std::string& input = {},
+           bool quiet = true) {
+    int in[2], out[2];
+    if (pipe2(in, O_CLOEXEC) != 0) return -1;
+    if (pipe2(out, O_CLOEXEC) != 0) {
+        close(in[0]);
+        close(in[1]);
         return -1;
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
-    const char* argv[] = {"git",        "merge-file", "-p",           "-q",   "-L",
-                          "ours",       "-L",         "base",         "-L",   "theirs",
-                          ours.c_str(), base.c_str(), theirs.c_str(), nullptr};
+    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+    if (output != nullptr)
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    if (quiet) posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> argv{const_cast<char*>("git")};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
     pid_t child = 0;
-    const int spawned =
-        posix_spawnp(&child, "git", &actions, nullptr, const_cast<char* const*>(argv), environ);
+    const int spawned = posix_spawnp(&child, "git", &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    close(ends[1]);
-    if (spawned != 0) {
-        close(ends[0]);
-        problem = std::string("cannot run git merge-file: ") + std::strerror(spawned);
-        return -1;
-    }
+    close(in[0]);
+    close(out[1]);
+    if (spawned == 0) writeAll(in[1], input.data(), input.size());  // small: fits the pipe
+    close(in[1]);
     char buffer[65536];
-    for (;;) {
-        const ssize_t got = read(ends[0], buffer, sizeof buffer);
-        if (got > 0) {
-            merged.append(buffer, std::size_t(got));
-        } else if (got == 0 || errno != EINTR) {
-            break;
-        }
+    for (ssize_t got; spawned == 0 && (got = read(out[0], buffer, sizeof buffer)) != 0;) {
+        if (got > 0 && output != nullptr) output->append(buffer, std::size_t(got));
+        if (got < 0 && errno != EINTR) break;
     }
-    close(ends[0]);
+    close(out[0]);
+    if (spawned != 0) return -1;
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// git merge-file on dir/<prefix>ours, base and theirs, the result written
+// into the first: the number of conflicts, or -1.
+int mergeTextFiles(const std::string& dir, const std::string& prefix) {
+    const int status =
+        runGit({"merge-file", "-q", "-L", "ours", "-L", "base", "-L", "theirs", dir + "/" + prefix + "ours",
+                dir + "/" + prefix + "base", dir + "/" + prefix + "theirs"},
+               nullptr, {}, false);
     // merge-file counts the conflicts up to 127; above that is its failure.
-    if (!WIFEXITED(status) || WEXITSTATUS(status) > 127) {
-        problem = "git merge-file failed";
-        return -1;
-    }
-    return WEXITSTATUS(status);
+    return status > 127 ? -1 : status;
 }
 
-// The text of one version; git passes an empty file for a missing base.
-bool versionText(FileKind kind, const std::string& name, const std::string& file, bool base,
-                 std::string& text, std::FILE* err) {
+// ---- Names in messages ---------------------------------------------------------
+
+// A name as sh reads it back: in single quotes, and after "./" when it would
+// otherwise start like an option.
+std::string quoted(std::string name) {
+    if (!name.empty() && name[0] == '-') name = "./" + name;
+    std::string out = "'";
+    for (char c : name) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+// A path of the work tree as the user's shell reaches it: git runs the
+// driver at the top of the work tree and says in GIT_PREFIX where the user is.
+std::string shownPath(const std::string& path) {
+    const char* prefix = std::getenv("GIT_PREFIX");
+    if (prefix == nullptr || *prefix == 0 || path.empty() || path[0] == '/') return path;
+    std::filesystem::path here(prefix), there(path);
+    std::filesystem::path shown;
+    auto a = here.begin(), b = there.begin();
+    for (; a != here.end() && b != there.end() && *a == *b; ++a, ++b) {}
+    for (; a != here.end(); ++a)
+        if (!a->empty()) shown /= "..";
+    for (; b != there.end(); ++b) shown /= *b;
+    return shown.string();
+}
+
+// A path that names a file below the current directory (or an absolute
+// one, as given by hand): no "." or ".." components that could climb.
+bool plainPath(const std::string& path) {
+    if (path.empty() || path.back() == '/') return false;
+    for (const auto& part : std::filesystem::path(path))
+        if (part == "." || part == "..") return false;
+    return true;
+}
+
+std::string parentOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".")
+           : slash == 0               ? std::string("/")
+                                      : path.substr(0, slash);
+}
+
+std::string leafOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// ---- The conflict text ----------------------------------------------------------
+
+// A new file created in the directory of path, through no link: each
+// directory is opened without following one, and the file must not exist.
+// Its descriptor, or -1 with errno (EEXIST when the name is taken).
+int createFresh(const std::string& path) {
+    const bool absolute = path[0] == '/';
+    int dir = absolute ? open("/", O_DIRECTORY | O_RDONLY | O_CLOEXEC) : AT_FDCWD;
+    std::size_t from = absolute ? 1 : 0;
+    for (std::size_t slash; (slash = path.find('/', from)) != std::string::npos; from = slash + 1) {
+        if (slash == from) continue;
+        const int next = openat(dir, path.substr(from, slash - from).c_str(),
+                                O_DIRECTORY | O_NOFOLLOW | O_RDONLY | O_CLOEXEC);
+        const int saved = errno;
+        if (dir != AT_FDCWD) close(dir);
+        if (next < 0) {
+            errno = saved;
+            return -1;
+        }
+        dir = next;
+    }
+    const int fd =
+        openat(dir, path.substr(from).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const int saved = errno;
+    if (dir != AT_FDCWD) close(dir);
+    errno = saved;
+    return fd;
+}
+
+// The merged text copied into a new file beside the target: PATH.vltext,
+// or PATH.2.vltext ... when that name is taken (by anything, a link
+// included: it is never replaced). The name, or empty with a message.
+std::string writeConflictText(const std::string& target, const std::string& text, std::FILE* err) {
+    for (int n = 1; n < 100; ++n) {
+        const std::string name = target + (n == 1 ? "" : "." + std::to_string(n)) + ".vltext";
+        const int fd = createFresh(name);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) {
+            std::fprintf(err, "vltext merge: cannot create %s: %s\n", quoted(shownPath(name)).c_str(),
+                         std::strerror(errno));
+            return {};
+        }
+        Descriptor file(fd);
+        Descriptor from(open(text.c_str(), O_RDONLY | O_CLOEXEC));
+        char buffer[1 << 16];
+        bool fine = from.fd >= 0;
+        for (ssize_t got; fine && (got = read(from.fd, buffer, sizeof buffer)) != 0;) {
+            if (got < 0 && errno == EINTR) continue;
+            fine = got > 0 && writeAll(fd, buffer, std::size_t(got));
+        }
+        if (!fine) {
+            std::fprintf(err, "vltext merge: cannot write %s: %s\n", quoted(shownPath(name)).c_str(),
+                         std::strerror(errno));
+            unlink(name.c_str());  // ours: created just now
+            return {};
+        }
+        return name;
+    }
+    std::fprintf(err, "vltext merge: %s.vltext and 98 names after it are taken\n",
+                 quoted(shownPath(target)).c_str());
+    return {};
+}
+
+// ---- Versions of the sibling file --------------------------------------------------
+
+// The name of a menu set's other file: .MNU for .HGS and back, in the same case.
+std::string siblingOf(const std::string& path) {
+    std::string sibling = path;
+    const std::size_t n = sibling.size();
+    if (n < 4) return {};
+    constexpr char menu[] = "MNU", headings[] = "HGS";
+    const bool fromMenu = kindOfName(path) == FileKind::menu;
+    for (std::size_t k = 0; k < 3; ++k) {
+        char& c = sibling[n - 3 + k];
+        const bool lower = c >= 'a' && c <= 'z';
+        c = fromMenu ? headings[k] : menu[k];
+        if (lower) c = char(c - 'A' + 'a');
+    }
+    return sibling;
+}
+
+// The sibling's bytes in the three versions (empty where it is missing).
+struct Siblings {
+    bool known = false;
+    Bytes base, ours, theirs;
+};
+
+// The objects named (REV:PATH lines) as git cat-file --batch gives them:
+// for each its id ("" when missing) and its bytes.
+bool catObjects(const std::vector<std::string>& names, std::vector<std::string>& ids,
+                std::vector<Bytes>& bytes) {
+    std::string input, output;
+    for (const std::string& name : names) {
+        if (name.find('\n') != std::string::npos) return false;
+        input += name + "\n";
+    }
+    if (runGit({"cat-file", "--batch"}, &output, input) != 0) return false;
+    std::size_t at = 0;
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        const std::size_t end = output.find('\n', at);
+        if (end == std::string::npos) return false;
+        const std::string header = output.substr(at, end - at);
+        at = end + 1;
+        if (header.ends_with(" missing")) {
+            ids.emplace_back();
+            bytes.emplace_back();
+            continue;
+        }
+        const std::size_t space = header.find(' '), last = header.rfind(' ');
+        if (space == std::string::npos) return false;
+        const std::size_t size = std::strtoul(header.c_str() + last + 1, nullptr, 10);
+        if (at + size > output.size() || header.substr(space + 1, 5) != "blob ") return false;
+        ids.push_back(header.substr(0, space));
+        bytes.push_back(output.substr(at, size));
+        at += size + 1;
+    }
+    return true;
+}
+
+// Where git runs the driver, the three versions of PATH are in commits: ours
+// is HEAD; a merge names the other side in GITHEAD_<id> (the base is their
+// merge base); a cherry-pick, a revert and each step of a rebase take one
+// commit's change to PATH, which its parent and itself show. The sibling is
+// known when exactly those commits, checked against the three files given,
+// agree on it.
+Siblings siblingsFromGit(const std::string& base, const std::string& ours, const std::string& theirs,
+                         const std::string& path) {
+    Siblings found;
+    std::string hashes;
+    if (runGit({"hash-object", "--", base, ours, theirs}, &hashes) != 0 || hashes.size() < 3 * 41)
+        return found;
+    const std::string baseId = hashes.substr(0, 40), oursId = hashes.substr(41, 40),
+                      theirsId = hashes.substr(82, 40);
+    const bool baseEmpty = std::filesystem::file_size(base) == 0;
+
+    std::vector<std::pair<std::string, std::string>> candidates;  // base commit, their commit
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        const std::string_view entry = *variable;
+        if (!entry.starts_with("GITHEAD_") || entry.find('=') != 48) continue;
+        const std::string commit(entry.substr(8, 40));
+        std::string bases;
+        if (runGit({"merge-base", "--all", "HEAD", commit}, &bases) == 0 && bases.size() == 41)
+            candidates.emplace_back(bases.substr(0, 40), commit);
+    }
+    if (candidates.empty()) {
+        std::string log;
+        if (runGit(
+                {"log", "--all", "--no-merges", "--no-abbrev", "--raw", "--format=commit %H %P", "--", path},
+                &log) != 0)
+            return found;
+        std::string commit, parent;
+        for (std::size_t at = 0; at < log.size();) {
+            std::size_t end = log.find('\n', at);
+            if (end == std::string::npos) end = log.size();
+            const std::string line = log.substr(at, end - at);
+            at = end + 1;
+            if (line.starts_with("commit ")) {
+                commit = line.substr(7, 40);
+                parent = line.size() >= 88 ? line.substr(48, 40) : std::string();
+            } else if (line.starts_with(":") && line.size() > 97 && !parent.empty()) {
+                const std::string before = line.substr(15, 40), after = line.substr(56, 40);
+                if ((before == baseId || (baseEmpty && before == std::string(40, '0'))) && after == theirsId)
+                    candidates.emplace_back(parent, commit);  // picked
+                if (before == theirsId && after == baseId)
+                    candidates.emplace_back(commit, parent);  // reverted
+            }
+        }
+    }
+    const std::string sibling = siblingOf(path);
+    for (const auto& [baseCommit, theirCommit] : candidates) {
+        std::vector<std::string> ids;
+        std::vector<Bytes> bytes;
+        if (!catObjects({baseCommit + ":" + path, "HEAD:" + path, theirCommit + ":" + path,
+                         baseCommit + ":" + sibling, "HEAD:" + sibling, theirCommit + ":" + sibling},
+                        ids, bytes))
+            return Siblings{};
+        if (!(ids[0] == baseId || (baseEmpty && ids[0].empty())) || ids[1] != oursId || ids[2] != theirsId)
+            continue;
+        if (found.known && (found.base != bytes[3] || found.ours != bytes[4] || found.theirs != bytes[5]))
+            return Siblings{};  // two ways the files could have come: cannot tell
+        found = Siblings{true, bytes[3], bytes[4], bytes[5]};
+    }
+    return found;
+}
+
+// Outside git (three files named as data files): the sibling beside each.
+Siblings siblingsOf(const std::string& base, const std::string& ours, const std::string& theirs,
+                    const std::string& path) {
+    if (kindOfName(ours) != FileKind::unknown) {
+        Siblings found{true, {}, {}, {}};
+        if (kindOfName(base) != FileKind::unknown) found.base = readBytes(siblingOf(base));
+        found.ours = readBytes(siblingOf(ours));
+        if (kindOfName(theirs) != FileKind::unknown) found.theirs = readBytes(siblingOf(theirs));
+        return found;
+    }
+    return siblingsFromGit(base, ours, theirs, path);
+}
+
+// ---- Headings across versions -----------------------------------------------------
+
+template <typename Record>
+std::vector<Record> recordsOf(const Bytes& bytes) {
+    std::vector<Record> records(bytes.size() / sizeof(Record));
+    if (!records.empty()) std::memcpy(records.data(), bytes.data(), records.size() * sizeof(Record));
+    return records;
+}
+
+bool sameTexts(const Headings& a, const Headings& b) {
+    return std::equal(
+        a.begin(), a.end(), b.begin(), b.end(),
+        [](const HeadingRecord& x, const HeadingRecord& y) { return x.text.view() == y.text.view(); });
+}
+
+bool repeatsText(const Headings& headings) {
+    for (std::size_t i = 0; i < headings.size(); ++i)
+        for (std::size_t j = i + 1; j < headings.size(); ++j)
+            if (headings[i].text.view() == headings[j].text.view()) return true;
+    return false;
+}
+
+// Where each heading of from stands in to (-1: not there). Headings are the
+// same by their text; a run of headings replaced by as many others counts as
+// renamed in place. Empty when repeated texts make it ambiguous.
+std::optional<std::vector<int>> placesIn(const Headings& from, const Headings& to) {
+    if (repeatsText(from) || repeatsText(to)) return std::nullopt;
+    const std::size_t n = from.size(), m = to.size();
+    std::vector<std::vector<int>> common(n + 1, std::vector<int>(m + 1, 0));  // longest common tails
+    for (std::size_t i = n; i-- > 0;)
+        for (std::size_t j = m; j-- > 0;)
+            common[i][j] = from[i].text.view() == to[j].text.view()
+                               ? common[i + 1][j + 1] + 1
+                               : std::max(common[i + 1][j], common[i][j + 1]);
+    std::vector<int> places(n, -1);
+    std::size_t i = 0, j = 0, runI = 0, runJ = 0;
+    const auto closeRun = [&] {
+        if (i - runI == j - runJ)
+            for (std::size_t k = 0; k < i - runI; ++k) places[runI + k] = int(runJ + k);
+    };
+    while (i < n || j < m) {
+        if (i < n && j < m && from[i].text.view() == to[j].text.view()) {
+            closeRun();
+            places[i++] = int(j++);
+            runI = i;
+            runJ = j;
+        } else if (j == m || (i < n && common[i + 1][j] >= common[i][j + 1])) {
+            ++i;
+        } else {
+            ++j;
+        }
+    }
+    closeRun();
+    return places;
+}
+
+// The merged heading file as git will write it, when it can be told: the
+// side that changed it, or the merge of both.
+std::optional<Headings> mergedHeadings(const Siblings& versions, const std::string& name,
+                                       TextDirectory& texts);
+
+// ---- Texts of the versions ---------------------------------------------------------
+
+// The name the texts give the file: its own where that is a usable name,
+// else one that is (the advice then moves the built file).
+std::string textNameOf(const std::string& target) {
+    const std::string name = baseNameOf(leafOf(target));
+    return nameProblem(name).empty() ? name : "MERGED";
+}
+
+// A version's text, dumped straight into dir/file; git passes an empty
+// file for a missing base.
+bool dumpVersion(FileKind kind, const std::string& name, const std::string& version, bool base,
+                 const std::string& file, std::FILE* err) {
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    if (out == nullptr) return false;
     std::error_code error;
-    if (base && std::filesystem::file_size(file, error) == 0 && !error) {
-        text.clear();
-        return true;
-    }
-    return dumpFileText(kind, name, file, text, err);
+    const bool empty = base && std::filesystem::file_size(version, error) == 0 && !error;
+    bool fine = empty || dumpFileText(kind, name, version, out, err);
+    fine = std::fclose(out) == 0 && fine;
+    return fine;
 }
 
-std::string directoryOf(const std::string& path) {
-    const std::string parent = std::filesystem::path(path).parent_path().string();
-    return parent.empty() ? "." : parent;
+// A menu's text with each item's letter turned by places (heading number
+// in its own version -> in the merged headings). An item whose heading is
+// not among the merged ones gets a letter that no text accepts, so that the
+// merge cannot end clean with it.
+std::string placedMenuText(const std::string& name, const Bytes& bytes, const Headings& own,
+                           const std::vector<int>& places) {
+    std::string text = "menu " + name + "\n\n";
+    for (ItemRecord item : recordsOf<ItemRecord>(bytes)) {
+        const int heading = item.heading - 'A';
+        bool lost = false;
+        if (heading >= 0 && std::size_t(heading) < own.size()) {
+            if (places[std::size_t(heading)] < 0)
+                lost = true;
+            else
+                item.heading = std::uint8_t('A' + places[std::size_t(heading)]);
+        }
+        std::string block;
+        int letter = -1;
+        appendItemText(block, item, false, letter);
+        if (lost) {
+            text += "# the heading \"" + encodeField(own[std::size_t(heading)].text.view()) +
+                    "\" of this item is not among the merged headings: under which, then?\nunder ?\n";
+            block.erase(0, block.find('\n') + 1);
+        }
+        text += block;
+    }
+    return text;
+}
+
+std::string headingsText(const std::string& name, const Headings& headings) {
+    std::string text = "headings " + name + "\n\n";
+    appendHeadingsText(text, headings);
+    return text;
+}
+
+// The merged text read back; for a menu or library its records go straight
+// to the new file beside into.
+void readMerged(TextBook& book, const std::string& textFile, const std::string& into) {
+    book.streamFile = into;
+    std::ifstream in(textFile, std::ios::binary);
+    readText(book, textFile, in);
+    finishTexts(book);
+}
+
+std::optional<Headings> mergedHeadings(const Siblings& versions, const std::string& name,
+                                       TextDirectory& texts) {
+    if (versions.ours == versions.base) return recordsOf<HeadingRecord>(versions.theirs);
+    if (versions.theirs == versions.base || versions.ours == versions.theirs)
+        return recordsOf<HeadingRecord>(versions.ours);
+    // Both changed: the heading file's own merge, as its driver run does it.
+    const std::string dir = texts.path;
+    if (!writePlain(dir + "/hgs-base", versions.base.empty()
+                                           ? std::string()
+                                           : headingsText(name, recordsOf<HeadingRecord>(versions.base))) ||
+        !writePlain(dir + "/hgs-ours", headingsText(name, recordsOf<HeadingRecord>(versions.ours))) ||
+        !writePlain(dir + "/hgs-theirs", headingsText(name, recordsOf<HeadingRecord>(versions.theirs))) ||
+        mergeTextFiles(dir, "hgs-") != 0)
+        return std::nullopt;
+    TextBook book;
+    readMerged(book, dir + "/hgs-ours", {});
+    if (!book.errors.empty() || book.files.size() != 1 || book.files[0].kind != FileKind::headings)
+        return std::nullopt;
+    return book.files[0].headings;
+}
+
+// Why the merged headings would move an item of the menu git takes without
+// merging it (the menu changed on one side only); empty when none would.
+std::string movedItems(const Siblings& menus, const Headings& ours, const Headings& theirs,
+                       const Headings& merged) {
+    if (menus.ours != menus.base && menus.theirs != menus.base && menus.ours != menus.theirs)
+        return {};  // both changed: the menu's own merge places its items
+    const bool fromTheirs = menus.ours == menus.base;
+    const Headings& own = fromTheirs ? theirs : ours;
+    const auto places = placesIn(own, merged);
+    for (const ItemRecord& item : recordsOf<ItemRecord>(fromTheirs ? menus.theirs : menus.ours)) {
+        const int heading = item.heading - 'A';
+        if (heading < 0 || std::size_t(heading) >= own.size()) continue;
+        if (!places || (*places)[std::size_t(heading)] != heading)
+            return "the merged headings would put the items of the menu file, which git takes from " +
+                   std::string(fromTheirs ? "theirs" : "ours") + " as it is, under other headings";
+    }
+    return {};
 }
 
 }  // namespace
@@ -109,65 +553,159 @@ int mergeFiles(const std::string& base, const std::string& ours, const std::stri
     const std::string target = path.empty() ? ours : path;
     const FileKind kind = kindOfName(target);
     if (kind == FileKind::unknown) {
-        std::fprintf(err, "vltext merge: %s: not a data file (.HGS, .MNU, .LIB or VL.SET)\n", target.c_str());
+        std::fprintf(err, "vltext merge: %s: not a data file (.HGS, .MNU, .LIB or VL.SET)\n",
+                     quoted(target).c_str());
         return 2;
     }
-    const std::string name = baseNameOf(target);
-    std::string baseText, ourText, theirText;
-    if (!versionText(kind, name, base, true, baseText, err) ||
-        !versionText(kind, name, ours, false, ourText, err) ||
-        !versionText(kind, name, theirs, false, theirText, err))
+    // PATH is a host path in the work tree: never a DOS path, never above it.
+    if (!plainPath(target)) {
+        std::fprintf(err, "vltext merge: %s: not a path in the work tree\n", quoted(target).c_str());
         return 2;
+    }
+    // The file git will replace with the result: one of our programs that
+    // holds it keeps it. A name with a backslash is none of our programs' files.
+    LockAttempt lock;
+    lock.taken = true;
+    if (target.find('\\') == std::string::npos) {
+        lock = tryLockFile(target[0] == '/' ? target : "./" + target);
+        if (!lock.taken) {
+            std::fprintf(err, "vltext merge: %s\n", heldFileMessage(shownPath(target), lock.holder).c_str());
+            return 1;
+        }
+    }
 
+    const std::string name = textNameOf(target);
     TextDirectory texts;
     if (texts.path.empty()) {
         std::fprintf(err, "vltext merge: cannot make a temporary directory: %s\n", std::strerror(errno));
         return 2;
     }
-    const std::string ourFile = texts.path + "/ours", baseFile = texts.path + "/base",
-                      theirFile = texts.path + "/theirs";
-    if (!writePlain(ourFile, ourText) || !writePlain(baseFile, baseText) ||
-        !writePlain(theirFile, theirText)) {
-        std::fprintf(err, "vltext merge: cannot write the texts in %s\n", texts.path.c_str());
+    const std::string dir = texts.path, mergedFile = dir + "/ours";
+
+    // A menu and its headings: what the three versions' letters mean.
+    std::string unsure;  // why a clean result cannot be trusted
+    bool placed = false;
+    if (kind == FileKind::menu || kind == FileKind::headings) {
+        const Siblings siblings = siblingsOf(base, ours, theirs, target);
+        const Bytes menuBase = readBytes(base), menuOurs = readBytes(ours), menuTheirs = readBytes(theirs);
+        const Siblings headingFiles =
+            kind == FileKind::menu ? siblings : Siblings{true, menuBase, menuOurs, menuTheirs};
+        const Headings baseHeadings = recordsOf<HeadingRecord>(headingFiles.base),
+                       ourHeadings = recordsOf<HeadingRecord>(headingFiles.ours),
+                       theirHeadings = recordsOf<HeadingRecord>(headingFiles.theirs);
+        const bool sameLetters =
+            sameTexts(baseHeadings, ourHeadings) && sameTexts(baseHeadings, theirHeadings);
+        if (kind == FileKind::menu && !siblings.known) {
+            unsure = "git's state does not say which headings the three versions have";
+        } else if (kind == FileKind::menu && !sameLetters) {
+            const std::optional<Headings> merged = mergedHeadings(siblings, name, texts);
+            if (!merged) unsure = "the heading file does not merge cleanly";
+            const Headings& onto = merged ? *merged : ourHeadings;
+            const auto basePlaces = placesIn(baseHeadings, onto), ourPlaces = placesIn(ourHeadings, onto),
+                       theirPlaces = placesIn(theirHeadings, onto);
+            if (!basePlaces || !ourPlaces || !theirPlaces) {
+                if (unsure.empty()) unsure = "headings with the same text make the letters ambiguous";
+            } else if (!writePlain(dir + "/base",
+                                   menuBase.empty()
+                                       ? std::string()
+                                       : placedMenuText(name, menuBase, baseHeadings, *basePlaces)) ||
+                       !writePlain(dir + "/ours", placedMenuText(name, menuOurs, ourHeadings, *ourPlaces)) ||
+                       !writePlain(dir + "/theirs",
+                                   placedMenuText(name, menuTheirs, theirHeadings, *theirPlaces))) {
+                std::fprintf(err, "vltext merge: cannot write the texts in %s\n", dir.c_str());
+                return 2;
+            } else {
+                placed = true;
+            }
+        }
+    }
+
+    if (!placed && (!dumpVersion(kind, name, base, true, dir + "/base", err) ||
+                    !dumpVersion(kind, name, ours, false, dir + "/ours", err) ||
+                    !dumpVersion(kind, name, theirs, false, dir + "/theirs", err))) {
+        std::fprintf(err, "vltext merge: cannot write the texts in %s\n", dir.c_str());
         return 2;
     }
-    std::string merged, problem;
-    const int conflicts = runMergeFile(ourFile, baseFile, theirFile, merged, problem);
+    const int conflicts = mergeTextFiles(dir, "");
     if (conflicts < 0) {
-        std::fprintf(err, "vltext merge: %s\n", problem.c_str());
+        std::fprintf(err, "vltext merge: git merge-file failed\n");
         return 2;
     }
 
-    const std::string markedPath = target + ".vltext";
     TextBook book;
-    if (conflicts == 0) {
-        std::istringstream in(merged);
-        readText(book, markedPath, in);
-        finishTexts(book);
-        if (book.errors.empty() && book.files.size() == 1 && book.files[0].kind == kind) {
-            writeDescribedFile(book.files[0], ours);
+    if (conflicts == 0 && unsure.empty()) {
+        readMerged(book, mergedFile, ours);
+        if (book.errors.empty() && (book.files.size() != 1 || book.files[0].kind != kind))
+            book.errors.push_back(mergedFile + ": not one " + fileNameOf(DescribedFile{kind, name}) +
+                                  " text");
+        if (book.errors.empty() && kind == FileKind::headings) {
+            const Siblings menus = siblingsOf(base, ours, theirs, target);
+            const Headings mergedHeadingList = book.files[0].headings;
+            const Headings ourHeadings = recordsOf<HeadingRecord>(readBytes(ours)),
+                           theirHeadings = recordsOf<HeadingRecord>(readBytes(theirs));
+            const auto ourPlaces = placesIn(ourHeadings, mergedHeadingList),
+                       theirPlaces = placesIn(theirHeadings, mergedHeadingList);
+            const auto unmoved = [](const std::optional<std::vector<int>>& places) {
+                if (!places) return false;
+                for (std::size_t k = 0; k < places->size(); ++k)
+                    if ((*places)[k] != int(k)) return false;
+                return true;
+            };
+            if (!(unmoved(ourPlaces) && unmoved(theirPlaces))) {
+                if (!menus.known)
+                    unsure = "git's state does not say what the menu file holds in the three versions";
+                else
+                    unsure = movedItems(menus, ourHeadings, theirHeadings, mergedHeadingList);
+            }
+        }
+        if (book.errors.empty() && unsure.empty()) {
+            DescribedFile& file = book.files[0];
+            if (file.out.writing)
+                commitItems(file);
+            else
+                writeDescribedFile(file, ours);
             return 0;
         }
     }
 
     // Ours stays as it was; the text waits beside it for the user.
+    const std::string written = writeConflictText(target, mergedFile, err);
+    if (written.empty()) return 2;
+    const std::string shownTarget = shownPath(target), shownText = shownPath(written);
+    if (written != target + ".vltext")
+        std::fprintf(err, "vltext merge: %s is there already; the text goes to %s\n",
+                     quoted(shownPath(target + ".vltext")).c_str(), quoted(shownText).c_str());
+    if (conflicts > 0) {
+        std::fprintf(err, "vltext merge: %s: %d conflict%s; the merged text with conflict markers is in %s\n",
+                     quoted(shownTarget).c_str(), conflicts, conflicts == 1 ? "" : "s",
+                     quoted(shownText).c_str());
+    } else if (!unsure.empty()) {
+        std::fprintf(err, "vltext merge: %s: %s; the merged text is in %s\n", quoted(shownTarget).c_str(),
+                     unsure.c_str(), quoted(shownText).c_str());
+    } else {
+        std::fprintf(err, "vltext merge: %s: the merged text does not build; it is in %s\n",
+                     quoted(shownTarget).c_str(), quoted(shownText).c_str());
+        for (const std::string& error : book.errors) std::fprintf(err, "%s\n", error.c_str());
+    }
+    if (!unsure.empty() && conflicts > 0)
+        std::fprintf(err, "vltext merge: %s: besides, %s\n", quoted(shownTarget).c_str(), unsure.c_str());
+
+    // How to finish: build the mended text where it lands on the file itself,
+    // else into a directory of its own and move it there.
     DescribedFile described;
     described.kind = kind;
     described.name = name;
-    const std::string directory = directoryOf(target);
-    const std::string built = (directory == "." ? "" : directory + "/") + fileNameOf(described);
-    writeTextFile(markedPath, merged);
-    if (conflicts > 0) {
-        std::fprintf(err, "vltext merge: %s: %d conflict%s; the merged text with conflict markers is in %s\n",
-                     target.c_str(), conflicts, conflicts == 1 ? "" : "s", markedPath.c_str());
-    } else {
-        std::fprintf(err, "vltext merge: %s: the merged text does not build; it is in %s\n", target.c_str(),
-                     markedPath.c_str());
-        for (const std::string& error : book.errors) std::fprintf(err, "%s\n", error.c_str());
-    }
-    std::fprintf(err, "vltext merge: mend it, then: vltext build -o %s %s", directory.c_str(),
-                 markedPath.c_str());
-    if (built != target) std::fprintf(err, " && mv %s %s", built.c_str(), target.c_str());
-    std::fprintf(err, " && git add %s\n", target.c_str());
+    const std::string built = fileNameOf(described), leaf = leafOf(shownTarget);
+    std::string upperLeaf;
+    for (char c : leaf) upperLeaf += char(std::toupper(static_cast<unsigned char>(c)));
+    const std::string directory = parentOf(shownTarget);
+    std::fprintf(err, "vltext merge: mend it, then: ");
+    if (upperLeaf == built && directory.find_first_of("\\:") == std::string::npos)
+        std::fprintf(err, "vltext build -o %s %s", quoted(directory).c_str(), quoted(shownText).c_str());
+    else
+        std::fprintf(err,
+                     "d=$(mktemp -d) && vltext build -o \"$d\" %s && mv -- \"$d\"/%s %s && rmdir -- \"$d\"",
+                     quoted(shownText).c_str(), quoted(built).c_str(), quoted(shownTarget).c_str());
+    std::fprintf(err, " && git add -- %s\n", quoted(shownTarget).c_str());
     return 1;
 }

@@ -122,7 +122,9 @@ int addFile(Reader& r, FileKind kind, std::string_view name) {
     file.kind = kind;
     file.name = std::string(name);
     file.where = where(r);
-    if (!r.book.streamInto.empty() && (kind == FileKind::menu || kind == FileKind::library)) {
+    if (!r.book.streamFile.empty() && (kind == FileKind::menu || kind == FileKind::library)) {
+        createRecordFile(file.out, r.book.streamFile, sizeof(ItemRecord));
+    } else if (!r.book.streamInto.empty() && (kind == FileKind::menu || kind == FileKind::library)) {
         // A file another program holds is not streamed into: its items stay
         // here, and the build names the holder before it writes anything.
         const std::string path = r.book.streamInto + fileNameOf(file);
@@ -348,16 +350,6 @@ void readSettingsLine(Reader& r, std::string_view text) {
     complain(r, "unknown setting \"" + std::string(label) + "\"");
 }
 
-// The rule for every data file's name; a blank cannot be part of one here.
-std::string nameProblem(std::string_view name) {
-    if (usableFileName(name) && name.find(' ') == std::string_view::npos) return {};
-    if (name.find_first_of("/\\:.") != std::string_view::npos)
-        return "a file name without directory or extension, please";
-    if (name.empty() || name.find(' ') != std::string_view::npos || name.size() > 8)
-        return "a file name of 1 to 8 characters, please";
-    return "a file name of letters, digits and !#$%&'()-@^_`{}~ only, please";
-}
-
 void readLine(Reader& r, std::string_view text) {
     if (text.empty() || text[0] == '#') return;
     if (text[0] == '>') {
@@ -444,6 +436,16 @@ void readLine(Reader& r, std::string_view text) {
 }
 
 }  // namespace
+
+// The rule for every data file's name; a blank cannot be part of one here.
+std::string nameProblem(std::string_view name) {
+    if (usableFileName(name) && name.find(' ') == std::string_view::npos) return {};
+    if (name.find_first_of("/\\:.") != std::string_view::npos)
+        return "a file name without directory or extension, please";
+    if (name.empty() || name.find(' ') != std::string_view::npos || name.size() > 8)
+        return "a file name of 1 to 8 characters, please";
+    return "a file name of letters, digits and !#$%&'()-@^_`{}~ only, please";
+}
 
 std::size_t itemCount(const DescribedFile& file) { return file.itemsWritten + file.items.size(); }
 

@@ -71,6 +71,9 @@ struct TextBook {
     // stay in memory. A menu's or a library's file is only put in place by
     // commitItems, and a book destroyed before that leaves nothing behind.
     std::string streamInto;
+    // Instead: the one path that the menu or library a text describes
+    // streams into (a merge's result).
+    std::string streamFile;
 };
 
 // The items of a file, written or held.
@@ -89,6 +92,8 @@ void readText(TextBook& book, std::string_view sourceName, std::istream& in);
 // uses, and files described twice.
 void finishTexts(TextBook& book);
 std::string fileNameOf(const DescribedFile& file);  // "WP5.LIB", "VL.SET"
+// Why a name cannot be a data file's base name in a text; empty when it can.
+std::string nameProblem(std::string_view name);
 
 // The text of records, appended to out.
 void appendHeadingsText(std::string& out, const std::vector<HeadingRecord>& headings);
@@ -126,8 +131,8 @@ std::string shellQuoted(std::string_view word);
 bool holdReplacedFiles(const std::vector<std::string>& paths, std::vector<FileLock>& locks, std::FILE* err);
 
 // The text of one data file of the given kind, as dump writes it, under
-// the given name; false (with a message) when it cannot be read.
-bool dumpFileText(FileKind kind, const std::string& name, const std::string& path, std::string& text,
+// the given name, written to out; false (with a message) when it cannot be read.
+bool dumpFileText(FileKind kind, const std::string& name, const std::string& path, std::FILE* out,
                   std::FILE* err);
 // The records a text described, written to path through the safe rewrite.
 void writeDescribedFile(const DescribedFile& file, const std::string& path);
