@@ -28,21 +28,11 @@ struct MergeRepository : ::testing::Test {
         fs::create_directories(repo);
         fs::copy_file(demoDirectory() / "WP5.LIB", repo / "WP5.LIB");
         writeFile(repo / ".gitattributes", "*.[Ll][Ii][Bb] diff=velmora merge=velmora\n");
-        ASSERT_EQ(git("init -q -b main && git config merge.velmora.name 'Velmora data files' && "
-                      "git config merge.velmora.driver '" +
-                      bin("vltext") + " merge %O %A %B %P' && git add . && git commit -qm base")
-                      .status,
-                  0);
+        ASSERT_EQ(initMergeRepository(repo).status, 0);
         baseText = dump({(repo / "WP5.LIB").string()}).out;
     }
 
-    Ran git(const std::string& command) const {
-        return runCommandWithErrors(
-            "cd '" + repo.string() +
-            "' && export GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null GIT_AUTHOR_NAME=t "
-            "GIT_AUTHOR_EMAIL=t@t GIT_COMMITTER_NAME=t GIT_COMMITTER_EMAIL=t@t && git " +
-            command);
-    }
+    Ran git(const std::string& command) const { return gitIn(repo, command); }
     // The library built from a text, as its bytes.
     Bytes built(const std::string& text, const std::string& folder) const {
         const fs::path out = scratch.path / folder;
@@ -53,10 +43,43 @@ struct MergeRepository : ::testing::Test {
     // rebuilds WP5.LIB from the text.
     void commitOn(const std::string& branch, bool fresh, const std::string& text) {
         ASSERT_EQ(git(std::string("checkout -q ") + (fresh ? "-b " : "") + branch).status, 0);
-        writeFile(repo / "WP5.LIB", built(text, branch));
+        writeFile(repo / library, built(text, branch));
         ASSERT_EQ(git("commit -qam " + branch).status, 0);
     }
+    // Two changes to one reference box line: a conflict once theirs is merged.
+    Ran conflictingMerge() {
+        commitOn("theirs", true, replaced(baseText, box, "> WordPerfect key: F6 (theirs).\n"));
+        commitOn("main", false, replaced(baseText, box, "> WordPerfect key: F6 (ours).\n"));
+        return git("merge theirs -m merged");
+    }
+
+    fs::path library = "WP5.LIB";  // where the library is tracked
+    const std::string box = "> WordPerfect key: F6.\n";
 };
+
+// A name as sh reads it back.
+std::string shellWord(const std::string& name) {
+    std::string out = "'";
+    for (char c : name) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+// The command the driver printed to finish the merge.
+std::string adviceIn(const std::string& printed) {
+    const std::string lead = "mend it, then: ";
+    const std::size_t from = printed.find(lead);
+    if (from == std::string::npos) return {};
+    return printed.substr(from + lead.size(), printed.find('\n', from) - from - lead.size());
+}
+
+// The marked text with its conflict mended: both words kept on the line.
+std::string mended(const std::string& marked) {
+    const std::size_t from = marked.find("<<<<<<<"), to = marked.find(">>>>>>> theirs\n");
+    if (from == std::string::npos || to == std::string::npos) return marked;
+    std::string text = marked;
+    text.replace(from, to + 15 - from, "> WordPerfect key: F6 (ours, theirs).\n");
+    return text;
+}
 
 const std::string blockBox = "> WordPerfect key: Alt-F4 (or F12 on an enhanced keyboard).\n";
 const std::string boldEntry = "entry Bold On/Off = |b\n";
@@ -105,6 +128,116 @@ TEST_F(MergeRepository, TwoChangesToOneEntryConflictUntilTheMendedTextIsBuiltAnd
               built(replaced(baseText, box, "> WordPerfect key: F6 (ours, theirs).\n"), "mended"));
     EXPECT_EQ(git("rev-list --parents -n 1 HEAD").out.size(), 3 * 41u);  // two parents
     EXPECT_EQ(git("status --porcelain --untracked-files=no").out, "");
+}
+
+// What stands at WP5.LIB.vltext already is never written to, nor through.
+struct TakenName {
+    const char* name;
+    const char* link;  // a committed symbolic link to this, or
+    bool halfMended;   // a text the user left there
+};
+
+void PrintTo(const TakenName& c, std::ostream* out) { *out << c.name; }
+
+struct TakenTextName : MergeRepository, ::testing::WithParamInterface<TakenName> {};
+
+TEST_P(TakenTextName, TheTextGoesToAFreshNameAndNothingElseChanges) {
+    const TakenName& c = GetParam();
+    writeFile(scratch.path / "outside", "outside\n");
+    if (c.link != nullptr) {
+        fs::create_symlink(c.link, repo / "WP5.LIB.vltext");
+        ASSERT_EQ(git("add WP5.LIB.vltext && git commit -qm link").status, 0);
+    }
+    const std::string before = "library WP5\n\n# half mended\n";
+    if (c.halfMended) writeFile(repo / "WP5.LIB.vltext", before);
+
+    const Ran merge = conflictingMerge();
+    EXPECT_NE(merge.status, 0);
+    EXPECT_EQ(readFile(scratch.path / "outside"), "outside\n");
+    EXPECT_FALSE(fs::exists(scratch.path / "nowhere"));
+    if (c.halfMended) EXPECT_EQ(readFile(repo / "WP5.LIB.vltext"), before);
+    if (c.link != nullptr) EXPECT_TRUE(fs::is_symlink(repo / "WP5.LIB.vltext"));
+    EXPECT_NE(readFile(repo / "WP5.LIB.2.vltext").find("<<<<<<< ours"), std::string::npos);
+    EXPECT_NE(merge.out.find("'WP5.LIB.vltext' is there already; the text goes to 'WP5.LIB.2.vltext'"),
+              std::string::npos)
+        << merge.out;
+    EXPECT_EQ(adviceIn(merge.out), "vltext build -o '.' 'WP5.LIB.2.vltext' && git add -- 'WP5.LIB'");
+}
+
+INSTANTIATE_TEST_SUITE_P(Merge, TakenTextName,
+                         ::testing::Values(TakenName{"LinkOutOfTheTree", "../outside", false},
+                                           TakenName{"DanglingLink", "../nowhere", false},
+                                           TakenName{"HalfMendedText", nullptr, true}),
+                         [](const ::testing::TestParamInfo<TakenName>& param) {
+                             return std::string(param.param.name);
+                         });
+
+// A tracked library under any name a host allows: the text stays beside
+// it in the work tree, and the printed advice, pasted into sh once the
+// text is mended, builds it there and runs nothing else.
+struct OddName : MergeRepository, ::testing::WithParamInterface<const char*> {};
+
+TEST_P(OddName, TheTextStaysBesideItAndThePastedAdviceFinishesTheMerge) {
+    library = GetParam();
+    const fs::path driveC = scratch.path / "drivec";
+    fs::create_directories(driveC);
+    if (library.has_parent_path()) fs::create_directories(repo / library.parent_path());
+    if (library != "WP5.LIB")
+        ASSERT_EQ(git("mv -- WP5.LIB " + shellWord(library.string()) + " && git commit -qm renamed").status,
+                  0);
+    setenv("VLDRIVE_C", driveC.c_str(), 1);
+    const Ran merged = conflictingMerge();
+    unsetenv("VLDRIVE_C");
+    EXPECT_NE(merged.status, 0);
+    const fs::path text = repo / (library.string() + ".vltext");
+    ASSERT_TRUE(fs::exists(text)) << merged.out;
+    EXPECT_TRUE(fs::is_empty(driveC));
+    for (const fs::path& above : {scratch.path, scratch.path.parent_path()})
+        EXPECT_FALSE(fs::exists(above / "W.LIB.vltext"));
+
+    writeFile(text, mended(readFile(text)));
+    const std::string advice = adviceIn(merged.out);
+    ASSERT_FALSE(advice.empty()) << merged.out;
+    const Ran pasted =
+        runCommandWithErrors("cd '" + repo.string() + "' && export PATH='" + std::string(VL_BIN_DIR) +
+                             "':\"$PATH\" GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null && " + advice);
+    EXPECT_EQ(pasted.status, 0) << advice << "\n" << pasted.out;
+    EXPECT_FALSE(fs::exists(repo / "EVIL"));
+    EXPECT_FALSE(fs::exists("EVIL"));
+    EXPECT_EQ(readFile(repo / library),
+              built(replaced(baseText, box, "> WordPerfect key: F6 (ours, theirs).\n"), "mended"));
+    EXPECT_EQ(git("commit -q --no-edit").status, 0);
+    EXPECT_EQ(git("status --porcelain --untracked-files=no").out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Merge, OddName,
+                         ::testing::Values("WP5.LIB", "wp5.lib", "..\\..\\W.LIB", "c:W.LIB",
+                                           "$(touch EVIL).LIB", "-n it's.LIB", "lib/WP5.LIB"));
+
+// One of our editors holds the library: the driver changes nothing and
+// names it and its holder; once it is let go the same merge works.
+TEST_F(MergeRepository, AFileOneOfOurProgramsHoldsIsLeftAloneWithItsHolderNamed) {
+    const std::string added = replaced(baseText, boldEntry, newEntry + boldEntry);
+    const std::string changed = replaced(baseText, blockBox, "> WordPerfect key: Alt-F4.\n");
+    commitOn("strike", true, added);
+    commitOn("main", false, changed);
+    {
+        LockAttempt held = tryLockFile((repo / "WP5.LIB").string());
+        ASSERT_TRUE(held.taken);
+        const Ran merge = git("merge -q strike -m merged");
+        EXPECT_NE(merge.status, 0);
+        EXPECT_NE(merge.out.find("WP5.LIB is being edited by another program (process " +
+                                 std::to_string(getpid()) + ")."),
+                  std::string::npos)
+            << merge.out;
+        EXPECT_FALSE(fs::exists(repo / "WP5.LIB.vltext"));
+        EXPECT_EQ(readFile(repo / "WP5.LIB"), built(changed, "ours"));
+        ASSERT_EQ(git("merge --abort").status, 0);
+    }
+    const Ran merge = git("merge -q strike -m merged");
+    ASSERT_EQ(merge.status, 0) << merge.out;
+    EXPECT_EQ(readFile(repo / "WP5.LIB"),
+              built(replaced(changed, boldEntry, newEntry + boldEntry), "expected"));
 }
 
 // Three versions of one file merged in place, for each kind of file.

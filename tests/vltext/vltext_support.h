@@ -89,3 +89,21 @@ inline std::string textFile(const std::filesystem::path& dir, const std::string&
 inline std::filesystem::path demoDirectory() { return std::filesystem::path(VL_BUILD_DIR) / "demo"; }
 
 inline std::string bin(const char* program) { return std::string(VL_BIN_DIR) + "/" + program; }
+
+// git in a repository of its own, with git's own and the user's
+// configuration left out.
+inline Ran gitIn(const std::filesystem::path& repo, const std::string& command) {
+    return runCommandWithErrors(
+        "cd '" + repo.string() +
+        "' && export GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null GIT_AUTHOR_NAME=t "
+        "GIT_AUTHOR_EMAIL=t@t GIT_COMMITTER_NAME=t GIT_COMMITTER_EMAIL=t@t && git " +
+        command);
+}
+
+// A repository with the merge driver set up as the README says.
+inline Ran initMergeRepository(const std::filesystem::path& repo) {
+    return gitIn(repo,
+                 "init -q -b main && git config merge.velmora.name 'Velmora data files' && "
+                 "git config merge.velmora.driver '" +
+                     bin("vltext") + " merge %O %A %B %P' && git add . && git commit -qm base");
+}
