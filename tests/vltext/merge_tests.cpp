@@ -240,6 +240,39 @@ TEST_F(MergeRepository, AFileOneOfOurProgramsHoldsIsLeftAloneWithItsHolderNamed)
               built(replaced(changed, boldEntry, newEntry + boldEntry), "expected"));
 }
 
+// 24 headings, and each side adds one: the text merges clean, but 26
+// headings are more than a heading file holds.
+TEST(MergeResult, ACleanTextThatDoesNotBuildIsAConflictAndOursStays) {
+    ScratchDirectory scratch;
+    std::string headings;
+    for (int k = 1; k <= 24; ++k) headings += "heading H" + std::to_string(k + 10) + "\n\n";
+    const std::string base = "headings T\n\n" + headings;
+    const std::string texts[] = {base, "headings T\n\nheading Hxa\n\n" + headings, base + "heading Hxz\n\n"};
+    const char* folders[] = {"base", "ours", "theirs"};
+    for (int k = 0; k < 3; ++k)
+        ASSERT_EQ(build({textFile(scratch.path, std::string(folders[k]) + ".txt", texts[k])},
+                        scratch.path / folders[k])
+                      .status,
+                  0);
+    const fs::path ours = scratch.path / "ours" / "T.HGS";
+    const Bytes before = readFile(ours);
+    fs::create_directories(scratch.path / "tree");
+    const fs::path where = scratch.path / "tree" / "T.HGS";
+
+    Capture capture;
+    const int status = mergeFiles((scratch.path / "base" / "T.HGS").string(), ours.string(),
+                                  (scratch.path / "theirs" / "T.HGS").string(), where.string(), capture.err);
+    const Printed printed = capture.finish(status);
+    EXPECT_EQ(printed.status, 1);
+    EXPECT_EQ(readFile(ours), before);
+    const std::string text = readFile(where.string() + ".vltext");
+    EXPECT_EQ(text.find("<<<<<<<"), std::string::npos);
+    EXPECT_NE(text.find("heading Hxa\n"), std::string::npos);
+    EXPECT_NE(text.find("heading Hxz\n"), std::string::npos);
+    EXPECT_NE(printed.err.find("the merged text does not build"), std::string::npos) << printed.err;
+    EXPECT_NE(printed.err.find("at most 25 headings"), std::string::npos) << printed.err;
+}
+
 // Three versions of one file merged in place, for each kind of file.
 struct MergeCase {
     const char* name;

@@ -482,8 +482,10 @@ std::string placedMenuText(const std::string& name, const Bytes& bytes, const He
         int letter = -1;
         appendItemText(block, item, false, letter);
         if (lost) {
-            text += "# the heading \"" + encodeField(own[std::size_t(heading)].text.view()) +
-                    "\" of this item is not among the merged headings: under which, then?\nunder ?\n";
+            text +=
+                "# the heading \"" +
+                encodeField(own[std::size_t(heading)].text.view(), own[std::size_t(heading)].shortcut, true) +
+                "\" of this item is not among the merged headings: under which, then?\nunder ?\n";
             block.erase(0, block.find('\n') + 1);
         }
         text += block;
