@@ -136,4 +136,29 @@ TEST_F(MenuSetRepository, AHeadingMergeThatWouldMoveTheItemsOfTheMenuGitTakesIsA
     }
 }
 
+// Three copies of a menu outside any repository: nothing says what their
+// letters mean, so even a clean text is a conflict.
+TEST(MenuMergeOutsideGit, WithoutTheHeadingsAMenuMergeIsAConflict) {
+    ScratchDirectory scratch;
+    const fs::path demo = demoDirectory() / "VLSET.MNU";
+    std::string text = dump({demo.string()}).out;
+    const std::string line = "item ~Library Editor = B_LIBRARY\n";
+    ASSERT_NE(text.find(line), std::string::npos);
+    text.replace(text.find(line), line.size(), "item ~Library = B_LIBRARY\n");
+    ASSERT_EQ(build({textFile(scratch.path, "theirs.txt", text)}, scratch.path / "theirs").status, 0);
+    fs::copy_file(demo, scratch.path / "base");
+    fs::copy_file(demo, scratch.path / "ours");
+    fs::copy_file(scratch.path / "theirs" / "VLSET.MNU", scratch.path / "theirs.mnu.copy");
+    const Ran merge = runCommandWithErrors("cd '" + scratch.path.string() + "' && GIT_CEILING_DIRECTORIES='" +
+                                           scratch.path.parent_path().string() + "' " + bin("vltext") +
+                                           " merge base ours theirs.mnu.copy VLSET.MNU");
+    EXPECT_EQ(merge.status, 1) << merge.out;
+    EXPECT_NE(merge.out.find("git's state does not say which headings the three versions have"),
+              std::string::npos)
+        << merge.out;
+    EXPECT_EQ(readFile(scratch.path / "ours"), readFile(demo));
+    EXPECT_NE(readFile(scratch.path / "VLSET.MNU.vltext").find("item ~Library = B_LIBRARY"),
+              std::string::npos);
+}
+
 }  // namespace

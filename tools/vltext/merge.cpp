@@ -300,30 +300,56 @@ bool catObjects(const std::vector<std::string>& names, std::vector<std::string>&
     return true;
 }
 
+// The blank-separated words of a line (a tab counts as a blank).
+std::vector<std::string> wordsOf(std::string_view line) {
+    std::vector<std::string> words;
+    for (std::size_t at = 0; at < line.size();) {
+        const std::size_t end = std::min(line.find_first_of(" \t", at), line.size());
+        if (end > at) words.emplace_back(line.substr(at, end - at));
+        at = end + 1;
+    }
+    return words;
+}
+
+std::vector<std::string> linesOf(std::string_view text) {
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        lines.emplace_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return lines;
+}
+
 // Where git runs the driver, the three versions of PATH are in commits: ours
 // is HEAD; a merge names the other side in GITHEAD_<id> (the base is their
 // merge base); a cherry-pick, a revert and each step of a rebase take one
-// commit's change to PATH, which its parent and itself show. The sibling is
-// known when exactly those commits, checked against the three files given,
-// agree on it.
+// commit's change to PATH, which its parent and itself show. (None of
+// MERGE_HEAD, CHERRY_PICK_HEAD or REBASE_HEAD is written before the merge
+// is done.) The sibling is known when the commits that fit the three files
+// given all agree on it.
 Siblings siblingsFromGit(const std::string& base, const std::string& ours, const std::string& theirs,
                          const std::string& path) {
     Siblings found;
     std::string hashes;
-    if (runGit({"hash-object", "--", base, ours, theirs}, &hashes) != 0 || hashes.size() < 3 * 41)
-        return found;
-    const std::string baseId = hashes.substr(0, 40), oursId = hashes.substr(41, 40),
-                      theirsId = hashes.substr(82, 40);
-    const bool baseEmpty = std::filesystem::file_size(base) == 0;
+    if (runGit({"hash-object", "--", base, ours, theirs}, &hashes) != 0) return found;
+    const std::vector<std::string> ids = linesOf(hashes);
+    if (ids.size() != 3) return found;
+    std::error_code error;
+    const bool baseEmpty = std::filesystem::file_size(base, error) == 0 && !error;
+    const auto isBase = [&](const std::string& id) {
+        return id == ids[0] || (baseEmpty && (id.empty() || id.find_first_not_of('0') == std::string::npos));
+    };
 
     std::vector<std::pair<std::string, std::string>> candidates;  // base commit, their commit
     for (char** variable = environ; *variable != nullptr; ++variable) {
         const std::string_view entry = *variable;
-        if (!entry.starts_with("GITHEAD_") || entry.find('=') != 48) continue;
-        const std::string commit(entry.substr(8, 40));
+        const std::size_t equals = entry.find('=');
+        if (!entry.starts_with("GITHEAD_") || equals == std::string_view::npos) continue;
+        const std::string commit(entry.substr(8, equals - 8));
         std::string bases;
-        if (runGit({"merge-base", "--all", "HEAD", commit}, &bases) == 0 && bases.size() == 41)
-            candidates.emplace_back(bases.substr(0, 40), commit);
+        if (runGit({"merge-base", "--all", "HEAD", commit}, &bases) == 0 && linesOf(bases).size() == 1)
+            candidates.emplace_back(linesOf(bases)[0], commit);
     }
     if (candidates.empty()) {
         std::string log;
@@ -332,33 +358,29 @@ Siblings siblingsFromGit(const std::string& base, const std::string& ours, const
                 &log) != 0)
             return found;
         std::string commit, parent;
-        for (std::size_t at = 0; at < log.size();) {
-            std::size_t end = log.find('\n', at);
-            if (end == std::string::npos) end = log.size();
-            const std::string line = log.substr(at, end - at);
-            at = end + 1;
-            if (line.starts_with("commit ")) {
-                commit = line.substr(7, 40);
-                parent = line.size() >= 88 ? line.substr(48, 40) : std::string();
-            } else if (line.starts_with(":") && line.size() > 97 && !parent.empty()) {
-                const std::string before = line.substr(15, 40), after = line.substr(56, 40);
-                if ((before == baseId || (baseEmpty && before == std::string(40, '0'))) && after == theirsId)
+        for (const std::string& line : linesOf(log)) {
+            const std::vector<std::string> words = wordsOf(line);
+            if (words.size() >= 2 && words[0] == "commit") {
+                commit = words[1];
+                parent = words.size() == 3 ? words[2] : std::string();
+            } else if (words.size() >= 4 && line[0] == ':' && !parent.empty()) {
+                // ":100644 100644 BEFORE AFTER M\tPATH"
+                if (isBase(words[2]) && words[3] == ids[2])
                     candidates.emplace_back(parent, commit);  // picked
-                if (before == theirsId && after == baseId)
+                if (words[2] == ids[2] && isBase(words[3]))
                     candidates.emplace_back(commit, parent);  // reverted
             }
         }
     }
     const std::string sibling = siblingOf(path);
     for (const auto& [baseCommit, theirCommit] : candidates) {
-        std::vector<std::string> ids;
+        std::vector<std::string> objects;
         std::vector<Bytes> bytes;
         if (!catObjects({baseCommit + ":" + path, "HEAD:" + path, theirCommit + ":" + path,
                          baseCommit + ":" + sibling, "HEAD:" + sibling, theirCommit + ":" + sibling},
-                        ids, bytes))
+                        objects, bytes))
             return Siblings{};
-        if (!(ids[0] == baseId || (baseEmpty && ids[0].empty())) || ids[1] != oursId || ids[2] != theirsId)
-            continue;
+        if (!isBase(objects[0]) || objects[1] != ids[1] || objects[2] != ids[2]) continue;
         if (found.known && (found.base != bytes[3] || found.ours != bytes[4] || found.theirs != bytes[5]))
             return Siblings{};  // two ways the files could have come: cannot tell
         found = Siblings{true, bytes[3], bytes[4], bytes[5]};
@@ -531,8 +553,8 @@ std::optional<Headings> mergedHeadings(const Siblings& versions, const std::stri
 
 // Why the merged headings would move an item of the menu git takes without
 // merging it (the menu changed on one side only); empty when none would.
-std::string movedItems(const Siblings& menus, const Headings& ours, const Headings& theirs,
-                       const Headings& merged) {
+std::string movedItems(const Siblings& menus, const std::string& sibling, const Headings& ours,
+                       const Headings& theirs, const Headings& merged) {
     if (menus.ours != menus.base && menus.theirs != menus.base && menus.ours != menus.theirs)
         return {};  // both changed: the menu's own merge places its items
     const bool fromTheirs = menus.ours == menus.base;
@@ -542,89 +564,144 @@ std::string movedItems(const Siblings& menus, const Headings& ours, const Headin
         const int heading = item.heading - 'A';
         if (heading < 0 || std::size_t(heading) >= own.size()) continue;
         if (!places || (*places)[std::size_t(heading)] != heading)
-            return "the merged headings would put the items of the menu file, which git takes from " +
-                   std::string(fromTheirs ? "theirs" : "ours") + " as it is, under other headings";
+            return "the merged headings would put items of " + sibling + ", which git takes from " +
+                   std::string(fromTheirs ? "theirs" : "ours") +
+                   " unmerged, under other headings (mend the headings, or the items' letters after the "
+                   "merge)";
     }
     return {};
+}
+
+// The three versions as git hands them to the driver, and what it merges.
+struct MergeInput {
+    std::string base, ours, theirs;  // the files
+    std::string target;              // the file in the work tree
+    FileKind kind;
+    std::string name;  // the name the texts give it
+};
+
+// A menu whose headings differ between the versions: each version's text
+// written with its letters turned into those of the merged headings
+// (placed). What makes a clean result untrustworthy comes back in unsure.
+// False when the texts could not be written.
+bool placeMenuTexts(const MergeInput& in, TextDirectory& texts, bool& placed, std::string& unsure) {
+    placed = false;
+    const Siblings headingFiles = siblingsOf(in.base, in.ours, in.theirs, in.target);
+    if (!headingFiles.known) {
+        unsure = "git's state does not say which headings the three versions have";
+        return true;
+    }
+    const Headings baseHeadings = recordsOf<HeadingRecord>(headingFiles.base),
+                   ourHeadings = recordsOf<HeadingRecord>(headingFiles.ours),
+                   theirHeadings = recordsOf<HeadingRecord>(headingFiles.theirs);
+    if (sameTexts(baseHeadings, ourHeadings) && sameTexts(baseHeadings, theirHeadings))
+        return true;  // every letter means the same heading in all three
+    const std::optional<Headings> merged = mergedHeadings(headingFiles, in.name, texts);
+    if (!merged) unsure = "the heading file does not merge cleanly";
+    const Headings& onto = merged ? *merged : ourHeadings;
+    const auto basePlaces = placesIn(baseHeadings, onto), ourPlaces = placesIn(ourHeadings, onto),
+               theirPlaces = placesIn(theirHeadings, onto);
+    if (!basePlaces || !ourPlaces || !theirPlaces) {
+        if (unsure.empty()) unsure = "headings with the same text make the letters ambiguous";
+        return true;
+    }
+    const Bytes menuBase = readBytes(in.base);
+    const std::string& dir = texts.path;
+    placed = true;
+    return writePlain(dir + "/base", menuBase.empty()
+                                         ? std::string()
+                                         : placedMenuText(in.name, menuBase, baseHeadings, *basePlaces)) &&
+           writePlain(dir + "/ours", placedMenuText(in.name, readBytes(in.ours), ourHeadings, *ourPlaces)) &&
+           writePlain(dir + "/theirs",
+                      placedMenuText(in.name, readBytes(in.theirs), theirHeadings, *theirPlaces));
+}
+
+// A heading file merged clean: why the result would move menu items, when
+// it would; empty when it would not.
+std::string headingsMoveItems(const MergeInput& in, const Headings& merged) {
+    const Headings ourHeadings = recordsOf<HeadingRecord>(readBytes(in.ours)),
+                   theirHeadings = recordsOf<HeadingRecord>(readBytes(in.theirs));
+    const auto unmoved = [&](const Headings& own) {
+        const auto places = placesIn(own, merged);
+        if (!places) return false;
+        for (std::size_t k = 0; k < places->size(); ++k)
+            if ((*places)[k] != int(k)) return false;
+        return true;
+    };
+    if (unmoved(ourHeadings) && unmoved(theirHeadings)) return {};  // no letter changes its heading
+    const Siblings menus = siblingsOf(in.base, in.ours, in.theirs, in.target);
+    if (!menus.known) return "git's state does not say what the menu file holds in the three versions";
+    return movedItems(menus, leafOf(siblingOf(in.target)), ourHeadings, theirHeadings, merged);
+}
+
+// How to finish: build the mended text where it lands on the file itself,
+// else into a directory of its own and move it there.
+void printAdvice(const MergeInput& in, const std::string& text, std::FILE* err) {
+    DescribedFile described;
+    described.kind = in.kind;
+    described.name = in.name;
+    const std::string built = fileNameOf(described), shownTarget = shownPath(in.target),
+                      shownText = shownPath(text), directory = parentOf(shownTarget);
+    std::string leaf;
+    for (char c : leafOf(shownTarget)) leaf += char(std::toupper(static_cast<unsigned char>(c)));
+    std::fprintf(err, "vltext merge: mend it, then: ");
+    if (leaf == built && directory.find_first_of("\\:") == std::string::npos)
+        std::fprintf(err, "vltext build -o %s %s", quoted(directory).c_str(), quoted(shownText).c_str());
+    else
+        std::fprintf(err,
+                     "d=$(mktemp -d) && vltext build -o \"$d\" %s && mv -- \"$d\"/%s %s && rmdir -- \"$d\"",
+                     quoted(shownText).c_str(), quoted(built).c_str(), quoted(shownTarget).c_str());
+    std::fprintf(err, " && git add -- %s\n", quoted(shownTarget).c_str());
 }
 
 }  // namespace
 
 int mergeFiles(const std::string& base, const std::string& ours, const std::string& theirs,
                const std::string& path, std::FILE* err) {
-    const std::string target = path.empty() ? ours : path;
-    const FileKind kind = kindOfName(target);
-    if (kind == FileKind::unknown) {
+    const MergeInput in{base,
+                        ours,
+                        theirs,
+                        path.empty() ? ours : path,
+                        kindOfName(path.empty() ? ours : path),
+                        textNameOf(path.empty() ? ours : path)};
+    const std::string shownTarget = quoted(shownPath(in.target));
+    if (in.kind == FileKind::unknown) {
         std::fprintf(err, "vltext merge: %s: not a data file (.HGS, .MNU, .LIB or VL.SET)\n",
-                     quoted(target).c_str());
+                     shownTarget.c_str());
         return 2;
     }
     // PATH is a host path in the work tree: never a DOS path, never above it.
-    if (!plainPath(target)) {
-        std::fprintf(err, "vltext merge: %s: not a path in the work tree\n", quoted(target).c_str());
+    if (!plainPath(in.target)) {
+        std::fprintf(err, "vltext merge: %s: not a path in the work tree\n", shownTarget.c_str());
         return 2;
     }
     // The file git will replace with the result: one of our programs that
     // holds it keeps it. A name with a backslash is none of our programs' files.
     LockAttempt lock;
-    lock.taken = true;
-    if (target.find('\\') == std::string::npos) {
-        lock = tryLockFile(target[0] == '/' ? target : "./" + target);
+    if (in.target.find('\\') == std::string::npos) {
+        lock = tryLockFile(in.target[0] == '/' ? in.target : "./" + in.target);
         if (!lock.taken) {
-            std::fprintf(err, "vltext merge: %s\n", heldFileMessage(shownPath(target), lock.holder).c_str());
+            std::fprintf(err, "vltext merge: %s\n",
+                         heldFileMessage(shownPath(in.target), lock.holder).c_str());
             return 1;
         }
     }
 
-    const std::string name = textNameOf(target);
     TextDirectory texts;
     if (texts.path.empty()) {
         std::fprintf(err, "vltext merge: cannot make a temporary directory: %s\n", std::strerror(errno));
         return 2;
     }
-    const std::string dir = texts.path, mergedFile = dir + "/ours";
-
-    // A menu and its headings: what the three versions' letters mean.
+    const std::string& dir = texts.path;
+    const std::string mergedFile = dir + "/ours";
     std::string unsure;  // why a clean result cannot be trusted
     bool placed = false;
-    if (kind == FileKind::menu || kind == FileKind::headings) {
-        const Siblings siblings = siblingsOf(base, ours, theirs, target);
-        const Bytes menuBase = readBytes(base), menuOurs = readBytes(ours), menuTheirs = readBytes(theirs);
-        const Siblings headingFiles =
-            kind == FileKind::menu ? siblings : Siblings{true, menuBase, menuOurs, menuTheirs};
-        const Headings baseHeadings = recordsOf<HeadingRecord>(headingFiles.base),
-                       ourHeadings = recordsOf<HeadingRecord>(headingFiles.ours),
-                       theirHeadings = recordsOf<HeadingRecord>(headingFiles.theirs);
-        const bool sameLetters =
-            sameTexts(baseHeadings, ourHeadings) && sameTexts(baseHeadings, theirHeadings);
-        if (kind == FileKind::menu && !siblings.known) {
-            unsure = "git's state does not say which headings the three versions have";
-        } else if (kind == FileKind::menu && !sameLetters) {
-            const std::optional<Headings> merged = mergedHeadings(siblings, name, texts);
-            if (!merged) unsure = "the heading file does not merge cleanly";
-            const Headings& onto = merged ? *merged : ourHeadings;
-            const auto basePlaces = placesIn(baseHeadings, onto), ourPlaces = placesIn(ourHeadings, onto),
-                       theirPlaces = placesIn(theirHeadings, onto);
-            if (!basePlaces || !ourPlaces || !theirPlaces) {
-                if (unsure.empty()) unsure = "headings with the same text make the letters ambiguous";
-            } else if (!writePlain(dir + "/base",
-                                   menuBase.empty()
-                                       ? std::string()
-                                       : placedMenuText(name, menuBase, baseHeadings, *basePlaces)) ||
-                       !writePlain(dir + "/ours", placedMenuText(name, menuOurs, ourHeadings, *ourPlaces)) ||
-                       !writePlain(dir + "/theirs",
-                                   placedMenuText(name, menuTheirs, theirHeadings, *theirPlaces))) {
-                std::fprintf(err, "vltext merge: cannot write the texts in %s\n", dir.c_str());
-                return 2;
-            } else {
-                placed = true;
-            }
-        }
-    }
-
-    if (!placed && (!dumpVersion(kind, name, base, true, dir + "/base", err) ||
-                    !dumpVersion(kind, name, ours, false, dir + "/ours", err) ||
-                    !dumpVersion(kind, name, theirs, false, dir + "/theirs", err))) {
+    bool written = in.kind != FileKind::menu || placeMenuTexts(in, texts, placed, unsure);
+    if (written && !placed)
+        written = dumpVersion(in.kind, in.name, base, true, dir + "/base", err) &&
+                  dumpVersion(in.kind, in.name, ours, false, dir + "/ours", err) &&
+                  dumpVersion(in.kind, in.name, theirs, false, dir + "/theirs", err);
+    if (!written) {
         std::fprintf(err, "vltext merge: cannot write the texts in %s\n", dir.c_str());
         return 2;
     }
@@ -637,29 +714,10 @@ int mergeFiles(const std::string& base, const std::string& ours, const std::stri
     TextBook book;
     if (conflicts == 0 && unsure.empty()) {
         readMerged(book, mergedFile, ours);
-        if (book.errors.empty() && (book.files.size() != 1 || book.files[0].kind != kind))
-            book.errors.push_back(mergedFile + ": not one " + fileNameOf(DescribedFile{kind, name}) +
-                                  " text");
-        if (book.errors.empty() && kind == FileKind::headings) {
-            const Siblings menus = siblingsOf(base, ours, theirs, target);
-            const Headings mergedHeadingList = book.files[0].headings;
-            const Headings ourHeadings = recordsOf<HeadingRecord>(readBytes(ours)),
-                           theirHeadings = recordsOf<HeadingRecord>(readBytes(theirs));
-            const auto ourPlaces = placesIn(ourHeadings, mergedHeadingList),
-                       theirPlaces = placesIn(theirHeadings, mergedHeadingList);
-            const auto unmoved = [](const std::optional<std::vector<int>>& places) {
-                if (!places) return false;
-                for (std::size_t k = 0; k < places->size(); ++k)
-                    if ((*places)[k] != int(k)) return false;
-                return true;
-            };
-            if (!(unmoved(ourPlaces) && unmoved(theirPlaces))) {
-                if (!menus.known)
-                    unsure = "git's state does not say what the menu file holds in the three versions";
-                else
-                    unsure = movedItems(menus, ourHeadings, theirHeadings, mergedHeadingList);
-            }
-        }
+        if (book.errors.empty() && (book.files.size() != 1 || book.files[0].kind != in.kind))
+            book.errors.push_back(mergedFile + ": not the text of one such file");
+        if (book.errors.empty() && in.kind == FileKind::headings)
+            unsure = headingsMoveItems(in, book.files[0].headings);
         if (book.errors.empty() && unsure.empty()) {
             DescribedFile& file = book.files[0];
             if (file.out.writing)
@@ -671,43 +729,22 @@ int mergeFiles(const std::string& base, const std::string& ours, const std::stri
     }
 
     // Ours stays as it was; the text waits beside it for the user.
-    const std::string written = writeConflictText(target, mergedFile, err);
-    if (written.empty()) return 2;
-    const std::string shownTarget = shownPath(target), shownText = shownPath(written);
-    if (written != target + ".vltext")
+    const std::string text = writeConflictText(in.target, mergedFile, err);
+    if (text.empty()) return 2;
+    const std::string shownText = quoted(shownPath(text));
+    if (text != in.target + ".vltext")
         std::fprintf(err, "vltext merge: %s is there already; the text goes to %s\n",
-                     quoted(shownPath(target + ".vltext")).c_str(), quoted(shownText).c_str());
-    if (conflicts > 0) {
+                     quoted(shownPath(in.target + ".vltext")).c_str(), shownText.c_str());
+    if (conflicts > 0)
         std::fprintf(err, "vltext merge: %s: %d conflict%s; the merged text with conflict markers is in %s\n",
-                     quoted(shownTarget).c_str(), conflicts, conflicts == 1 ? "" : "s",
-                     quoted(shownText).c_str());
-    } else if (!unsure.empty()) {
-        std::fprintf(err, "vltext merge: %s: %s; the merged text is in %s\n", quoted(shownTarget).c_str(),
-                     unsure.c_str(), quoted(shownText).c_str());
-    } else {
+                     shownTarget.c_str(), conflicts, conflicts == 1 ? "" : "s", shownText.c_str());
+    else if (unsure.empty())
         std::fprintf(err, "vltext merge: %s: the merged text does not build; it is in %s\n",
-                     quoted(shownTarget).c_str(), quoted(shownText).c_str());
-        for (const std::string& error : book.errors) std::fprintf(err, "%s\n", error.c_str());
-    }
-    if (!unsure.empty() && conflicts > 0)
-        std::fprintf(err, "vltext merge: %s: besides, %s\n", quoted(shownTarget).c_str(), unsure.c_str());
-
-    // How to finish: build the mended text where it lands on the file itself,
-    // else into a directory of its own and move it there.
-    DescribedFile described;
-    described.kind = kind;
-    described.name = name;
-    const std::string built = fileNameOf(described), leaf = leafOf(shownTarget);
-    std::string upperLeaf;
-    for (char c : leaf) upperLeaf += char(std::toupper(static_cast<unsigned char>(c)));
-    const std::string directory = parentOf(shownTarget);
-    std::fprintf(err, "vltext merge: mend it, then: ");
-    if (upperLeaf == built && directory.find_first_of("\\:") == std::string::npos)
-        std::fprintf(err, "vltext build -o %s %s", quoted(directory).c_str(), quoted(shownText).c_str());
-    else
-        std::fprintf(err,
-                     "d=$(mktemp -d) && vltext build -o \"$d\" %s && mv -- \"$d\"/%s %s && rmdir -- \"$d\"",
-                     quoted(shownText).c_str(), quoted(built).c_str(), quoted(shownTarget).c_str());
-    std::fprintf(err, " && git add -- %s\n", quoted(shownTarget).c_str());
+                     shownTarget.c_str(), shownText.c_str());
+    for (const std::string& error : book.errors) std::fprintf(err, "%s\n", error.c_str());
+    if (!unsure.empty())
+        std::fprintf(err, "vltext merge: %s: %s; the merged text is in %s\n", shownTarget.c_str(),
+                     unsure.c_str(), shownText.c_str());
+    printAdvice(in, text, err);
     return 1;
 }
