@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <thread>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -85,7 +86,7 @@ bool writePlain(const std::string& path, const std::string& text) {
 // run or ended by a signal. input goes to its standard input, its standard
 // output into output (when given); quiet sends its messages nowhere.
 int runGit(const std::vector<std::string>& arguments, std::string* output, const std::string& input = {},
-           bool quiet = true) {
+           bool quiet = true, const std::string& outputFile = {}) {
     int in[2], out[2];
     if (pipe2(in, O_CLOEXEC) != 0) return -1;
     if (pipe2(out, O_CLOEXEC) != 0) {
@@ -98,6 +99,9 @@ int runGit(const std::vector<std::string>& arguments, std::string* output, const
     posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
     if (output != nullptr)
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    else if (!outputFile.empty())
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.c_str(),
+                                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
     else
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     if (quiet) posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
@@ -124,12 +128,12 @@ int runGit(const std::vector<std::string>& arguments, std::string* output, const
 }
 
 // git merge-file on dir/<prefix>ours, base and theirs, the result written
-// into the first: the number of conflicts, or -1.
+// to a new file dir/<prefix>merged: the number of conflicts, or -1.
 int mergeTextFiles(const std::string& dir, const std::string& prefix) {
     const int status =
-        runGit({"merge-file", "-q", "-L", "ours", "-L", "base", "-L", "theirs", dir + "/" + prefix + "ours",
-                dir + "/" + prefix + "base", dir + "/" + prefix + "theirs"},
-               nullptr, {}, false);
+        runGit({"merge-file", "-p", "-q", "-L", "ours", "-L", "base", "-L", "theirs",
+                dir + "/" + prefix + "ours", dir + "/" + prefix + "base", dir + "/" + prefix + "theirs"},
+               nullptr, {}, false, dir + "/" + prefix + "merged");
     // merge-file counts the conflicts up to 127; above that is its failure.
     return status > 127 ? -1 : status;
 }
@@ -521,13 +525,17 @@ std::string headingsText(const std::string& name, const Headings& headings) {
     return text;
 }
 
-// The merged text read back; for a menu or library its records go straight
-// to the new file beside into.
-void readMerged(TextBook& book, const std::string& textFile, const std::string& into) {
-    book.streamFile = into;
+// The merged text read back; the records of a menu or library go to
+// records (a plain file, written as they come), the others stay in memory.
+void readMerged(TextBook& book, const std::string& textFile, std::FILE* records) {
+    book.streamPlain = records;
     std::ifstream in(textFile, std::ios::binary);
     readText(book, textFile, in);
     finishTexts(book);
+    for (DescribedFile& file : book.files)
+        if (file.plainOut != nullptr) commitItems(file);
+    if (records != nullptr && (std::fflush(records) != 0 || std::ferror(records)))
+        book.errors.push_back(textFile + ": cannot write its records: " + std::strerror(errno));
 }
 
 std::optional<Headings> mergedHeadings(const Siblings& versions, const std::string& name,
@@ -545,7 +553,7 @@ std::optional<Headings> mergedHeadings(const Siblings& versions, const std::stri
         mergeTextFiles(dir, "hgs-") != 0)
         return std::nullopt;
     TextBook book;
-    readMerged(book, dir + "/hgs-ours", {});
+    readMerged(book, dir + "/hgs-merged", nullptr);
     if (!book.errors.empty() || book.files.size() != 1 || book.files[0].kind != FileKind::headings)
         return std::nullopt;
     return book.files[0].headings;
@@ -634,6 +642,63 @@ std::string headingsMoveItems(const MergeInput& in, const Headings& merged) {
     return movedItems(menus, leafOf(siblingOf(in.target)), ourHeadings, theirHeadings, merged);
 }
 
+// A plain file of records in the texts' directory, closed with it.
+struct RecordsFile {
+    std::string path;
+    std::FILE* file = nullptr;
+    explicit RecordsFile(std::string at) : path(std::move(at)), file(std::fopen(path.c_str(), "w+b")) {
+        if (file != nullptr) std::setvbuf(file, nullptr, _IOFBF, 1 << 20);
+    }
+    ~RecordsFile() {
+        if (file != nullptr) std::fclose(file);
+    }
+    RecordsFile(const RecordsFile&) = delete;
+    RecordsFile& operator=(const RecordsFile&) = delete;
+};
+
+// The merged records into ours. git's own copy (.merge_file_XXXXXX), which
+// git reads back and then writes durably itself, takes the file as it is,
+// moved there or copied in place, as git merge-file writes its first file;
+// a data file named by hand is replaced through the safe rewrite.
+bool putResult(const RecordsFile& records, const std::string& ours, bool gitsCopy, std::FILE* err) {
+    // Moved when it can be: ours goes first, as a rename over a file makes
+    // the system write the new one out at once.
+    struct stat result {
+    }, target{};
+    if (gitsCopy && stat(records.path.c_str(), &result) == 0 && stat(ours.c_str(), &target) == 0 &&
+        result.st_dev == target.st_dev && unlink(ours.c_str()) == 0)
+        return rename(records.path.c_str(), ours.c_str()) == 0 ||
+               (std::fprintf(err, "vltext merge: cannot move the result to %s: %s\n", ours.c_str(),
+                             std::strerror(errno)),
+                false);
+    Descriptor from(open(records.path.c_str(), O_RDONLY | O_CLOEXEC));
+    std::vector<ItemRecord> chunk(2048);
+    RecordFile safe;
+    Descriptor in(gitsCopy ? open(ours.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC) : -1);
+    if (!gitsCopy) createRecordFile(safe, ours, sizeof(ItemRecord));
+    bool fine = from.fd >= 0 && (!gitsCopy || in.fd >= 0);
+    for (std::size_t k = 0; fine;) {
+        const ssize_t got = read(from.fd, chunk.data(), chunk.size() * sizeof(ItemRecord));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            fine = got == 0;
+            break;
+        }
+        const std::size_t count = std::size_t(got) / sizeof(ItemRecord);
+        if (gitsCopy)
+            fine = writeAll(in.fd, reinterpret_cast<const char*>(chunk.data()), count * sizeof(ItemRecord));
+        else
+            writeRecords(safe, k, count, chunk.data());
+        k += count;
+    }
+    if (!fine) {
+        std::fprintf(err, "vltext merge: cannot write %s: %s\n", ours.c_str(), std::strerror(errno));
+        return false;
+    }
+    if (!gitsCopy) closeRecordFile(safe);
+    return true;
+}
+
 // How to finish: build the mended text where it lands on the file itself,
 // else into a directory of its own and move it there.
 void printAdvice(const MergeInput& in, const std::string& text, std::FILE* err) {
@@ -693,14 +758,22 @@ int mergeFiles(const std::string& base, const std::string& ours, const std::stri
         return 2;
     }
     const std::string& dir = texts.path;
-    const std::string mergedFile = dir + "/ours";
+    const std::string mergedFile = dir + "/merged";
     std::string unsure;  // why a clean result cannot be trusted
     bool placed = false;
     bool written = in.kind != FileKind::menu || placeMenuTexts(in, texts, placed, unsure);
-    if (written && !placed)
-        written = dumpVersion(in.kind, in.name, base, true, dir + "/base", err) &&
-                  dumpVersion(in.kind, in.name, ours, false, dir + "/ours", err) &&
-                  dumpVersion(in.kind, in.name, theirs, false, dir + "/theirs", err);
+    if (written && !placed) {
+        // The three dumps are independent: two of them run beside this one.
+        bool dumped[3] = {false, false, false};
+        {
+            std::jthread baseDump(
+                [&] { dumped[0] = dumpVersion(in.kind, in.name, base, true, dir + "/base", err); });
+            std::jthread theirDump(
+                [&] { dumped[2] = dumpVersion(in.kind, in.name, theirs, false, dir + "/theirs", err); });
+            dumped[1] = dumpVersion(in.kind, in.name, ours, false, dir + "/ours", err);
+        }
+        written = dumped[0] && dumped[1] && dumped[2];
+    }
     if (!written) {
         std::fprintf(err, "vltext merge: cannot write the texts in %s\n", dir.c_str());
         return 2;
@@ -711,19 +784,27 @@ int mergeFiles(const std::string& base, const std::string& ours, const std::stri
         return 2;
     }
 
+    // git hands the driver copies of its own (.merge_file_XXXXXX); a data
+    // file named by hand is replaced as every data file is.
+    const bool gitsCopy = kindOfName(ours) == FileKind::unknown;
     TextBook book;
+    RecordsFile records(dir + "/result");
+    if (records.file == nullptr) {
+        std::fprintf(err, "vltext merge: cannot write in %s: %s\n", dir.c_str(), std::strerror(errno));
+        return 2;
+    }
     if (conflicts == 0 && unsure.empty()) {
-        readMerged(book, mergedFile, ours);
+        readMerged(book, mergedFile, records.file);
         if (book.errors.empty() && (book.files.size() != 1 || book.files[0].kind != in.kind))
             book.errors.push_back(mergedFile + ": not the text of one such file");
         if (book.errors.empty() && in.kind == FileKind::headings)
             unsure = headingsMoveItems(in, book.files[0].headings);
         if (book.errors.empty() && unsure.empty()) {
-            DescribedFile& file = book.files[0];
-            if (file.out.writing)
-                commitItems(file);
-            else
+            const DescribedFile& file = book.files[0];
+            if (file.plainOut == nullptr)
                 writeDescribedFile(file, ours);
+            else if (!putResult(records, ours, gitsCopy, err))
+                return 2;
             return 0;
         }
     }

@@ -9,6 +9,8 @@
 #include <map>
 #include <unordered_map>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr std::string_view colourNames[16] = {"Black",     "Blue",          "Green",       "Cyan",
@@ -122,9 +124,10 @@ int addFile(Reader& r, FileKind kind, std::string_view name) {
     file.kind = kind;
     file.name = std::string(name);
     file.where = where(r);
-    if (!r.book.streamFile.empty() && (kind == FileKind::menu || kind == FileKind::library)) {
-        createRecordFile(file.out, r.book.streamFile, sizeof(ItemRecord));
-    } else if (!r.book.streamInto.empty() && (kind == FileKind::menu || kind == FileKind::library)) {
+    const bool items = kind == FileKind::menu || kind == FileKind::library;
+    if (items && r.book.streamPlain != nullptr) {
+        file.plainOut = r.book.streamPlain;
+    } else if (items && !r.book.streamInto.empty()) {
         // A file another program holds is not streamed into: its items stay
         // here, and the build names the holder before it writes anything.
         const std::string path = r.book.streamInto + fileNameOf(file);
@@ -139,10 +142,15 @@ int addFile(Reader& r, FileKind kind, std::string_view name) {
 // A streamed file's items on their way out, all but the last when it may
 // still change.
 void writeHeldItems(DescribedFile& file, bool keepLast) {
-    if (!file.out.writing) return;
+    if (!file.out.writing && file.plainOut == nullptr) return;
     const std::size_t keep = keepLast && !file.items.empty() ? 1 : 0;
     const std::size_t done = file.items.size() - keep;
-    for (std::size_t k = 0; k < done; ++k) writeRecord(file.out, file.itemsWritten++, &file.items[k]);
+    if (file.plainOut != nullptr) {
+        std::fwrite(file.items.data(), sizeof(ItemRecord), done, file.plainOut);
+        file.itemsWritten += done;
+    }
+    for (std::size_t k = 0; k < done && file.out.writing; ++k)
+        writeRecord(file.out, file.itemsWritten++, &file.items[k]);
     file.items.erase(file.items.begin(), file.items.begin() + static_cast<std::ptrdiff_t>(done));
 }
 
@@ -452,20 +460,27 @@ std::size_t itemCount(const DescribedFile& file) { return file.itemsWritten + fi
 ItemRecord itemAt(DescribedFile& file, std::size_t index) {
     if (index >= file.itemsWritten) return file.items[index - file.itemsWritten];
     ItemRecord item;
-    readRecord(file.out, index, &item);
+    if (file.plainOut == nullptr) {
+        readRecord(file.out, index, &item);
+    } else if (std::fflush(file.plainOut) != 0 ||
+               pread(fileno(file.plainOut), &item, sizeof item, off_t(index * sizeof item)) != sizeof item) {
+        item = ItemRecord{};  // the write failed: the caller finds it out at the end
+    }
     return item;
 }
 
 void setItemAt(DescribedFile& file, std::size_t index, const ItemRecord& item) {
     if (index >= file.itemsWritten)
         file.items[index - file.itemsWritten] = item;
-    else
+    else if (file.plainOut == nullptr)
         writeRecord(file.out, index, &item);
+    else if (std::fflush(file.plainOut) == 0)
+        pwrite(fileno(file.plainOut), &item, sizeof item, off_t(index * sizeof item));
 }
 
 void commitItems(DescribedFile& file) {
     writeHeldItems(file, false);
-    closeRecordFile(file.out);
+    if (file.out.writing) closeRecordFile(file.out);
 }
 
 void commitItemsWith(DescribedFile& file, RecordFile& other) {

@@ -61,6 +61,7 @@ struct DescribedFile {
     // takes the items as they are read (all but the last, which later lines
     // may still change), and how many it has.
     RecordFile out;
+    std::FILE* plainOut = nullptr;  // or this plain file of records (TextBook::streamPlain)
     std::size_t itemsWritten = 0;
 };
 
@@ -71,16 +72,18 @@ struct TextBook {
     // stay in memory. A menu's or a library's file is only put in place by
     // commitItems, and a book destroyed before that leaves nothing behind.
     std::string streamInto;
-    // Instead: the one path that the menu or library a text describes
-    // streams into (a merge's result).
-    std::string streamFile;
+    // Instead: the one file that the items of the menu or library a text
+    // describes go into as they are read, as they come and unflushed (a
+    // merge's result, which only the merge reads).
+    std::FILE* streamPlain = nullptr;
 };
 
 // The items of a file, written or held.
 std::size_t itemCount(const DescribedFile& file);
 ItemRecord itemAt(DescribedFile& file, std::size_t index);
 void setItemAt(DescribedFile& file, std::size_t index, const ItemRecord& item);
-// The rest of a streamed file's items written, the file put in place.
+// The rest of a streamed file's items written, the file put in place (a
+// plain file: only written).
 void commitItems(DescribedFile& file);
 // The same together with another new file, both put in place or neither
 // (a menu set's menu file with its heading file).
