@@ -136,6 +136,32 @@ TEST_F(MenuSetRepository, AHeadingMergeThatWouldMoveTheItemsOfTheMenuGitTakesIsA
     }
 }
 
+// The menu is held by one of our editors: the merge leaves it, and once it
+// is let go, git checkout -m merges it again from the stopped merge's state.
+TEST_F(MenuSetRepository, AHeldMenuIsMergedAgainOnceItIsLetGo) {
+    commitOn("tools", true, setText(withTools, {open, copyAfterTools, aboutAfterTools}));
+    ASSERT_EQ(git("checkout -q main").status, 0);
+    commitOn("count", true, setText(baseHeadings, {open, copy, about, {'D', wordCount}}));
+    ASSERT_EQ(git("checkout -q tools").status, 0);
+    {
+        LockAttempt held = tryLockFile((repo / "DOC.MNU").string());
+        ASSERT_TRUE(held.taken);
+        const Ran merge = git("merge count -m merged");
+        EXPECT_NE(merge.status, 0);
+        EXPECT_NE(merge.out.find("DOC.MNU is being edited by another program (process " +
+                                 std::to_string(getpid()) + ")."),
+                  std::string::npos)
+            << merge.out;
+        EXPECT_NE(merge.out.find("merge it again: git checkout -m -- 'DOC.MNU'"), std::string::npos)
+            << merge.out;
+        EXPECT_FALSE(fs::exists(repo / "DOC.MNU.vltext"));
+    }
+    const Ran again = git("checkout -m -- DOC.MNU");
+    ASSERT_EQ(again.status, 0) << again.out;
+    EXPECT_EQ(set(), expected(setText(withTools, {open, copyAfterTools, aboutAfterTools, {'E', wordCount}})));
+    EXPECT_EQ(git("add DOC.MNU && git commit -q --no-edit").status, 0);
+}
+
 // Three copies of a menu outside any repository: nothing says what their
 // letters mean, so even a clean text is a conflict.
 TEST(MenuMergeOutsideGit, WithoutTheHeadingsAMenuMergeIsAConflict) {

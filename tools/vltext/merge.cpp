@@ -326,69 +326,100 @@ std::vector<std::string> linesOf(std::string_view text) {
 }
 
 // Where git runs the driver, the three versions of PATH are in commits: ours
-// is HEAD; a merge names the other side in GITHEAD_<id> (the base is their
-// merge base); a cherry-pick, a revert and each step of a rebase take one
-// commit's change to PATH, which its parent and itself show. (None of
-// MERGE_HEAD, CHERRY_PICK_HEAD or REBASE_HEAD is written before the merge
-// is done.) The sibling is known when the commits that fit the three files
-// given all agree on it.
+// is HEAD; a merge names the other side in GITHEAD_<id> while it runs, and
+// in MERGE_HEAD once stopped (git checkout -m runs the driver again), the
+// base being their merge base; a stopped pick names its commit in
+// CHERRY_PICK_HEAD or REBASE_HEAD. While a pick, a revert or a step of a
+// rebase runs, nothing names the commit (those heads are written after the
+// merge), so it is the commit whose own change to PATH theirs brings, or
+// takes back. The sibling is known when the commits that fit the three
+// files given agree on it.
 Siblings siblingsFromGit(const std::string& base, const std::string& ours, const std::string& theirs,
                          const std::string& path) {
-    Siblings found;
     std::string hashes;
-    if (runGit({"hash-object", "--", base, ours, theirs}, &hashes) != 0) return found;
+    if (runGit({"hash-object", "--", base, ours, theirs}, &hashes) != 0) return {};
     const std::vector<std::string> ids = linesOf(hashes);
-    if (ids.size() != 3) return found;
+    if (ids.size() != 3) return {};
     std::error_code error;
     const bool baseEmpty = std::filesystem::file_size(base, error) == 0 && !error;
     const auto isBase = [&](const std::string& id) {
         return id == ids[0] || (baseEmpty && (id.empty() || id.find_first_not_of('0') == std::string::npos));
     };
-
-    std::vector<std::pair<std::string, std::string>> candidates;  // base commit, their commit
-    for (char** variable = environ; *variable != nullptr; ++variable) {
-        const std::string_view entry = *variable;
-        const std::size_t equals = entry.find('=');
-        if (!entry.starts_with("GITHEAD_") || equals == std::string_view::npos) continue;
-        const std::string commit(entry.substr(8, equals - 8));
+    using Candidates = std::vector<std::pair<std::string, std::string>>;  // base commit, their commit
+    // The sibling as the candidates that fit the three files give it: none
+    // fits (false), or they agree (found.known) or not.
+    const std::string sibling = siblingOf(path);
+    const auto agreed = [&](const Candidates& candidates, Siblings& found) {
+        bool fitted = false;
+        for (const auto& [baseCommit, theirCommit] : candidates) {
+            std::vector<std::string> objects;
+            std::vector<Bytes> bytes;
+            if (!catObjects({baseCommit + ":" + path, "HEAD:" + path, theirCommit + ":" + path,
+                             baseCommit + ":" + sibling, "HEAD:" + sibling, theirCommit + ":" + sibling},
+                            objects, bytes) ||
+                !isBase(objects[0]) || objects[1] != ids[1] || objects[2] != ids[2])
+                continue;
+            const Siblings these{true, bytes[3], bytes[4], bytes[5]};
+            if (fitted &&
+                (found.base != these.base || found.ours != these.ours || found.theirs != these.theirs)) {
+                found = Siblings{};  // two ways the files could have come: cannot tell
+                return true;
+            }
+            if (!fitted) found = these;
+            fitted = true;
+        }
+        return fitted;
+    };
+    const auto withMergeBase = [](Candidates& candidates, const std::string& commit) {
         std::string bases;
         if (runGit({"merge-base", "--all", "HEAD", commit}, &bases) == 0 && linesOf(bases).size() == 1)
             candidates.emplace_back(linesOf(bases)[0], commit);
+    };
+
+    // Named: a merge in progress names the other side in its environment,
+    // one stopped (git checkout -m) in MERGE_HEAD, a stopped pick in its head.
+    Candidates named;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        const std::string_view entry = *variable;
+        const std::size_t equals = entry.find('=');
+        if (entry.starts_with("GITHEAD_") && equals != std::string_view::npos)
+            withMergeBase(named, std::string(entry.substr(8, equals - 8)));
     }
-    if (candidates.empty()) {
-        std::string log;
-        if (runGit(
-                {"log", "--all", "--no-merges", "--no-abbrev", "--raw", "--format=commit %H %P", "--", path},
-                &log) != 0)
-            return found;
-        std::string commit, parent;
-        for (const std::string& line : linesOf(log)) {
-            const std::vector<std::string> words = wordsOf(line);
-            if (words.size() >= 2 && words[0] == "commit") {
-                commit = words[1];
-                parent = words.size() == 3 ? words[2] : std::string();
-            } else if (words.size() >= 4 && line[0] == ':' && !parent.empty()) {
-                // ":100644 100644 BEFORE AFTER M\tPATH"
-                if (isBase(words[2]) && words[3] == ids[2])
-                    candidates.emplace_back(parent, commit);  // picked
-                if (words[2] == ids[2] && isBase(words[3]))
-                    candidates.emplace_back(commit, parent);  // reverted
-            }
+    if (named.empty()) {
+        std::string heads;
+        runGit({"cat-file", "--batch-check"}, &heads, "MERGE_HEAD\nCHERRY_PICK_HEAD\nREBASE_HEAD\n");
+        const std::vector<std::string> lines = linesOf(heads);
+        const char* const names[] = {"MERGE_HEAD", "CHERRY_PICK_HEAD", "REBASE_HEAD"};
+        for (std::size_t k = 0; k < 3 && k < lines.size(); ++k) {
+            if (lines[k].ends_with(" missing")) continue;
+            if (k == 0)
+                withMergeBase(named, names[k]);
+            else
+                named.emplace_back(std::string(names[k]) + "^", names[k]);
         }
     }
-    const std::string sibling = siblingOf(path);
-    for (const auto& [baseCommit, theirCommit] : candidates) {
-        std::vector<std::string> objects;
-        std::vector<Bytes> bytes;
-        if (!catObjects({baseCommit + ":" + path, "HEAD:" + path, theirCommit + ":" + path,
-                         baseCommit + ":" + sibling, "HEAD:" + sibling, theirCommit + ":" + sibling},
-                        objects, bytes))
-            return Siblings{};
-        if (!isBase(objects[0]) || objects[1] != ids[1] || objects[2] != ids[2]) continue;
-        if (found.known && (found.base != bytes[3] || found.ours != bytes[4] || found.theirs != bytes[5]))
-            return Siblings{};  // two ways the files could have come: cannot tell
-        found = Siblings{true, bytes[3], bytes[4], bytes[5]};
+    Siblings found;
+    if (agreed(named, found)) return found;
+
+    // Otherwise a commit that made the change to PATH that theirs brings.
+    std::string log;
+    if (runGit({"log", "--all", "--no-merges", "--no-abbrev", "--raw", "--format=commit %H %P", "--", path},
+               &log) != 0)
+        return {};
+    Candidates changes;
+    std::string commit, parent;
+    for (const std::string& line : linesOf(log)) {
+        const std::vector<std::string> words = wordsOf(line);
+        if (words.size() >= 2 && words[0] == "commit") {
+            commit = words[1];
+            parent = words.size() == 3 ? words[2] : std::string();
+        } else if (words.size() >= 4 && line[0] == ':' && !parent.empty()) {
+            // ":100644 100644 BEFORE AFTER M\tPATH"
+            if (isBase(words[2]) && words[3] == ids[2]) changes.emplace_back(parent, commit);  // picked
+            if (words[2] == ids[2] && isBase(words[3])) changes.emplace_back(commit, parent);  // reverted
+        }
     }
+    agreed(changes, found);
     return found;
 }
 
@@ -748,6 +779,8 @@ int mergeFiles(const std::string& base, const std::string& ours, const std::stri
         if (!lock.taken) {
             std::fprintf(err, "vltext merge: %s\n",
                          heldFileMessage(shownPath(in.target), lock.holder).c_str());
+            std::fprintf(err, "vltext merge: once it is let go, merge it again: git checkout -m -- %s\n",
+                         shownTarget.c_str());
             return 1;
         }
     }
