@@ -111,8 +111,10 @@ int dumpFiles(const std::vector<std::string>& paths, std::FILE* out, std::FILE* 
 int buildFiles(const std::vector<std::string>& texts, const std::string& directory, std::FILE* err);
 int checkDirectory(const std::string& directory, std::FILE* out, std::FILE* err);
 // git's merge driver (%O %A %B %P): the three files as text, merged line by
-// line by git merge-file; a clean result is built into ours (0), a conflict
-// leaves ours as it was and writes the marked text to PATH.vltext (1).
+// line by git merge-file (a menu's by the headings of its items); a clean
+// result is built into ours (0), a conflict leaves ours as it was and writes
+// the marked text to a new file PATH.vltext or the next free name (1), as
+// does a PATH that another of our programs holds, without writing anything.
 // path names the file in the work tree (its kind and name); empty: ours.
 int mergeFiles(const std::string& base, const std::string& ours, const std::string& theirs,
                const std::string& path, std::FILE* err);
