@@ -136,6 +136,21 @@ TEST_F(MenuSetRepository, AHeadingMergeThatWouldMoveTheItemsOfTheMenuGitTakesIsA
     }
 }
 
+// The programs find a set's files without regard to case; so does the merge.
+TEST_F(MenuSetRepository, AHeadingFileSpeltInAnotherCaseIsFollowedToo) {
+    ASSERT_EQ(git("mv DOC.HGS doc.hgs && git commit -qm lower").status, 0);
+    commitOn("tools", true, setText(withTools, {open, copyAfterTools, aboutAfterTools}));
+    ASSERT_TRUE(fs::exists(repo / "doc.hgs"));
+    ASSERT_EQ(git("checkout -q main").status, 0);
+    commitOn("count", true, setText(baseHeadings, {open, copy, about, {'D', wordCount}}));
+    const Ran merge = git("merge -q tools -m merged");
+    ASSERT_EQ(merge.status, 0) << merge.out;
+    const std::string merged = dump({(repo / "doc.hgs").string(), (repo / "DOC.MNU").string()}).out;
+    const std::string expectedSet =
+        expected(setText(withTools, {open, copyAfterTools, aboutAfterTools, {'E', wordCount}}));
+    EXPECT_EQ(merged, expectedSet);
+}
+
 // The menu is held by one of our editors: the merge leaves it, and once it
 // is let go, git checkout -m merges it again from the stopped merge's state.
 TEST_F(MenuSetRepository, AHeldMenuIsMergedAgainOnceItIsLetGo) {

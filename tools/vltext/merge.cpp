@@ -266,6 +266,24 @@ std::string siblingOf(const std::string& path) {
     return sibling;
 }
 
+bool sameNoCase(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+    });
+}
+
+// The programs find a file without regard to case, so the sibling may be
+// spelt otherwise: the name as it stands beside path, exact first.
+std::string spellingBeside(const std::string& path) {
+    std::error_code error;
+    if (std::filesystem::exists(std::filesystem::symlink_status(path, error))) return path;
+    const std::string leaf = leafOf(path);
+    for (const auto& entry : std::filesystem::directory_iterator(parentOf(path), error))
+        if (sameNoCase(entry.path().filename().string(), leaf))
+            return (std::filesystem::path(parentOf(path)) / entry.path().filename()).string();
+    return path;
+}
+
 // The sibling's bytes in the three versions (empty where it is missing).
 struct Siblings {
     bool known = false;
@@ -325,6 +343,24 @@ std::vector<std::string> linesOf(std::string_view text) {
     return lines;
 }
 
+// The name path has in HEAD's tree, exact or spelt otherwise.
+std::string trackedSpelling(const std::string& path) {
+    std::string names;
+    const std::string directory = path.find('/') == std::string::npos ? std::string() : parentOf(path) + "/";
+    if (runGit({"ls-tree", "--name-only", "-z", "HEAD", "--", directory.empty() ? "." : directory}, &names) !=
+        0)
+        return path;
+    std::string spelt = path;
+    for (std::size_t at = 0; at < names.size();) {
+        const std::size_t end = std::min(names.find('\0', at), names.size());
+        const std::string name = names.substr(at, end - at);
+        at = end + 1;
+        if (name == path) return path;
+        if (spelt == path && sameNoCase(name, path)) spelt = name;
+    }
+    return spelt;
+}
+
 // Where git runs the driver, the three versions of PATH are in commits: ours
 // is HEAD; a merge names the other side in GITHEAD_<id> while it runs, and
 // in MERGE_HEAD once stopped (git checkout -m runs the driver again), the
@@ -348,7 +384,7 @@ Siblings siblingsFromGit(const std::string& base, const std::string& ours, const
     using Candidates = std::vector<std::pair<std::string, std::string>>;  // base commit, their commit
     // The sibling as the candidates that fit the three files give it: none
     // fits (false), or they agree (found.known) or not.
-    const std::string sibling = siblingOf(path);
+    const std::string sibling = trackedSpelling(siblingOf(path));
     const auto agreed = [&](const Candidates& candidates, Siblings& found) {
         bool fitted = false;
         for (const auto& [baseCommit, theirCommit] : candidates) {
@@ -428,9 +464,10 @@ Siblings siblingsOf(const std::string& base, const std::string& ours, const std:
                     const std::string& path) {
     if (kindOfName(ours) != FileKind::unknown) {
         Siblings found{true, {}, {}, {}};
-        if (kindOfName(base) != FileKind::unknown) found.base = readBytes(siblingOf(base));
-        found.ours = readBytes(siblingOf(ours));
-        if (kindOfName(theirs) != FileKind::unknown) found.theirs = readBytes(siblingOf(theirs));
+        if (kindOfName(base) != FileKind::unknown) found.base = readBytes(spellingBeside(siblingOf(base)));
+        found.ours = readBytes(spellingBeside(siblingOf(ours)));
+        if (kindOfName(theirs) != FileKind::unknown)
+            found.theirs = readBytes(spellingBeside(siblingOf(theirs)));
         return found;
     }
     return siblingsFromGit(base, ours, theirs, path);
