@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -238,6 +242,36 @@ TEST_F(MergeRepository, AFileOneOfOurProgramsHoldsIsLeftAloneWithItsHolderNamed)
     ASSERT_EQ(merge.status, 0) << merge.out;
     EXPECT_EQ(readFile(repo / "WP5.LIB"),
               built(replaced(changed, boldEntry, newEntry + boldEntry), "expected"));
+}
+
+// The same held file merged in the process: exit status 1, nothing written.
+TEST(MergeResult, AHeldFileIsLeftAloneWithExitStatusOne) {
+    ScratchDirectory scratch;
+    const fs::path library = scratch.path / "WP5.LIB", ours = scratch.path / "ours.LIB";
+    fs::copy_file(demoDirectory() / "WP5.LIB", library);
+    fs::copy_file(library, ours);
+    // Another process holds it: a child takes it and waits.
+    const pid_t child = fork();
+    if (child == 0) {
+        const LockAttempt childs = tryLockFile(library.string());
+        (void)childs;
+        pause();
+        _exit(0);
+    }
+    for (int wait = 0; wait < 5000 && lockHolder(library.string()) == 0; ++wait) usleep(1000);
+    Capture capture;
+    const int status =
+        mergeFiles(library.string(), ours.string(), library.string(), library.string(), capture.err);
+    const Printed printed = capture.finish(status);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    EXPECT_EQ(printed.status, 1);
+    EXPECT_NE(printed.err.find("WP5.LIB is being edited by another program (process " +
+                               std::to_string(child) + ")."),
+              std::string::npos)
+        << printed.err;
+    EXPECT_EQ(readFile(ours), readFile(library));
+    EXPECT_FALSE(fs::exists(library.string() + ".vltext"));
 }
 
 // 24 headings, and each side adds one: the text merges clean, but 26
