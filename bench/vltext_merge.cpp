@@ -45,7 +45,12 @@ Run runProgram(const std::vector<std::string>& arguments, const std::string& dir
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, 1);
         dup2(null, 2);
-        if (ownPeak) ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+        if (ownPeak) {
+            // A sanitizer build's leak check cannot run under a tracer.
+            const char* options = std::getenv("ASAN_OPTIONS");
+            setenv("ASAN_OPTIONS", (std::string(options ? options : "") + ":detect_leaks=0").c_str(), 1);
+            ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+        }
         std::vector<char*> argv;
         for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
