@@ -166,6 +166,7 @@ TEST_P(TakenTextName, TheTextGoesToAFreshNameAndNothingElseChanges) {
               std::string::npos)
         << merge.out;
     EXPECT_EQ(adviceIn(merge.out), "vltext build -o '.' 'WP5.LIB.2.vltext' && git add -- 'WP5.LIB'");
+    EXPECT_EQ(merge.out.find("unknown directive"), std::string::npos) << merge.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Merge, TakenTextName,
@@ -304,6 +305,7 @@ TEST(MergeResult, ACleanTextThatDoesNotBuildIsAConflictAndOursStays) {
     EXPECT_NE(text.find("heading Hxa\n"), std::string::npos);
     EXPECT_NE(text.find("heading Hxz\n"), std::string::npos);
     EXPECT_NE(printed.err.find("the merged text does not build"), std::string::npos) << printed.err;
+    EXPECT_NE(printed.err.find(where.string() + ".vltext:"), std::string::npos) << printed.err;
     EXPECT_NE(printed.err.find("at most 25 headings"), std::string::npos) << printed.err;
 }
 

@@ -127,15 +127,49 @@ int runGit(const std::vector<std::string>& arguments, std::string* output, const
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// git merge-file on dir/<prefix>ours, base and theirs, the result written
-// to a new file dir/<prefix>merged: the number of conflicts, or -1.
+// git merge-file -p on dir/<prefix>ours, base and theirs, started with its
+// result going to the descriptor out: its process, or -1.
+pid_t startMergeFile(const std::string& dir, const std::string& prefix, int out) {
+    const std::string files[] = {dir + "/" + prefix + "ours", dir + "/" + prefix + "base",
+                                 dir + "/" + prefix + "theirs"};
+    const char* argv[] = {"git",
+                          "merge-file",
+                          "-p",
+                          "-q",
+                          "-L",
+                          "ours",
+                          "-L",
+                          "base",
+                          "-L",
+                          "theirs",
+                          files[0].c_str(),
+                          files[1].c_str(),
+                          files[2].c_str(),
+                          nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
+    pid_t child = 0;
+    const int spawned =
+        posix_spawnp(&child, "git", &actions, nullptr, const_cast<char* const*>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return spawned == 0 ? child : -1;
+}
+
+// Its end: the number of conflicts, or -1 (merge-file counts them up to
+// 127; above that is its failure).
+int endOfMergeFile(pid_t child) {
+    if (child < 0) return -1;
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+    return WIFEXITED(status) && WEXITSTATUS(status) <= 127 ? WEXITSTATUS(status) : -1;
+}
+
+// The same run with its result written into a new file dir/<prefix>merged.
 int mergeTextFiles(const std::string& dir, const std::string& prefix) {
-    const int status =
-        runGit({"merge-file", "-p", "-q", "-L", "ours", "-L", "base", "-L", "theirs",
-                dir + "/" + prefix + "ours", dir + "/" + prefix + "base", dir + "/" + prefix + "theirs"},
-               nullptr, {}, false, dir + "/" + prefix + "merged");
-    // merge-file counts the conflicts up to 127; above that is its failure.
-    return status > 127 ? -1 : status;
+    Descriptor out(open((dir + "/" + prefix + "merged").c_str(),
+                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    return out.fd < 0 ? -1 : endOfMergeFile(startMergeFile(dir, prefix, out.fd));
 }
 
 // ---- Names in messages ---------------------------------------------------------
@@ -214,10 +248,12 @@ int createFresh(const std::string& path) {
     return fd;
 }
 
-// The merged text copied into a new file beside the target: PATH.vltext,
-// or PATH.2.vltext ... when that name is taken (by anything, a link
-// included: it is never replaced). The name, or empty with a message.
-std::string writeConflictText(const std::string& target, const std::string& text, std::FILE* err) {
+// The merged text, merged again into a new file beside the target:
+// PATH.vltext, or PATH.2.vltext ... when that name is taken (by anything, a
+// link included: it is never replaced). The name, or empty with a message;
+// the number of conflicts in it.
+std::string writeConflictText(const std::string& target, const std::string& dir, int& conflicts,
+                              std::FILE* err) {
     for (int n = 1; n < 100; ++n) {
         const std::string name = target + (n == 1 ? "" : "." + std::to_string(n)) + ".vltext";
         const int fd = createFresh(name);
@@ -228,16 +264,10 @@ std::string writeConflictText(const std::string& target, const std::string& text
             return {};
         }
         Descriptor file(fd);
-        Descriptor from(open(text.c_str(), O_RDONLY | O_CLOEXEC));
-        char buffer[1 << 16];
-        bool fine = from.fd >= 0;
-        for (ssize_t got; fine && (got = read(from.fd, buffer, sizeof buffer)) != 0;) {
-            if (got < 0 && errno == EINTR) continue;
-            fine = got > 0 && writeAll(fd, buffer, std::size_t(got));
-        }
-        if (!fine) {
-            std::fprintf(err, "vltext merge: cannot write %s: %s\n", quoted(shownPath(name)).c_str(),
-                         std::strerror(errno));
+        conflicts = endOfMergeFile(startMergeFile(dir, "", fd));
+        if (conflicts < 0) {
+            std::fprintf(err, "vltext merge: cannot write %s: git merge-file failed\n",
+                         quoted(shownPath(name)).c_str());
             unlink(name.c_str());  // ours: created just now
             return {};
         }
@@ -593,17 +623,18 @@ std::string headingsText(const std::string& name, const Headings& headings) {
     return text;
 }
 
-// The merged text read back; the records of a menu or library go to
-// records (a plain file, written as they come), the others stay in memory.
-void readMerged(TextBook& book, const std::string& textFile, std::FILE* records) {
+// The merged text read from path (a file, or a pipe's /dev/fd name) under
+// the name source; the records of a menu or library go to records (a plain
+// file, written as they come), the others stay in memory.
+void readMerged(TextBook& book, const std::string& path, const std::string& source, std::FILE* records) {
     book.streamPlain = records;
-    std::ifstream in(textFile, std::ios::binary);
-    readText(book, textFile, in);
+    std::ifstream in(path, std::ios::binary);
+    readText(book, source, in);
     finishTexts(book);
     for (DescribedFile& file : book.files)
         if (file.plainOut != nullptr) commitItems(file);
     if (records != nullptr && (std::fflush(records) != 0 || std::ferror(records)))
-        book.errors.push_back(textFile + ": cannot write its records: " + std::strerror(errno));
+        book.errors.push_back(source + ": cannot write its records: " + std::strerror(errno));
 }
 
 std::optional<Headings> mergedHeadings(const Siblings& versions, const std::string& name,
@@ -621,7 +652,7 @@ std::optional<Headings> mergedHeadings(const Siblings& versions, const std::stri
         mergeTextFiles(dir, "hgs-") != 0)
         return std::nullopt;
     TextBook book;
-    readMerged(book, dir + "/hgs-merged", nullptr);
+    readMerged(book, dir + "/hgs-merged", dir + "/hgs-merged", nullptr);
     if (!book.errors.empty() || book.files.size() != 1 || book.files[0].kind != FileKind::headings)
         return std::nullopt;
     return book.files[0].headings;
@@ -828,7 +859,6 @@ int mergeFiles(const std::string& base, const std::string& ours, const std::stri
         return 2;
     }
     const std::string& dir = texts.path;
-    const std::string mergedFile = dir + "/merged";
     std::string unsure;  // why a clean result cannot be trusted
     bool placed = false;
     bool written = in.kind != FileKind::menu || placeMenuTexts(in, texts, placed, unsure);
@@ -848,12 +878,6 @@ int mergeFiles(const std::string& base, const std::string& ours, const std::stri
         std::fprintf(err, "vltext merge: cannot write the texts in %s\n", dir.c_str());
         return 2;
     }
-    const int conflicts = mergeTextFiles(dir, "");
-    if (conflicts < 0) {
-        std::fprintf(err, "vltext merge: git merge-file failed\n");
-        return 2;
-    }
-
     // git hands the driver copies of its own (.merge_file_XXXXXX); a data
     // file named by hand is replaced as every data file is.
     const bool gitsCopy = kindOfName(ours) == FileKind::unknown;
@@ -863,10 +887,30 @@ int mergeFiles(const std::string& base, const std::string& ours, const std::stri
         std::fprintf(err, "vltext merge: cannot write in %s: %s\n", dir.c_str(), std::strerror(errno));
         return 2;
     }
+    // The merged text read as git merge-file writes it, unless it cannot be
+    // trusted anyway. A text that is not clean is merged again into the
+    // file that the user gets.
+    int conflicts = 0;
+    const std::string source = "merged text";
+    if (unsure.empty()) {
+        int ends[2];
+        if (pipe2(ends, O_CLOEXEC) != 0) {
+            std::fprintf(err, "vltext merge: cannot make a pipe: %s\n", std::strerror(errno));
+            return 2;
+        }
+        const pid_t child = startMergeFile(dir, "", ends[1]);
+        close(ends[1]);
+        readMerged(book, "/dev/fd/" + std::to_string(ends[0]), source, records.file);
+        close(ends[0]);
+        conflicts = endOfMergeFile(child);
+        if (conflicts < 0) {
+            std::fprintf(err, "vltext merge: git merge-file failed\n");
+            return 2;
+        }
+    }
     if (conflicts == 0 && unsure.empty()) {
-        readMerged(book, mergedFile, records.file);
         if (book.errors.empty() && (book.files.size() != 1 || book.files[0].kind != in.kind))
-            book.errors.push_back(mergedFile + ": not the text of one such file");
+            book.errors.push_back(source + ": not the text of one such file");
         if (book.errors.empty() && in.kind == FileKind::headings)
             unsure = headingsMoveItems(in, book.files[0].headings);
         if (book.errors.empty() && unsure.empty()) {
@@ -880,7 +924,7 @@ int mergeFiles(const std::string& base, const std::string& ours, const std::stri
     }
 
     // Ours stays as it was; the text waits beside it for the user.
-    const std::string text = writeConflictText(in.target, mergedFile, err);
+    const std::string text = writeConflictText(in.target, dir, conflicts, err);
     if (text.empty()) return 2;
     const std::string shownText = quoted(shownPath(text));
     if (text != in.target + ".vltext")
@@ -889,10 +933,14 @@ int mergeFiles(const std::string& base, const std::string& ours, const std::stri
     if (conflicts > 0)
         std::fprintf(err, "vltext merge: %s: %d conflict%s; the merged text with conflict markers is in %s\n",
                      shownTarget.c_str(), conflicts, conflicts == 1 ? "" : "s", shownText.c_str());
-    else if (unsure.empty())
+    else if (unsure.empty()) {
         std::fprintf(err, "vltext merge: %s: the merged text does not build; it is in %s\n",
                      shownTarget.c_str(), shownText.c_str());
-    for (const std::string& error : book.errors) std::fprintf(err, "%s\n", error.c_str());
+        for (const std::string& error : book.errors)  // "merged text:LINE: ..." names the file
+            std::fprintf(err, "%s\n",
+                         error.starts_with(source) ? (shownPath(text) + error.substr(source.size())).c_str()
+                                                   : error.c_str());
+    }
     if (!unsure.empty())
         std::fprintf(err, "vltext merge: %s: %s; the merged text is in %s\n", shownTarget.c_str(),
                      unsure.c_str(), shownText.c_str());
