@@ -84,9 +84,9 @@ bool writePlain(const std::string& path, const std::string& text) {
 
 // git with fixed arguments and no shell: its exit status, -1 when it did not
 // run or ended by a signal. input goes to its standard input, its standard
-// output into output (when given); quiet sends its messages nowhere.
-int runGit(const std::vector<std::string>& arguments, std::string* output, const std::string& input = {},
-           bool quiet = true, const std::string& outputFile = {}) {
+// output into output (when given); its messages go nowhere (a lookup that
+// finds nothing is no news).
+int runGit(const std::vector<std::string>& arguments, std::string* output, const std::string& input = {}) {
     int in[2], out[2];
     if (pipe2(in, O_CLOEXEC) != 0) return -1;
     if (pipe2(out, O_CLOEXEC) != 0) {
@@ -99,12 +99,9 @@ int runGit(const std::vector<std::string>& arguments, std::string* output, const
     posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
     if (output != nullptr)
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    else if (!outputFile.empty())
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.c_str(),
-                                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
     else
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    if (quiet) posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     std::vector<char*> argv{const_cast<char*>("git")};
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
@@ -132,26 +129,16 @@ int runGit(const std::vector<std::string>& arguments, std::string* output, const
 pid_t startMergeFile(const std::string& dir, const std::string& prefix, int out) {
     const std::string files[] = {dir + "/" + prefix + "ours", dir + "/" + prefix + "base",
                                  dir + "/" + prefix + "theirs"};
-    const char* argv[] = {"git",
-                          "merge-file",
-                          "-p",
-                          "-q",
-                          "-L",
-                          "ours",
-                          "-L",
-                          "base",
-                          "-L",
-                          "theirs",
-                          files[0].c_str(),
-                          files[1].c_str(),
-                          files[2].c_str(),
-                          nullptr};
+    std::vector<const char*> argv = {"git",  "merge-file", "-p",   "-q", "-L",
+                                     "ours", "-L",         "base", "-L", "theirs"};
+    for (const std::string& file : files) argv.push_back(file.c_str());
+    argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
     pid_t child = 0;
     const int spawned =
-        posix_spawnp(&child, "git", &actions, nullptr, const_cast<char* const*>(argv), environ);
+        posix_spawnp(&child, "git", &actions, nullptr, const_cast<char* const*>(argv.data()), environ);
     posix_spawn_file_actions_destroy(&actions);
     return spawned == 0 ? child : -1;
 }
