@@ -103,7 +103,6 @@ TEST_F(MergeRepository, AnAddedEntryAndAnotherEntrysBoxMergeCleanAndByteExact) {
 }
 
 TEST_F(MergeRepository, TwoChangesToOneEntryConflictUntilTheMendedTextIsBuiltAndAdded) {
-    const std::string box = "> WordPerfect key: F6.\n";
     commitOn("theirs", true, replaced(baseText, box, "> WordPerfect key: F6 (theirs).\n"));
     commitOn("main", false, replaced(baseText, box, "> WordPerfect key: F6 (ours).\n"));
     const Bytes ours = readFile(repo / "WP5.LIB");
@@ -159,8 +158,12 @@ TEST_P(TakenTextName, TheTextGoesToAFreshNameAndNothingElseChanges) {
     EXPECT_NE(merge.status, 0);
     EXPECT_EQ(readFile(scratch.path / "outside"), "outside\n");
     EXPECT_FALSE(fs::exists(scratch.path / "nowhere"));
-    if (c.halfMended) EXPECT_EQ(readFile(repo / "WP5.LIB.vltext"), before);
-    if (c.link != nullptr) EXPECT_TRUE(fs::is_symlink(repo / "WP5.LIB.vltext"));
+    if (c.halfMended) {
+        EXPECT_EQ(readFile(repo / "WP5.LIB.vltext"), before);
+    }
+    if (c.link != nullptr) {
+        EXPECT_TRUE(fs::is_symlink(repo / "WP5.LIB.vltext"));
+    }
     EXPECT_NE(readFile(repo / "WP5.LIB.2.vltext").find("<<<<<<< ours"), std::string::npos);
     EXPECT_NE(merge.out.find("'WP5.LIB.vltext' is there already; the text goes to 'WP5.LIB.2.vltext'"),
               std::string::npos)
@@ -187,9 +190,8 @@ TEST_P(OddName, TheTextStaysBesideItAndThePastedAdviceFinishesTheMerge) {
     const fs::path driveC = scratch.path / "drivec";
     fs::create_directories(driveC);
     if (library.has_parent_path()) fs::create_directories(repo / library.parent_path());
-    if (library != "WP5.LIB")
-        ASSERT_EQ(git("mv -- WP5.LIB " + shellWord(library.string()) + " && git commit -qm renamed").status,
-                  0);
+    const std::string rename = "mv -- WP5.LIB " + shellWord(library.string()) + " && git commit -qm renamed";
+    ASSERT_TRUE(library == "WP5.LIB" || git(rename).status == 0);
     setenv("VLDRIVE_C", driveC.c_str(), 1);
     const Ran merged = conflictingMerge();
     unsetenv("VLDRIVE_C");
