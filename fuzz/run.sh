@@ -1,5 +1,5 @@
 #!/bin/sh
-# Builds the data file fuzz targets with clang (libFuzzer + AddressSanitizer,
+# Builds the fuzz targets with clang (libFuzzer + AddressSanitizer,
 # the CMake option VL_FUZZ) and runs each one for a while, starting from its
 # seed corpus (fuzz/corpus and our own data files; the test suite replays the
 # same seeds on every build). Not part of the normal build or the tests.
@@ -22,15 +22,19 @@ flags="-g -O1 -fno-omit-frame-pointer -fsanitize=address"
 
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVL_FUZZ=ON \
       -DCMAKE_CXX_FLAGS="$flags" >/dev/null
-cmake --build "$build" -j8 --target fuzz_settings fuzz_headings fuzz_items fuzz_text demo >/dev/null
+cmake --build "$build" -j8 --target fuzz_settings fuzz_headings fuzz_items fuzz_text \
+      fuzz_library fuzz_pair fuzz_decoder demo >/dev/null
 
 status=0
-for target in settings headings items text; do
+for target in settings headings items text library pair decoder; do
     case $target in
         settings) max_len=1000 ;;
         headings) max_len=500 ;;
         items)    max_len=2000 ;;
         text)     max_len=4000 ;;
+        library)  max_len=2200 ;;
+        pair)     max_len=600 ;;
+        decoder)  max_len=300 ;;
     esac
     binary="$build/fuzz/fuzz_${target}"
     corpus="$build/fuzz/${target}_corpus"
@@ -40,6 +44,7 @@ for target in settings headings items text; do
         headings) cp "$build"/demo/*.HGS "$corpus"/ ;;
         items)    cp "$build"/demo/*.MNU "$build"/demo/*.LIB "$corpus"/ ;;
         text)     cp "$root"/data/*.txt "$corpus"/ ;;
+        library)  cp "$build"/demo/*.LIB "$corpus"/ ;;
     esac
 
     log="$build/fuzz/${target}.log"
