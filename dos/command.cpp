@@ -97,7 +97,7 @@ int copyFile(const std::string& sourceHost, std::string_view sourceDos, const st
     ::fstat(source.fd, &info);
 
     writing = true;
-    if (int error = takePlantedFailure(FileOperation::create, targetDos)) return error;
+    if (int error = takePlantedFailure(FileOperation::create, targetDos, targetHost)) return error;
     const std::string replaced = replacedFile(targetHost);
     if (int error = checkReplaceable(replaced)) return error;
     ReplacedLock targetLock;

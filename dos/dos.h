@@ -228,7 +228,7 @@ void writeTextLines(std::string_view dosPath, const std::vector<std::string>& li
 
 // ---- Test seam ----------------------------------------------------------------
 
-enum class FileOperation { create, open, read, write, flush, rename, erase };
+enum class FileOperation { create, open, read, write, flush, rename, erase, flushDirectory };
 // The next operation of that kind on the DOS file named (matched without case
 // on its last component, "" for any file) fails with the given DOS error. A
 // read fails part way: the file gives afterBytes bytes first, as a disk with
@@ -239,6 +239,28 @@ constexpr int plantedKill = -9;
 void failNextFileOperation(FileOperation operation, std::string_view fileName, int error,
                            std::size_t afterBytes = 0);
 void clearFileFailures();
+
+// The file operations that follow, in order, as tests of their order see
+// them: each create (of a new file), write, flush of a file, flush of a
+// directory, rename and erase, with the file it is on (the last component
+// of its name, "PAIR" for the record of a pair, the directory's own name for
+// its flush). Opens and reads are not logged.
+struct LoggedFileOperation {
+    FileOperation operation;
+    std::string file;
+    friend bool operator==(const LoggedFileOperation&, const LoggedFileOperation&) = default;
+};
+// An empty log, counting from here; clearFileFailures ends it.
+void startFileOperationLog();
+const std::vector<LoggedFileOperation>& fileOperationLog();
+// The k-th operation of the log (1 = the first) fails with the DOS error, or
+// kills the process there (plantedKill), or cuts the power there.
+constexpr int plantedPowerCut = -10;
+void failFileOperationNumber(std::size_t k, int error);
+// Ends the process as a power cut would, throwing away every change since
+// the log started that no flush covered: a file's bytes written since its
+// last flush, a name made, moved or removed in a directory not flushed since.
+[[noreturn]] void cutPower();
 
 // ---- Environment ----------------------------------------------------------------
 

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <sys/file.h>
+#include <map>
 #include <signal.h>
 #include <new>
 #include <fcntl.h>
@@ -81,7 +82,12 @@ void failNextFileOperation(FileOperation operation, std::string_view fileName, i
     plantedFailures.push_back({operation, std::string(fileName), error, afterBytes});
 }
 
-void clearFileFailures() { plantedFailures.clear(); }
+static void endFileOperationLog();
+
+void clearFileFailures() {
+    plantedFailures.clear();
+    endFileOperationLog();
+}
 
 static std::vector<PlantedFailure>::iterator plantedFor(FileOperation operation, std::string_view dosName) {
     const std::string name = lastComponent(dosName);
@@ -98,7 +104,151 @@ static int usePlanted(std::vector<PlantedFailure>::iterator planted) {
     return error;
 }
 
-int takePlantedFailure(FileOperation operation, std::string_view dosName) {
+// ---- The log of file operations, and the power cut ------------------------------
+
+namespace {
+
+struct OperationLog {
+    bool on = false;
+    std::vector<LoggedFileOperation> operations;
+    std::size_t failAt = 0;  // 0: none
+    int error = dosOk;
+};
+OperationLog operationLog;
+
+// What a power cut would leave: each directory's names as at its last flush
+// (as first seen, for one the log had not touched yet), and each file's
+// bytes as at its last flush (as first seen, for one there before).
+using FileIdentity = std::pair<dev_t, ino_t>;
+struct DurableDirectory {
+    FileIdentity identity;
+    std::string path;
+    std::map<std::string, ino_t> names;
+};
+std::vector<DurableDirectory> durableDirectories;
+std::map<FileIdentity, std::string> durableBytes;
+
+std::string bytesOf(int fd) {
+    std::string bytes;
+    char buffer[1 << 14];
+    for (off_t at = 0;;) {
+        const ssize_t got = ::pread(fd, buffer, sizeof buffer, at);
+        if (got <= 0) return bytes;
+        bytes.append(buffer, static_cast<std::size_t>(got));
+        at += got;
+    }
+}
+
+// The regular files of a directory by name; with keepBytes, the bytes of
+// those not known yet are taken as durable.
+std::map<std::string, ino_t> namesIn(const std::string& directory, dev_t device, bool keepBytes) {
+    std::map<std::string, ino_t> names;
+    DIR* listing = ::opendir(directory.c_str());
+    if (listing == nullptr) return names;
+    while (const dirent* entry = ::readdir(listing)) {
+        struct stat info {};
+        if (::fstatat(::dirfd(listing), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(info.st_mode))
+            continue;
+        names[entry->d_name] = info.st_ino;
+        if (keepBytes && durableBytes.count({device, info.st_ino}) == 0) {
+            const int fd = ::openat(::dirfd(listing), entry->d_name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+            if (fd >= 0) {
+                durableBytes[{device, info.st_ino}] = bytesOf(fd);
+                ::close(fd);
+            }
+        }
+    }
+    ::closedir(listing);
+    return names;
+}
+
+DurableDirectory* durableDirectory(const FileIdentity& identity) {
+    for (DurableDirectory& directory : durableDirectories)
+        if (directory.identity == identity) return &directory;
+    return nullptr;
+}
+
+// Before the first change the log sees in a directory: all of it is durable.
+void noteDirectory(std::string_view changedPath) {
+    std::string path(changedPath);
+    const std::size_t cut = path.find_last_of('/');
+    path = cut == std::string::npos ? "." : cut == 0 ? "/" : path.substr(0, cut);
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || durableDirectory({info.st_dev, info.st_ino}) != nullptr) return;
+    durableDirectories.push_back({{info.st_dev, info.st_ino}, path, namesIn(path, info.st_dev, true)});
+}
+
+}  // namespace
+
+// After a file's flush: its bytes survive a power cut. The file may be open
+// for writing only (the record of a pair): then it is read through /proc.
+static void noteFileFlushed(int fd) {
+    struct stat info {};
+    if (!operationLog.on || ::fstat(fd, &info) != 0) return;
+    const int reader = ::open(("/proc/self/fd/" + std::to_string(fd)).c_str(), O_RDONLY | O_CLOEXEC);
+    durableBytes[{info.st_dev, info.st_ino}] = bytesOf(reader >= 0 ? reader : fd);
+    if (reader >= 0) ::close(reader);
+}
+
+// After a directory's flush: its names survive a power cut.
+static void noteDirectoryFlushed(int fd) {
+    struct stat info {};
+    if (!operationLog.on || ::fstat(fd, &info) != 0) return;
+    if (DurableDirectory* directory = durableDirectory({info.st_dev, info.st_ino}))
+        directory->names = namesIn(directory->path, info.st_dev, false);
+}
+
+void startFileOperationLog() {
+    endFileOperationLog();
+    operationLog.on = true;
+}
+
+static void endFileOperationLog() {
+    operationLog = OperationLog();
+    durableDirectories.clear();
+    durableBytes.clear();
+}
+
+const std::vector<LoggedFileOperation>& fileOperationLog() { return operationLog.operations; }
+
+void failFileOperationNumber(std::size_t k, int error) {
+    operationLog.failAt = k;
+    operationLog.error = error;
+}
+
+void cutPower() {
+    for (const DurableDirectory& directory : durableDirectories) {
+        for (const auto& [name, inode] : namesIn(directory.path, directory.identity.first, false))
+            ::unlink((directory.path + "/" + name).c_str());
+        for (const auto& [name, inode] : directory.names) {
+            const int fd =
+                ::open((directory.path + "/" + name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            if (fd < 0) continue;
+            const auto bytes = durableBytes.find({directory.identity.first, inode});
+            if (bytes != durableBytes.end()) writeAll(fd, bytes->second.data(), bytes->second.size(), name);
+            ::close(fd);
+        }
+    }
+    ::kill(::getpid(), SIGKILL);
+    std::abort();
+}
+
+static int loggedOperation(FileOperation operation, std::string_view dosName, std::string_view changed) {
+    operationLog.operations.push_back({operation, lastComponent(dosName)});
+    if (!changed.empty()) noteDirectory(changed);
+    if (operationLog.operations.size() != operationLog.failAt) return dosOk;
+    const int error = operationLog.error;
+    if (error == plantedPowerCut) cutPower();
+    if (error == plantedKill) ::kill(::getpid(), SIGKILL);
+    hostReason = "failure planted by a test (DOS error " + std::to_string(error) + ")";
+    return error;
+}
+
+int takePlantedFailure(FileOperation operation, std::string_view dosName, std::string_view changed) {
+    if (operationLog.on && operation != FileOperation::open && operation != FileOperation::read) {
+        if (int error = loggedOperation(operation, dosName, changed)) return error;
+    }
     if (plantedFailures.empty())  // asked for every record: keep it cheap
         return dosOk;
     const auto planted = plantedFor(operation, dosName);
@@ -140,9 +290,11 @@ static std::string parentOf(const std::string& hostPath) {
 }
 
 static void syncDirectory(const std::string& directory) {
+    // A failed flush of a directory has nothing to report: the seam may only kill there.
+    takePlantedFailure(FileOperation::flushDirectory, directory, directory + "/");
     int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
-        ::fsync(fd);
+        if (::fsync(fd) == 0) noteDirectoryFlushed(fd);
         ::close(fd);
     }
 }
@@ -483,12 +635,13 @@ static int syncTemp(int fd, const std::string& targetHostPath, std::string_view 
         setHostReason("flush", targetHostPath, errno);
         error = dosErrorFromErrno(errno, true);
     }
+    if (error == dosOk) noteFileFlushed(fd);
     return error;
 }
 
 // Moves the new file over the target; tempPath is cleared once it has moved.
 static int renameTemp(std::string& tempPath, const std::string& targetHostPath, std::string_view dosName) {
-    if (int error = takePlantedFailure(FileOperation::rename, dosName)) return error;
+    if (int error = takePlantedFailure(FileOperation::rename, dosName, targetHostPath)) return error;
     if (::rename(tempPath.c_str(), targetHostPath.c_str()) != 0) {
         int failure = errno;
         setHostReason("replace", targetHostPath, failure);
@@ -623,7 +776,7 @@ int tryCreateRecordFile(RecordFile& file, std::string_view dosPath, std::size_t 
     resetFile(file);
     HostPath where = resolveDosPath(dosPath, true);
     if (where.error != dosOk) return where.error;
-    if (int error = takePlantedFailure(FileOperation::create, dosPath)) return error;
+    if (int error = takePlantedFailure(FileOperation::create, dosPath, where.path)) return error;
     where.path = replacedFile(where.path);
     if (int error = checkReplaceable(where.path)) return error;
     if (int error = lockReplaced(where.path, dosPath, file.targetLock)) return error;
@@ -693,6 +846,8 @@ int tryOpenRecordFile(RecordFile& file, std::string_view dosPath, std::size_t re
     file.hostPath = where.path;
     int error = checkReplaceable(where.path);
     if (error == dosOk) error = lockReplaced(where.path, dosPath, file.targetLock);
+    if (error == dosOk && operationLog.on)
+        error = loggedOperation(FileOperation::create, dosPath, where.path);
     TempFile temp;
     if (error == dosOk) {
         temp = createTempBeside(where.path, dosPath);
@@ -880,7 +1035,7 @@ void closeRecordFile(RecordFile& file) {
 // The record, made and locked before anything is in it: a settler that
 // took it for one cut short first makes us start again.
 static int createPairRecord(const std::string& path, int& fd) {
-    if (int error = takePlantedFailure(FileOperation::create, "PAIR")) return error;
+    if (int error = takePlantedFailure(FileOperation::create, "PAIR", path)) return error;
     for (int attempt = 0; attempt < 1000; ++attempt) {
         fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno == EEXIST && attempt > 0) {
@@ -915,6 +1070,7 @@ static int writePairRecord(const std::string& path, const std::string& content, 
         setHostReason("flush", path, errno);
         error = dosErrorFromErrno(errno, true);
     }
+    if (error == dosOk) noteFileFlushed(fd);
     if (error != dosOk) removePairRecord(path, fd);
     syncDirectory(parentOf(path));
     return error;
@@ -1005,7 +1161,7 @@ void closeRecordFilePair(RecordFile& first, RecordFile& second) {
         releaseLock(file->targetLock);
     }
     syncDirectory(directory);
-    int error = takePlantedFailure(FileOperation::erase, "PAIR");
+    int error = takePlantedFailure(FileOperation::erase, "PAIR", recordPath);
     if (error == dosOk && ::unlink(recordPath.c_str()) != 0) {
         setHostReason("erase", recordPath, errno);
         error = dosErrorFromErrno(errno, true);
@@ -1090,7 +1246,7 @@ void writeTextLines(std::string_view dosPath, const std::vector<std::string>& li
 void eraseFile(std::string_view dosPath) {
     HostPath where = resolveDosPath(dosPath);
     if (where.error != dosOk) RuntimeError(where.error, "erase", dosPath, lastHostReason());
-    if (int error = takePlantedFailure(FileOperation::erase, dosPath))
+    if (int error = takePlantedFailure(FileOperation::erase, dosPath, where.path))
         RuntimeError(error, "erase", dosPath, lastHostReason());
     struct stat info {};
     if (::lstat(where.path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {

@@ -12,8 +12,9 @@ void setHostReason(std::string_view action, std::string_view hostPath, int error
 void setHostReasonText(std::string reason);
 
 // The error planted for this operation on this DOS file, or 0 (and then the
-// plant is used up).
-int takePlantedFailure(FileOperation operation, std::string_view dosName);
+// plant is used up). The operation is logged when a test asks; changed is a
+// host path in the directory it changes (a power cut undoes what it did).
+int takePlantedFailure(FileOperation operation, std::string_view dosName, std::string_view changed = {});
 // Before a host read of up to size bytes at byte `at` of a DOS file: a
 // planted read failure lets the bytes before its point come (size may
 // shrink) and fails the read that reaches it (0 or the DOS error).
