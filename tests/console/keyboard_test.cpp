@@ -41,6 +41,22 @@ TEST_F(KeyboardTest, StuffKeysEscapes) {
     EXPECT_EQ(k.scan, 0x1C);
 }
 
+// The escape byte last, with nothing after it to name a key: the character
+// 0xFF itself, and nothing is read past the end.
+TEST_F(KeyboardTest, AnEscapeByteAtTheEndIsTheCharacterItself) {
+    const std::string keys = "ab\xFF";
+    EXPECT_EQ(StuffKeys(std::string_view(keys.data(), keys.size())), "");
+    EXPECT_EQ(ReadKey().character, 'a');
+    EXPECT_EQ(ReadKey().character, 'b');
+    const Key last = ReadKey();
+    EXPECT_EQ(last.character, 0xFF);
+    EXPECT_EQ(last.scan, scanCodeForCharacter(0xFF));
+    Key more;
+    headlessKeys("z");
+    ASSERT_TRUE(PeekKey(more));
+    EXPECT_EQ(more.character, 'z') << "no key was made of what follows the buffer";
+}
+
 TEST_F(KeyboardTest, StuffKeysHoldsFifteenAndReturnsTheRest) {
     EXPECT_EQ(StuffKeys("abcdefghijklmnopqrs"), "pqrs");
     EXPECT_EQ(StuffKeys("x"), "x");

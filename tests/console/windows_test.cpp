@@ -278,4 +278,23 @@ TEST_F(WindowTest, DrawBoxIsClippedToTheScreen) {
     EXPECT_EQ(headlessChar(70, 25), 0xBA);
 }
 
+// A rectangle whose right edge is left of its left edge, or whose bottom is
+// above its top, is none: a box of it draws nothing, and a text area of it
+// leaves the one before, cursor and all.
+TEST_F(WindowTest, AnInvertedRectangleDrawsNothingAndKeepsTheTextArea) {
+    const int rectangles[][4] = {{20, 5, 10, 9}, {10, 9, 20, 5}, {20, 9, 10, 5}};
+    for (const auto& r : rectangles) {
+        SCOPED_TRACE(testing::PrintToString(std::vector<int>(r, r + 4)));
+        DrawBox(r[0], r[1], r[2], r[3], 15, 7, 0);
+        EXPECT_TRUE(same(screen.cells, original));
+    }
+    SetTextArea(11, 6, 20, 8);
+    for (const auto& r : rectangles) SetTextArea(r[0] + 20, r[1], r[2] + 20, r[3]);
+    EXPECT_EQ(headlessCursorColumn(), 11);
+    EXPECT_EQ(headlessCursorRow(), 6);
+    WriteText("first line\r\nsecond");
+    EXPECT_EQ(headlessText(11, 6, 10), "first line");
+    EXPECT_EQ(headlessText(11, 7, 6), "second");
+}
+
 }  // namespace

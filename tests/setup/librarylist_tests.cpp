@@ -1,6 +1,7 @@
 // The shared library list against a plain list that follows the window rules
 // step by step: random insertions, deletions and moves keep the order, the
 // cursor, top and bottom, the links both ways and the rows drawn.
+#include "dos/dos.h"
 #include "setup/kit/librarylist.h"
 #include "setup/state.h"
 #include "tests/support/script.h"
@@ -240,6 +241,26 @@ INSTANTIATE_TEST_SUITE_P(Kit, LibraryListProperty,
                          ::testing::Values(LibraryPlace{.column = 21, .topRow = 6, .rows = 7, .pageSize = 14},
                                            LibraryPlace{.column = 2, .topRow = 6, .rows = 14}),
                          [](const auto& place) { return "Rows" + std::to_string(place.param.rows); });
+
+// While the file is read, "Loading Library..." stands on the list's first
+// row, one column in from the list's: a read that fails there leaves it on
+// the screen; one that ends blanks it.
+TEST_P(LibraryListProperty, LoadingLibraryStandsOnTheFirstRowWhileTheFileIsRead) {
+    const LibraryPlace place = GetParam();
+    writeLibrary("SLOW", 3);
+    LibraryList list{.place = place};
+    failNextFileOperation(FileOperation::read, "SLOW.LIB", dosDiskRead, 438);
+    EXPECT_EQ(exitCodeOf([&] { readLibraryList(list, "SLOW"); }), dosDiskRead);
+    EXPECT_EQ(headlessText(place.column, place.topRow, 33), " Loading Library..." + std::string(14, ' '));
+    EXPECT_EQ(headlessText(place.column + 1, place.topRow + 1, 18), std::string(18, ' '));
+    EXPECT_EQ(headlessForeground(place.column + 1, place.topRow),
+              colourPair[componentWindowInterior].foreground);
+
+    releaseLibraryList(list);
+    readLibraryList(list, "SLOW");
+    EXPECT_EQ(headlessText(place.column + 1, place.topRow, 18), std::string(18, ' '));
+    EXPECT_EQ(libraryCount(list), 3);
+}
 
 TEST_F(LibraryListProperty, ReleasingGivesTheBlockBackAndTheListStartsAgain) {
     LibraryList list{.place = {.column = 2, .topRow = 6, .rows = 14}};

@@ -213,7 +213,9 @@ TEST_F(PreviewTest, KeysAndTheMouseMoveAsInTheResidentMenus) {
         {"move:12,1", 10, 0, ""},
         {"move:70,1", 66, 3, " Spell"},
         {"move:4,6", 1, 6, " Cut"},
-        {"move:30,6", 1, 3, " Cut"},  // beside the pull-down
+        {"move:30,6", 1, 3, " Cut"},               // beside the pull-down
+        {"<Down> <Down> move:3,1", 1, 5, " Cut"},  // over the heading already shown
+        {"<Down> move:7,1", 1, 4, " Cut"},         // over the bar between two headings
         {"click:68,1", 66, 3, " Spell"},
         {"click:5,9", 1, 9, " Cut"},
         {"click:5,15", 1, 14, " Copy"},          // the lower border scrolls one on
@@ -238,6 +240,16 @@ TEST_F(PreviewTest, KeysAndTheMouseMoveAsInTheResidentMenus) {
         EXPECT_EQ(headlessText(left, 3, static_cast<int>(std::string_view(c.firstShown).size())),
                   c.firstShown);
     }
+}
+
+// As VL.EXE shows it, a background of 8 to 15 loses its blink bit: the
+// dark colour beneath it.
+TEST_F(PreviewTest, ABackgroundShowsWithoutItsBlinkBit) {
+    settings.background[componentHeadings - 1] = 8 + 3;
+    settings.background[componentWindowInterior - 1] = 8 + 6;
+    EXPECT_EQ(runPreview(), RunOutcome::waiting);
+    EXPECT_EQ(headlessBackground(20, 1), 3);
+    EXPECT_EQ(headlessBackground(5, 5), 6);
 }
 
 TEST_F(PreviewTest, TheItemsPastTheTwentiethAreMarkedWhereTheyAre) {

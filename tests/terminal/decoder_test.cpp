@@ -299,6 +299,25 @@ TEST(TerminalDecoder, RealTerminalsMouseReportsAndWhatFollowsThem) {
         expectEverySplit(c.bytes, c.events, (std::string(c.terminal) + ": " + c.what).c_str());
 }
 
+// Every character of two bytes in UTF-8 (U+0080 to U+07FF: "é", "ü",
+// Greek, Cyrillic) is its code page 437 key when code page 437 holds it,
+// and no key at all when it does not.
+TEST(TerminalDecoder, EveryTwoByteCharacterIsItsCodePageKeyOrNone) {
+    int typed = 0;
+    for (char32_t codePoint = 0x80; codePoint < 0x800; ++codePoint) {
+        const std::string bytes{static_cast<char>(0xC0 | (codePoint >> 6)),
+                                static_cast<char>(0x80 | (codePoint & 0x3F))};
+        const int c = cp437FromCodePoint(codePoint);
+        const std::vector<Key> expected =
+            c < 0 ? std::vector<Key>{} : std::vector<Key>{chr(static_cast<std::uint8_t>(c))};
+        typed += c < 0 ? 0 : 1;
+        EXPECT_EQ(describe(decodeAll({bytes})), describe(expected))
+            << "U+" << std::hex << unsigned(codePoint);
+    }
+    EXPECT_GT(typed, 60);  // the accented Latin letters, the Greek ones, the signs
+    EXPECT_EQ(describe(decodeAll({"\xce\xa3\xcf\x83\xc3\x9f"})), describe({chr(0xE4), chr(0xE5), chr(0xE1)}));
+}
+
 TEST(TerminalDecoder, OutsideUtf8TypedCharactersAreLatin1) {
     InputDecoder decoder;
     decoder.utf8 = false;

@@ -593,6 +593,69 @@ TEST(TerminalCapabilities, FromTheEnvironment) {
     EXPECT_TRUE(capabilitiesFor("xterm", nullptr, nullptr, "", "en_GB.UTF-8", "C").utf8);
 }
 
+namespace {
+
+// Where a terminal with autowrap off puts its cursor for the bytes the
+// renderer sends: cursor moves, and one column on per character, staying
+// on the last column. Enough to follow the renderer without an emulator.
+struct CursorFollower {
+    int column = 1, row = 1;
+    void feed(const std::string& bytes) {
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            const auto b = static_cast<unsigned char>(bytes[i]);
+            if (b == 0x1B && i + 1 < bytes.size() && bytes[i + 1] == '(') {
+                i += 2;  // a character set
+            } else if (b == 0x1B && i + 1 < bytes.size() && bytes[i + 1] == '[') {
+                std::size_t end = i + 2;
+                while (end < bytes.size() && !(bytes[end] >= 0x40 && bytes[end] <= 0x7E)) ++end;
+                const std::string parameters = bytes.substr(i + 2, end - i - 2);
+                const char final = bytes[end];
+                const int first =
+                    parameters.empty() || parameters[0] == '?' ? 0 : std::atoi(parameters.c_str());
+                if (final == 'H') {
+                    const std::size_t semicolon = parameters.find(';');
+                    row = first == 0 ? 1 : first;
+                    column =
+                        semicolon == std::string::npos ? 1 : std::atoi(parameters.c_str() + semicolon + 1);
+                } else if (final == 'G') {
+                    column = first == 0 ? 1 : first;
+                } else if (final == 'C') {
+                    column = std::min(screenColumns, column + (first == 0 ? 1 : first));
+                }
+                i = end;
+            } else if (b >= 0x20 && (b & 0xC0) != 0x80) {
+                column = std::min(screenColumns, column + 1);  // the first byte of a character
+            }
+        }
+    }
+};
+
+}  // namespace
+
+// With autowrap off the cursor stays on the last column after a cell drawn
+// there, wherever the renderer assumed it went: the cursor the model wants
+// next on that row is where the terminal shows it, and a cell drawn there
+// next lands in its column.
+TEST(TerminalRenderer, TheCursorArrivesAfterACellInTheLastColumns) {
+    for (int drawn : {78, 79, 80}) {
+        for (int wanted : {1, 2, 5, 77, 78, 79, 80}) {
+            SCOPED_TRACE("drawn at " + std::to_string(drawn) + ", cursor to " + std::to_string(wanted));
+            CursorFollower terminal;
+            TerminalShadow shadow;
+            ScreenModel model = blankModel();
+            model.cursorColumn = 40;
+            model.cursorRow = 10;
+            terminal.feed(renderFrame(shadow, model, utf8Sixteen));
+            put(model, drawn, 3, "X", 0x1E);
+            model.cursorColumn = wanted;
+            model.cursorRow = 3;
+            terminal.feed(renderFrame(shadow, model, utf8Sixteen));
+            EXPECT_EQ(terminal.row, 3);
+            EXPECT_EQ(terminal.column, wanted);
+        }
+    }
+}
+
 #ifdef VL_HAVE_VTERM
 
 namespace {

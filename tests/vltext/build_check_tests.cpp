@@ -355,6 +355,31 @@ TEST(TextCheck, TheBarEndsAtColumn80AndHoldsTwentyFiveHeadings) {
               "WIDE.MNU: record 2: heading letter Z has no heading in WIDE.HGS\n");
 }
 
+// A length byte beyond its field's capacity is reported at the record that
+// holds it, whichever field it is and whichever reference box line.
+TEST(TextCheck, ALengthBeyondItsCapacityNamesItsRecord) {
+    const struct {
+        std::size_t offset;
+        int length;
+        const char* report;
+    } fields[] = {
+        {0, 36, "length byte 36 of the description above its capacity 35"},
+        {38, 15, "length byte 15 of the action above its capacity 14"},
+        {53, 77, "length byte 77 of a reference box line above its capacity 76"},
+        {53 + 4 * 77, 90, "length byte 90 of a reference box line above its capacity 76"},
+    };
+    for (const auto& field : fields) {
+        SCOPED_TRACE(field.report);
+        ScratchDirectory scratch;
+        Bytes second = itemRecord("Two", 0, '*');
+        second[field.offset] = static_cast<char>(field.length);
+        writeFile(scratch.path / "ODD.LIB", itemRecord("One", 0, '*') + second + itemRecord("Three", 0, '*'));
+        const Printed printed = check(scratch.path);
+        EXPECT_EQ(printed.status, 1);
+        EXPECT_EQ(printed.out, std::string("ODD.LIB: record 2: ") + field.report + "\n");
+    }
+}
+
 TEST(TextCheck, DemoDataIsClean) {
     ScratchDirectory scratch;
     for (const auto& entry : fs::directory_iterator(demoDirectory()))
