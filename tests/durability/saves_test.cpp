@@ -30,6 +30,9 @@ struct SaveKind {
     Program program;
     void (*screen)();   // the Setup Utility's screen that saves
     const char* steps;  // its script; for vltext, the text to build
+    // The files whose operations (and the directory flush after each) are
+    // faulted, space-separated; nullptr: every operation.
+    const char* faulted = nullptr;
 };
 
 void PrintTo(const SaveKind& kind, std::ostream* out) { *out << kind.name; }
@@ -62,7 +65,8 @@ const SaveKind saveKinds[] = {
     {"VltextBuildMenu", Program::vltext, nullptr, "menu"},
     {"VltextBuildLibrary", Program::vltext, nullptr, "library"},
     {"VltextBuildSet", Program::vltext, nullptr, "set"},
-    {"Installation", Program::installer, nullptr, "A A A <Enter> <Enter> <Enter>"},
+    // What the installer writes itself; the files it copies are COPY's.
+    {"Installation", Program::installer, nullptr, "A A A <Enter> <Enter> <Enter>", " VL.SET AUTOEXEC.BAT "},
 };
 
 using Snapshot = std::map<std::string, std::string>;  // "dir/NAME" -> bytes
@@ -249,6 +253,16 @@ void expectOldOrNew(const Snapshot& now, const Snapshot& old, const Snapshot& re
     for (const auto& [name, bytes] : now) EXPECT_EQ(names.count(name), 1u) << name << " was left behind";
 }
 
+// Whether the row faults the k-th operation of its log (k past the log: the
+// power cut after the save returned).
+bool faulted(const SaveKind& kind, const std::vector<LoggedFileOperation>& log, std::size_t k) {
+    if (kind.faulted == nullptr || k > log.size()) return true;
+    const auto named = [&](std::size_t at) {
+        return std::string_view(kind.faulted).find(" " + log[at - 1].file + " ") != std::string_view::npos;
+    };
+    return named(k) || (k > 1 && log[k - 1].operation == FileOperation::flushDirectory && named(k - 1));
+}
+
 const char* faultName(Fault fault) {
     return fault == Fault::fail ? "failing" : fault == Fault::kill ? "killed" : "power cut";
 }
@@ -272,6 +286,7 @@ TEST_P(Saves, OldOrNewAfterAFaultAtEveryOperation) {
     for (Fault fault : {Fault::fail, Fault::kill, Fault::powerCut}) {
         const std::size_t last = log.size() + (fault == Fault::powerCut ? 1 : 0);
         for (std::size_t k = 1; k <= last; ++k) {
+            if (!faulted(GetParam(), log, k)) continue;
             SCOPED_TRACE(
                 std::string(faultName(fault)) + " at operation " + std::to_string(k) + " of " +
                 std::to_string(log.size()) +
