@@ -234,8 +234,11 @@ enum class FileOperation { create, open, read, write, flush, rename, erase, flus
 // read fails part way: the file gives afterBytes bytes first, as a disk with
 // a bad sector does. The record of a pending pair (closeRecordFilePair)
 // answers to the name "PAIR" for create, write, flush and erase.
-// With plantedKill the process is killed there instead, as by SIGKILL.
+// With plantedKill the process is killed there instead, as by SIGKILL; with
+// plantedInterrupt it gets SIGINT there, as from a Ctrl-C typed then, and
+// the operation goes on.
 constexpr int plantedKill = -9;
+constexpr int plantedInterrupt = -2;
 void failNextFileOperation(FileOperation operation, std::string_view fileName, int error,
                            std::size_t afterBytes = 0);
 void clearFileFailures();

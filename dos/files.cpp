@@ -100,6 +100,10 @@ static int usePlanted(std::vector<PlantedFailure>::iterator planted) {
     const int error = planted->error;
     plantedFailures.erase(planted);
     if (error == plantedKill) ::kill(::getpid(), SIGKILL);
+    if (error == plantedInterrupt) {
+        ::raise(SIGINT);
+        return dosOk;
+    }
     hostReason = "failure planted by a test (DOS error " + std::to_string(error) + ")";
     return error;
 }
@@ -241,6 +245,10 @@ static int loggedOperation(FileOperation operation, std::string_view dosName, st
     const int error = operationLog.error;
     if (error == plantedPowerCut) cutPower();
     if (error == plantedKill) ::kill(::getpid(), SIGKILL);
+    if (error == plantedInterrupt) {
+        ::raise(SIGINT);
+        return dosOk;
+    }
     hostReason = "failure planted by a test (DOS error " + std::to_string(error) + ")";
     return error;
 }

@@ -82,6 +82,9 @@ volatile sig_atomic_t redrawRequested = 0;
 volatile sig_atomic_t heldBusy = 0;
 volatile sig_atomic_t continued = 0;  // SIGCONT came since the last SIGTSTP
 volatile sig_atomic_t interruptPending = 0;
+// Set once the screen is being put back: the program is ending, and how no
+// longer depends on a Ctrl-C.
+volatile sig_atomic_t ending = 0;
 int signalTty = -1;
 int wakePipe[2] = {-1, -1};
 struct termios savedTermios;
@@ -152,7 +155,9 @@ void onTerminateSignal(int sig) {
 // then (a program that no longer waits) ends it at once.
 void onInterrupt(int sig) {
     const int savedErrno = errno;
-    if (interruptPending != 0) {
+    if (ending != 0) {
+        // The work is done: the ending stands.
+    } else if (interruptPending != 0) {
         onTerminate(sig);
         signal(sig, SIG_DFL);
         raise(sig);
@@ -436,6 +441,7 @@ bool startScreen() {
     for (int s : terminateSignals) installHandler(s, onTerminateSignal, SA_RESETHAND);
     for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) installHandler(s, onTerminateSignal, SA_RESETHAND);
     for (int s : crashSignals) installHandler(s, onTerminateSignal, SA_RESETHAND);
+    ending = 0;
     installHandler(SIGINT, onInterrupt, SA_RESTART);
     installHandler(SIGTSTP, onStop, SA_RESTART);
     installHandler(SIGCONT, onContinue, SA_RESTART);
@@ -561,8 +567,19 @@ bool deviceWait(int timeoutMs, std::vector<InputEvent>& events) {
     }
     const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
     std::vector<InputEvent> arrived;
+    // SIGINT stays blocked from the look at interruptPending until ppoll
+    // waits, so that one coming in between ends that wait at once: the
+    // program acts on it there, not at the next key (the wake pipe alone
+    // would leave that gap when it could not be made).
+    sigset_t interrupt, unblocked;
+    sigemptyset(&interrupt);
+    sigaddset(&interrupt, SIGINT);
     for (;;) {
-        if (interruptPending != 0) return false;
+        sigprocmask(SIG_BLOCK, &interrupt, &unblocked);
+        if (interruptPending != 0) {
+            sigprocmask(SIG_SETMASK, &unblocked, nullptr);
+            return false;
+        }
         if (takeSignals()) refresh();
         int wait = timeoutMs < 0 ? -1 : millisecondsUntil(deadline);
         if (decoderWaiting(device.decoder)) {
@@ -570,9 +587,12 @@ bool deviceWait(int timeoutMs, std::vector<InputEvent>& events) {
             wait = wait < 0 ? esc : std::min(wait, esc);
         }
         pollfd fds[2] = {{device.tty, POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
-        const int ready = poll(fds, wakePipe[0] >= 0 ? 2 : 1, wait);
+        const timespec waitTime{wait / 1000, (wait % 1000) * 1000000L};
+        const int ready = ppoll(fds, wakePipe[0] >= 0 ? 2 : 1, wait < 0 ? nullptr : &waitTime, &unblocked);
+        const int pollError = errno;
+        sigprocmask(SIG_SETMASK, &unblocked, nullptr);
         if (ready < 0) {
-            if (errno == EINTR) continue;
+            if (pollError == EINTR) continue;
             return false;
         }
         if (ready == 0) {
@@ -665,13 +685,16 @@ void deviceShutdown(const ScreenModel& model) {
     sigset_t old;
     blockSignals(old);
     screenActive = 0;
+    ending = 1;
     writeAll(device.tty, restoreBytes, restoreLength);
     drainInput();
     tcsetattr(device.tty, TCSADRAIN, &savedTermios);
     for (int s : terminateSignals) sigaction(s, &previousActions[s], nullptr);
     for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) sigaction(s, &previousActions[s], nullptr);
     for (int s : crashSignals) sigaction(s, &previousActions[s], nullptr);
-    for (int s : otherSignals) sigaction(s, &previousActions[s], nullptr);
+    // SIGINT keeps its handler, which now ignores it, to the end of the process.
+    for (int s : otherSignals)
+        if (s != SIGINT) sigaction(s, &previousActions[s], nullptr);
     device.screenUp = false;
     restoreStandardError();
     // What stayed on the screen, then what the program wrote meanwhile.
