@@ -199,6 +199,8 @@ void installFiles() {
     } catch (const ProgramInterrupted&) {
         reportInterruptedCopying(copied);
     }
+    // A Ctrl-C during the last copy, too, leaves AUTOEXEC.BAT as it was.
+    CheckInterrupt();
     // A VLPATH naming an incomplete directory helps nobody: AUTOEXEC.BAT is
     // changed only when every file arrived.
     if (!failures.empty()) reportCopyFailures(failures);

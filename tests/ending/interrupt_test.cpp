@@ -152,10 +152,10 @@ TEST_F(Interrupt, ALateCtrlCDoesNotChangeTheEnding) {
     EXPECT_EQ(quit.status, 0);
 }
 
-// Ctrl-C typed while the installer writes a file: between two copied
-// files it ends the installation, AUTOEXEC.BAT as it was; typed while
-// AUTOEXEC.BAT is rewritten, the last step, the installation is finished
-// and ends as it would have.
+// Ctrl-C typed while the installer writes a file: after that copy (the
+// last one too) it ends the installation, AUTOEXEC.BAT as it was; typed
+// while AUTOEXEC.BAT is rewritten, the last step, the installation is
+// finished and ends as it would have.
 TEST_F(Interrupt, CtrlCWhileAFileIsWrittenEndsAtTheNextStepOrNotAtAll) {
     const struct {
         FileOperation operation;
@@ -163,9 +163,9 @@ TEST_F(Interrupt, CtrlCWhileAFileIsWrittenEndsAtTheNextStepOrNotAtAll) {
         bool finished;
     } steps[] = {
         {FileOperation::create, "VL.SET", false},      {FileOperation::flush, "VL.SET", false},
-        {FileOperation::rename, "WP5.LIB", false},     {FileOperation::create, "AUTOEXEC.BAT", true},
-        {FileOperation::write, "AUTOEXEC.BAT", true},  {FileOperation::flush, "AUTOEXEC.BAT", true},
-        {FileOperation::rename, "AUTOEXEC.BAT", true},
+        {FileOperation::rename, "WP5.LIB", false},     {FileOperation::rename, "WP5ADV.HGS", false},
+        {FileOperation::create, "AUTOEXEC.BAT", true}, {FileOperation::write, "AUTOEXEC.BAT", true},
+        {FileOperation::flush, "AUTOEXEC.BAT", true},  {FileOperation::rename, "AUTOEXEC.BAT", true},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(std::string(step.file) + " " + std::to_string(static_cast<int>(step.operation)));
