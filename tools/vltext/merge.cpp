@@ -18,6 +18,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -110,7 +111,16 @@ int runGit(const std::vector<std::string>& arguments, std::string* output, const
     posix_spawn_file_actions_destroy(&actions);
     close(in[0]);
     close(out[1]);
-    if (spawned == 0) writeAll(in[1], input.data(), input.size());  // small: fits the pipe
+    if (spawned == 0 && !input.empty()) {
+        // A git that ends without reading (outside a repository, say) must
+        // not end us by SIGPIPE: the write just fails.
+        struct sigaction ignore {
+        }, old{};
+        ignore.sa_handler = SIG_IGN;
+        sigaction(SIGPIPE, &ignore, &old);
+        writeAll(in[1], input.data(), input.size());
+        sigaction(SIGPIPE, &old, nullptr);
+    }
     close(in[1]);
     char buffer[65536];
     for (ssize_t got; spawned == 0 && (got = read(out[0], buffer, sizeof buffer)) != 0;) {
