@@ -1,9 +1,12 @@
-// The menu builder's Done end to end, as the user sees it: vlset on a
-// pseudo-terminal of 80 x 25, the builder opened on a library of 1,000
-// entries (the reference) and of 10,000, 100,000 and 200,000, End and PgUp,
-// then D: the time from the key to the last byte of the screen it leaves.
-// With the memory of the vlset process: its peak while the builder is open
-// against the library's size, and what it holds after Done against before.
+// The menu builder's Done end to end, as the user sees it: a fresh vlset
+// process for every run on a pseudo-terminal of 80 x 25, the builder opened
+// on a library of 1,000 entries (the reference) and of 10,000, 100,000 and
+// 200,000, End and PgUp, then D: the time from the key to the last byte of
+// the screen it leaves. The opening, from Enter to its last byte, against
+// the floor of holding the library (the file read into freshly allocated
+// memory, in a fresh process, in turn with the runs). With the memory of
+// the vlset process: its peak while the builder is open against the
+// library's size, and what it holds after Done against before.
 //
 //   bench_builder_done [-runs N] [entries...]
 #include "bench/support.h"
@@ -79,15 +82,14 @@ Run runOnce(const std::string& dir) {
     return run;
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    int runs = 7;
+    if (argc == 3 && std::string(argv[1]) == "--floor") {
+        std::printf("%.4f\n", readIntoFreshMemory(argv[2]));
+        return 0;
+    }
+    int runs = 5;
     int first = 1;
     if (argc > 2 && std::string(argv[1]) == "-runs") {
         runs = std::max(1, std::atoi(argv[2]));
@@ -98,46 +100,67 @@ int main(int argc, char** argv) {
     if (sizes.empty()) sizes = {10000, 100000, 200000};
     sizes.insert(sizes.begin(), 1000);  // the reference
 
-    const std::string dir = makeScratchDirectory();
-    {
+    // A directory of its own for each size, so that the sizes take turns
+    // run by run and see the machine (and the disk's flushes) alike.
+    const std::string root = makeScratchDirectory();
+    std::vector<std::string> dirs;
+    for (std::size_t k = 0; k < sizes.size(); ++k) {
+        const std::string dir = root + "/" + std::to_string(k);
+        std::filesystem::create_directories(dir + "/run");
         // A menu set and the settings that make it the current one.
         makeMenuSet(dir);
         createSettingsFile(dir + "/VL.SET", defaultSettings(AdapterFlags{.vga = true}, "BENCH"));
-        std::filesystem::create_directory(dir + "/run");
         for (const char* own : {"VLSET.HGS", "VLSET.MNU"})
             std::filesystem::copy_file(siblingPath("demo") + "/" + own, dir + "/" + own);
+        makeLibrary(dir + "/WP5.LIB", sizes[k], true, false);
+        dirs.push_back(dir);
     }
+    ::sync();  // no other file's data left for the menu file's flush to wait for
     std::printf(
-        "The builder's Done in vlset on an 80 x 25 pseudo-terminal: from D to the last byte of\n"
-        "the screen it leaves, median of %d runs; memory of the vlset process.\n",
+        "The builder in vlset on an 80 x 25 pseudo-terminal, a fresh process each run: Done from D to\n"
+        "the last byte of the screen it leaves, the opening from Enter; median and slowest of %d runs,\n"
+        "the sizes in turn; memory of the vlset process.\n",
         runs);
-    double reference = 0;
-    for (std::size_t entries : sizes) {
-        makeLibrary(dir + "/WP5.LIB", entries, true, false);
-        ::sync();  // no other file's data left for the menu file's flush to wait for
-        const double fileMiB = double(std::filesystem::file_size(dir + "/WP5.LIB")) / (1024.0 * 1024.0);
-        std::vector<double> opens, dones, peaks, afters;
-        for (int k = 0; k < runs; ++k) {
-            const Run run = runOnce(dir);
-            if (!run.complete) {
-                std::printf("  %zu entries: vlset or its builder did not start\n", entries);
+    std::vector<Series> floor(sizes.size()), opens(sizes.size()), dones(sizes.size()), peaks(sizes.size()),
+        afters(sizes.size());
+    for (int run = 0; run < runs; ++run) {
+        for (std::size_t k = 0; k < sizes.size(); ++k) {
+            const std::string floorText = outputOfFreshProcess({"--floor", dirs[k] + "/WP5.LIB"});
+            if (floorText.empty()) {
+                std::printf("  the floor's process did not start\n");
                 return 1;
             }
-            opens.push_back(run.open);
-            dones.push_back(run.done);
-            peaks.push_back(run.peak);
-            afters.push_back(run.after);
+            floor[k].values.push_back(std::atof(floorText.c_str()));
+            const Run once = runOnce(dirs[k]);
+            if (!once.complete) {
+                std::printf("  %zu entries: vlset or its builder did not start\n", sizes[k]);
+                return 1;
+            }
+            opens[k].values.push_back(once.open);
+            dones[k].values.push_back(once.done);
+            peaks[k].values.push_back(once.peak);
+            afters[k].values.push_back(once.after);
         }
-        const double done = median(dones);
-        if (reference == 0) reference = done;
+    }
+    const double reference = dones[0].median();
+    for (std::size_t k = 0; k < sizes.size(); ++k) {
+        const double fileMiB = double(std::filesystem::file_size(dirs[k] + "/WP5.LIB")) / (1024.0 * 1024.0);
+        const double done = dones[k].median();
         std::printf(
-            "%7zu entries (%5.1f MiB): open %7.1f ms, Done %6.2f ms = %4.2f x Done at 1,000; peak "
-            "%5.3f x file; after Done %+5.2f MiB\n",
-            entries, fileMiB, median(opens), done, done / reference, median(peaks) / fileMiB, median(afters));
+            "%7zu entries (%5.1f MiB): floor %6.2f ms (slowest %6.2f)\n"
+            "    open %7.2f ms = %5.2f x floor (slowest %7.2f = %4.2f x its median)\n"
+            "    Done %7.2f ms = %5.2f x Done at 1,000 (slowest %7.2f = %4.2f x its median)\n"
+            "    peak %5.3f x file (the most %5.3f); after Done %+5.2f MiB (the most %+5.2f)\n",
+            sizes[k], fileMiB, floor[k].median(), floor[k].maximum(), opens[k].median(),
+            opens[k].median() / floor[k].median(), opens[k].maximum(), opens[k].maximum() / opens[k].median(),
+            done, done / reference, dones[k].maximum(), dones[k].maximum() / done,
+            peaks[k].median() / fileMiB, peaks[k].maximum() / fileMiB, afters[k].median(),
+            afters[k].maximum());
     }
     std::printf(
-        "goals: Done within 2 x its time at 1,000 entries; peak within 1.1 x file; after within 1 MiB\n");
+        "goals: Done within 2 x its time at 1,000 entries; peak within 1.1 x file; after within 1 MiB\n"
+        "(the opening end to end includes drawing the screen and the terminal's own time)\n");
     std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
+    std::filesystem::remove_all(root, ignored);
     return 0;
 }

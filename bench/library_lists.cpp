@@ -1,11 +1,13 @@
 // The library list of the builder and the library editor on libraries of
-// 10,000, 100,000 and 200,000 entries, on the headless device: opening each
-// editor against a plain read of the file, the library editor's Done against
-// a copy of the file made durable as a rewrite, the memory each editor takes
-// at its peak against the file's size and what stays after it closes. Every
-// reference is measured in the same run, on the same file.
+// 10,000, 100,000 and 200,000 entries, on the headless device, each figure
+// taken in a fresh process as a user starts one (its memory cold): opening
+// each editor against the floor of holding the file (the same file read
+// into freshly allocated memory, also in a fresh process), the library
+// editor's Done against a copy of the file made durable as a rewrite, the
+// memory each editor takes at its peak against the file's size and what
+// stays after it closes. The runs of every subject take turns.
 //
-//   bench_library_lists [full|typical] [entries...]
+//   bench_library_lists [-runs N] [full|typical] [entries...]
 //
 // full: every string field at its capacity; typical: descriptions of 20
 // characters, reference lines of 40. The builder's Done, which is timed end
@@ -21,10 +23,18 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
+
+// ---- One subject in a process of its own ---------------------------------------
+
+// What a fresh process measured: ms, and MiB over what it held before.
+struct Figures {
+    double time = 0, peak = 0, after = 0, done = 0;
+};
 
 // A screen run until it first waits for input.
 template <typename Screen>
@@ -37,77 +47,92 @@ double openScreen(const std::string& directory, Screen screen) {
     return millisecondsSince(start);
 }
 
-double openBuilder(const std::string& directory) { return openScreen(directory, runMenuBuilder); }
-double openEditor(const std::string& directory) { return openScreen(directory, runLibraryEditor); }
+// A large list gives its memory back on a thread of its own: what stays is
+// what is left once that is done, well within the time a user takes.
+void settleMemory() { usleep(200000); }
 
-struct Row {
-    std::size_t entries = 0;
-    double fileMiB = 0;
-    double plainRead = 0, residentRead = 0, durableCopy = 0;  // ms
-    double builderOpen = 0, editorOpen = 0, editorDone = 0;
-    double builderPeak = 0, editorPeak = 0;  // MiB over what the process held before
-    double builderAfter = 0, editorAfter = 0;
-};
-
-Row measure(const std::string& dir, std::size_t entries, bool full) {
-    constexpr int runs = 11;
-    Row row;
-    row.entries = entries;
-    const std::string library = dir + "/WP5.LIB";
-    makeLibrary(library, entries, full, false);
-    row.fileMiB = double(std::filesystem::file_size(library)) / (1024.0 * 1024.0);
-    copyByReadAndWrite(library, dir + "/COPY.LIB");  // warms the page cache
-
-    // The references and the openings taken turn about, so that each sees
-    // the machine as the others do; the fastest of each.
-    row.plainRead = row.residentRead = row.builderOpen = row.editorOpen = 1e9;
-    for (int run = 0; run < runs; ++run) {
-        row.plainRead = std::min(row.plainRead, 1000 * best(1, [&] { readWholeFile(library); }));
-        row.residentRead = std::min(row.residentRead, 1000 * best(1, [&] { readWholeFile(library, false); }));
-        row.builderOpen = std::min(row.builderOpen, openBuilder(dir));
-        releaseBuilderLists();
-        row.editorOpen = std::min(row.editorOpen, openEditor(dir));
-        releaseLibraryList(libraryEditor.list);
+Figures runSubject(const std::string& subject, const std::string& dir) {
+    if (subject == "floor") return {.time = readIntoFreshMemory(dir + "/WP5.LIB")};
+    if (subject == "copy") {
+        Figures figures;
+        const auto start = Clock::now();
+        copyAsRewrite(dir + "/WP5.LIB", dir + "/COPY.LIB");
+        figures.time = millisecondsSince(start);
+        return figures;
     }
-    // The memory of one more opening, and what stays.
-    double before = residentMegabytes();
+    // The memory subjects open and close the screen once first, so that their
+    // figures are the list's and not the program's first touch of its code.
+    const bool warmed = subject.ends_with("-again");
+    if (warmed) {
+        if (subject.starts_with("builder")) {
+            openScreen(dir, runMenuBuilder);
+            releaseBuilderLists();
+        } else {
+            openScreen(dir, runLibraryEditor);
+            releaseLibraryList(libraryEditor.list);
+        }
+        settleMemory();
+    }
+    Figures figures;
+    const double before = residentMegabytes(), anonymousBefore = statusMegabytes("RssAnon:");
     resetPeakMemory();
-    openBuilder(dir);
-    row.builderPeak = peakMegabytes() - before;
-    releaseBuilderLists();
-    row.builderAfter = residentMegabytes() - before;
-
-    // Done as the editor's Done runs it: the message, the rewrite, the
-    // release; in turn with the copy it is measured against.
-    row.durableCopy = row.editorDone = 1e9;
-    for (int run = 0; run < 5; ++run) {
-        row.durableCopy =
-            std::min(row.durableCopy, 1000 * best(1, [&] { copyAsRewrite(library, dir + "/COPY.LIB"); }));
-        before = residentMegabytes();
-        resetPeakMemory();
-        openEditor(dir);
-        if (run == 0) row.editorPeak = peakMegabytes() - before;
+    if (subject.starts_with("builder")) {
+        figures.time = openScreen(dir, runMenuBuilder);
+        figures.peak = peakMegabytes() - before;
+        releaseBuilderLists();
+    } else {
+        figures.time = openScreen(dir, runLibraryEditor);
+        figures.peak = peakMegabytes() - before;
+        // Done as the editor's Done runs it: the message, the rewrite, the release.
         const auto start = Clock::now();
         WindowHandle message = showPleaseWait(9);
         saveLibrary();
         releaseLibraryList(libraryEditor.list);
         destroyHidden(message);
-        row.editorDone = std::min(row.editorDone, millisecondsSince(start));
-        if (run == 0) row.editorAfter = residentMegabytes() - before;
+        figures.done = millisecondsSince(start);
     }
-    std::filesystem::remove(dir + "/COPY.LIB");
-    std::filesystem::remove(library);
-    return row;
+    settleMemory();
+    figures.after = statusMegabytes("RssAnon:") - anonymousBefore;
+    return figures;
+}
+
+// One subject in a fresh process: what it printed.
+Figures inFreshProcess(const std::string& subject, const std::string& dir) {
+    const std::string text = outputOfFreshProcess({"--subject", subject, dir});
+    Figures figures;
+    if (std::sscanf(text.c_str(), "%lf %lf %lf %lf", &figures.time, &figures.peak, &figures.after,
+                    &figures.done) != 4) {
+        std::printf("the %s subject did not start or failed\n", subject.c_str());
+        std::exit(1);
+    }
+    return figures;
+}
+
+// ---- The runs -------------------------------------------------------------------
+
+void printAgainst(const char* what, const Series& series, const Series& reference, const char* name) {
+    std::printf("  %-13s median %8.2f ms = %5.2f x %s, slowest %8.2f ms = %4.2f x its median\n", what,
+                series.median(), series.median() / reference.median(), name, series.maximum(),
+                series.maximum() / series.median());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    int first = 1;
+    if (argc == 4 && std::strcmp(argv[1], "--subject") == 0) {
+        const Figures figures = runSubject(argv[2], argv[3]);
+        std::printf("%.4f %.4f %.4f %.4f\n", figures.time, figures.peak, figures.after, figures.done);
+        return 0;
+    }
+    int first = 1, runs = 5;
     bool full = true;
-    if (argc > 1 && (std::strcmp(argv[1], "typical") == 0 || std::strcmp(argv[1], "full") == 0)) {
-        full = std::strcmp(argv[1], "full") == 0;
-        first = 2;
+    if (argc > first + 1 && std::strcmp(argv[first], "-runs") == 0) {
+        runs = std::max(1, std::atoi(argv[first + 1]));
+        first += 2;
+    }
+    if (argc > first && (std::strcmp(argv[first], "typical") == 0 || std::strcmp(argv[first], "full") == 0)) {
+        full = std::strcmp(argv[first], "full") == 0;
+        ++first;
     }
     std::vector<std::size_t> sizes;
     for (int k = first; k < argc; ++k) sizes.push_back(std::strtoul(argv[k], nullptr, 10));
@@ -116,28 +141,62 @@ int main(int argc, char** argv) {
     const std::string dir = makeScratchDirectory();
     makeMenuSet(dir);
 
-    std::printf("Library lists (%s fields), on the headless device; the fastest of 11 runs (Done: of 5).\n",
-                full ? "full" : "typical");
     std::printf(
-        "  open: the screen up to its first wait for input; read: the file read into fresh memory of\n"
-        "  its size (in brackets: into memory already there); Done: the editor's message, rewrite and\n"
-        "  release; copy: the file copied and made durable as a rewrite; peak: the editor's most memory\n"
-        "  over what the process held before, against the file; after: what stays once it closed.\n");
+        "Library lists (%s fields), on the headless device; every run a fresh process, %d runs of each\n"
+        "subject in turn.\n"
+        "  floor: the file read into freshly allocated memory of its size; open: the screen up to its\n"
+        "  first wait for input; Done: the library editor's message, rewrite and release; copy: the\n"
+        "  file copied and made durable as a rewrite; peak: the editor's most memory over what the\n"
+        "  process held before (code included), against the file; after: the process's own memory\n"
+        "  that stays once it closed; both the most of the runs, in a fresh process and at an opening\n"
+        "  after a first one.\n",
+        full ? "full" : "typical", runs);
     for (std::size_t entries : sizes) {
-        const Row r = measure(dir, entries, full);
-        std::printf("\n%zu entries, %.1f MiB; read %.2f ms (%.2f ms)\n", r.entries, r.fileMiB, r.plainRead,
-                    r.residentRead);
-        std::printf("  open builder  %8.2f ms = %5.2f x read (%5.2f x)\n", r.builderOpen,
-                    r.builderOpen / r.plainRead, r.builderOpen / r.residentRead);
-        std::printf("  open editor   %8.2f ms = %5.2f x read (%5.2f x)\n", r.editorOpen,
-                    r.editorOpen / r.plainRead, r.editorOpen / r.residentRead);
-        std::printf("  editor Done   %8.2f ms = %5.2f x the copy (%.2f ms)\n", r.editorDone,
-                    r.editorDone / r.durableCopy, r.durableCopy);
-        std::printf("  peak memory   builder %.3f x file, editor %.3f x file\n", r.builderPeak / r.fileMiB,
-                    r.editorPeak / r.fileMiB);
-        std::printf("  after closing builder %+.2f MiB, editor %+.2f MiB\n", r.builderAfter, r.editorAfter);
+        const std::string library = dir + "/WP5.LIB";
+        makeLibrary(library, entries, full, false);
+        const double fileMiB = double(std::filesystem::file_size(library)) / (1024.0 * 1024.0);
+        copyByReadAndWrite(library, dir + "/COPY.LIB");  // warms the page cache
+        Series floor, builder, editor, done, copy;
+        // The most of the runs: cold, then after a first opening.
+        double builderPeak[2] = {}, editorPeak[2] = {}, builderAfter[2] = {}, editorAfter[2] = {};
+        for (int run = 0; run < runs; ++run) {
+            floor.values.push_back(inFreshProcess("floor", dir).time);
+            const Figures b = inFreshProcess("builder", dir);
+            builder.values.push_back(b.time);
+            const Figures e = inFreshProcess("editor", dir);
+            editor.values.push_back(e.time);
+            done.values.push_back(e.done);
+            copy.values.push_back(inFreshProcess("copy", dir).time);
+            const Figures again[2] = {inFreshProcess("builder-again", dir),
+                                      inFreshProcess("editor-again", dir)};
+            for (int warm = 0; warm < 2; ++warm) {
+                const Figures& bw = warm ? again[0] : b;
+                const Figures& ew = warm ? again[1] : e;
+                builderPeak[warm] = std::max(builderPeak[warm], bw.peak);
+                editorPeak[warm] = std::max(editorPeak[warm], ew.peak);
+                builderAfter[warm] = std::max(builderAfter[warm], bw.after);
+                editorAfter[warm] = std::max(editorAfter[warm], ew.after);
+            }
+        }
+        std::printf("\n%zu entries, %.1f MiB; floor median %.2f ms, slowest %.2f ms\n", entries, fileMiB,
+                    floor.median(), floor.maximum());
+        printAgainst("open builder", builder, floor, "floor");
+        printAgainst("open editor", editor, floor, "floor");
+        printAgainst("editor Done", done, copy, "copy ");
+        std::printf("  copy          median %8.2f ms\n", copy.median());
+        for (int warm = 0; warm < 2; ++warm) {
+            std::printf(
+                "  %s: peak builder %.3f x file, editor %.3f x file; after closing builder %+.2f MiB, "
+                "editor %+.2f MiB\n",
+                warm ? "second opening" : "first opening ", builderPeak[warm] / fileMiB,
+                editorPeak[warm] / fileMiB, builderAfter[warm], editorAfter[warm]);
+        }
+        std::filesystem::remove(dir + "/COPY.LIB");
+        std::filesystem::remove(library);
     }
-    std::printf("\ngoals: open <= 1.5 x read, Done <= 1.2 x copy, peak <= 1.1 x file, after within 1 MiB\n");
+    std::printf(
+        "\ngoals: open <= 1.2 x floor and slowest <= 1.5 x median, Done <= 1.2 x copy, peak <= 1.1 x "
+        "file, after within 1 MiB\n");
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
     return 0;

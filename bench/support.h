@@ -8,6 +8,7 @@
 
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -70,37 +71,61 @@ inline void resetPeakMemory() {
     std::fclose(refs);
 }
 
-// The whole file read into a buffer of its size, as a program that holds a
-// file in memory must read it at least: fresh memory from the system, taken
-// as the library lists take theirs (large pages where the system has them),
-// or with resident memory that is already there.
-inline void readWholeFile(const std::string& path, bool freshMemory = true) {
-    static std::vector<char> resident;
-    int in = open(path.c_str(), O_RDONLY);
+// The whole file read into memory allocated for it and not yet touched, as
+// a program that holds the file must at least read it: the floor of holding
+// it. Milliseconds.
+inline double readIntoFreshMemory(const std::string& path) {
+    const auto start = Clock::now();
+    const int in = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) std::exit(1);
     const std::size_t size = static_cast<std::size_t>(lseek(in, 0, SEEK_END));
-    char* buffer = nullptr;
-    constexpr std::size_t largePage = std::size_t{2} << 20;
-    char* area = nullptr;
-    if (freshMemory) {
-        void* block =
-            mmap(nullptr, size + largePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (block == MAP_FAILED) std::exit(1);
-        area = static_cast<char*>(block);
-        buffer = area + (largePage - reinterpret_cast<std::uintptr_t>(area) % largePage) % largePage;
-        if (size >= largePage) madvise(buffer, size, MADV_HUGEPAGE);
-    } else {
-        if (resident.size() < size) resident.assign(size, 1);
-        buffer = resident.data();
-    }
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t got = pread(in, buffer + done, size - done, static_cast<off_t>(done));
+    std::unique_ptr<char[]> buffer(new char[size]);
+    for (std::size_t done = 0; done < size;) {
+        const ssize_t got = pread(in, buffer.get() + done, size - done, static_cast<off_t>(done));
         if (got <= 0) std::exit(1);
         done += static_cast<std::size_t>(got);
     }
     close(in);
-    if (freshMemory) munmap(area, size + largePage);
+    return millisecondsSince(start);
 }
+
+// This program again with the arguments, in a fresh process as a user
+// starts one; what it wrote on its standard output, empty when it failed.
+inline std::string outputOfFreshProcess(const std::vector<std::string>& arguments) {
+    int ends[2];
+    if (pipe(ends) != 0) return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(ends[1], 1);
+        close(ends[0]);
+        close(ends[1]);
+        std::vector<char*> argv{const_cast<char*>("bench")};
+        for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv("/proc/self/exe", argv.data());
+        _exit(127);
+    }
+    close(ends[1]);
+    std::string text;
+    char chunk[256];
+    for (ssize_t got; (got = read(ends[0], chunk, sizeof chunk)) > 0;)
+        text.append(chunk, static_cast<std::size_t>(got));
+    close(ends[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? text : std::string();
+}
+
+// The figures of a few runs: their median and the slowest.
+struct Series {
+    std::vector<double> values;
+    double median() const {
+        std::vector<double> sorted = values;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted.empty() ? 0 : sorted[sorted.size() / 2];
+    }
+    double maximum() const { return values.empty() ? 0 : *std::max_element(values.begin(), values.end()); }
+};
 
 // Letters that differ from entry to entry.
 inline std::string filled(std::size_t length, std::size_t seed) {

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -268,12 +269,9 @@ void writeLibraryFile(std::string_view path, const ItemList& items);  // nothing
 
 // ---- Library entries held flat ---------------------------------------------------
 
-// A node number of a LibraryEntries block, or none.
-constexpr std::uint32_t noEntry = 0xFFFFFFFF;
-
 // An ItemNode's fields in fixed storage, each counted string at its capacity
-// as in the file, and its links as node numbers: a library of any size is
-// one block of these, with no allocation per entry or per field.
+// as in the file: a library of any size is a pool of these, with no
+// allocation per entry or per field.
 struct LibraryEntry {
     CountedString<39> displayText;  // a blank, the text, blanks to 39
     // From here to the reference box's end in the record's order, so that
@@ -283,42 +281,42 @@ struct LibraryEntry {
     CountedString<14> macro;
     std::array<CountedString<76>, 5> referenceBox{};
     std::uint16_t recordIndex = 0;  // 16 bits: never used to find an entry
-    std::uint32_t next = noEntry, previous = noEntry;
 };
 
-// The entries of one list, in list order, in one block of memory taken from
-// the system: nodes are numbered, a node taken out is used again, and
-// releasing the list gives the whole block back at once.
+// Records of a pool chunk. A chunk is larger than the allocator's largest
+// threshold for mapping a block on its own (32 MiB in glibc), so that each
+// one always comes from the system and goes back to it when freed; pages of
+// it never written cost nothing.
+constexpr std::size_t entriesPerChunk = std::size_t{1} << 17;
+
+// The entries of one list: records appended to a pool of fixed-size chunks
+// that never move, and the list order as record numbers, so that Ins and Del
+// move 4-byte numbers. A record taken out stays in the pool until the list
+// is released, which gives every chunk back.
 struct LibraryEntries {
-    LibraryEntries() = default;
-    LibraryEntries(const LibraryEntries&) = delete;
-    LibraryEntries& operator=(const LibraryEntries&) = delete;
-    LibraryEntries(LibraryEntries&& other) noexcept;
-    LibraryEntries& operator=(LibraryEntries&& other) noexcept;
-    ~LibraryEntries();
-
-    LibraryEntry* nodes = nullptr;
-    std::size_t capacity = 0;  // nodes the block has room for
-    std::uint32_t used = 0;    // nodes taken from the block so far
-    std::uint32_t first = noEntry, last = noEntry;
-    std::uint32_t spare = noEntry;  // nodes taken out, linked by next
-    std::uint32_t count = 0;
+    std::vector<std::unique_ptr<std::byte[]>> chunks;
+    std::uint32_t records = 0;         // taken from the pool so far
+    std::vector<std::uint32_t> order;  // record numbers in list order
 };
 
-// Empty, the block given back to the system.
+std::size_t entryCount(const LibraryEntries& entries);
+// The entry at a position of the list (below entryCount).
+LibraryEntry& entryAt(const LibraryEntries& entries, std::size_t position);
+// Empty, the pool given back to the system.
 void releaseEntries(LibraryEntries& entries);
-// Room for `count` nodes without moving the block again.
-void reserveEntries(LibraryEntries& entries, std::size_t count);
-// A node linked after node `after` (noEntry: at the front), its other fields
-// left for the caller to fill; its number.
-std::uint32_t linkNewEntry(LibraryEntries& entries, std::uint32_t after);
-// The next `count` nodes never taken from the block (room reserved), linked
-// at the end in block order, their other fields left as they are.
-void linkFreshEntries(LibraryEntries& entries, std::uint32_t count);
-// A copy of entry linked after node `after` (noEntry: at the front); its node.
-std::uint32_t insertEntryAfter(LibraryEntries& entries, std::uint32_t after, const LibraryEntry& entry);
-std::uint32_t appendEntry(LibraryEntries& entries, const LibraryEntry& entry);
-void eraseEntry(LibraryEntries& entries, std::uint32_t node);
+// Empty at once; a large pool goes back to the system on a thread of its
+// own, so that the screen drawn next does not wait for its pages.
+void releaseEntriesAside(LibraryEntries& entries);
+// A copy of entry at a position (at most entryCount), in a new record.
+void insertEntry(LibraryEntries& entries, std::size_t position, const LibraryEntry& entry);
+void appendEntry(LibraryEntries& entries, const LibraryEntry& entry);
+void eraseEntry(LibraryEntries& entries, std::size_t position);
+// Room for up to `wanted` records at the end of the pool, within one chunk:
+// their first, and how many there are in `room` (at least 1). Records written
+// there join the list with appendFreshEntries.
+LibraryEntry* freshEntryRoom(LibraryEntries& entries, std::size_t wanted, std::size_t& room);
+// The next `count` records of the pool appended to the list in pool order.
+void appendFreshEntries(LibraryEntries& entries, std::size_t count);
 
 // As nodeFromRecord, into fixed storage; the links are left alone. The
 // record may lie in the entry's own memory, as records read straight into

@@ -172,11 +172,12 @@ ItemList readItemFile(std::string_view path) {
 }
 
 // Records go in pieces of this many, read and converted while they are in
-// the cache.
-constexpr std::size_t piece = (std::size_t{1} << 18) / itemSize;
-// A node is larger than a record: a piece of records read into the end of
-// its nodes' room is converted node by node in place, and node j ends where
-// record j + 1 starts at the earliest.
+// the cache; a piece is no less than the record files' buffer, so that it is
+// written as it is, not copied into the buffer first.
+constexpr std::size_t piece = ((std::size_t{1} << 18) + itemSize - 1) / itemSize;
+// An entry is larger than a record: a piece of records read into the end of
+// its entries' room is converted entry by entry in place, and entry j ends
+// where record j + 1 starts at the earliest.
 static_assert(sizeof(LibraryEntry) >= itemSize);
 
 void readLibraryEntries(std::string_view path, LibraryEntries& entries) {
@@ -184,36 +185,38 @@ void readLibraryEntries(std::string_view path, LibraryEntries& entries) {
     openRecordFile(file, path, itemSize, OpenMode::read);
     const std::size_t count = recordCount(file);
     try {
-        reserveEntries(entries, entries.used + count);
+        entries.order.reserve(entries.order.size() + count);
+        for (std::size_t k = 0; k < count;) {
+            std::size_t n = 0;
+            LibraryEntry* room = freshEntryRoom(entries, std::min(piece, count - k), n);
+            unsigned char* records =
+                reinterpret_cast<unsigned char*>(room) + n * (sizeof(LibraryEntry) - itemSize);
+            readRecords(file, k, n, records);
+            for (std::size_t j = 0; j < n; ++j)
+                entryFromRecord(*reinterpret_cast<const ItemRecord*>(records + j * itemSize),
+                                static_cast<std::uint16_t>(k + j), room[j]);
+            appendFreshEntries(entries, n);
+            k += n;
+        }
     } catch (const std::bad_alloc&) {
         releaseEntries(entries);
         const std::string name = file.dosName, reason = "out of memory for the list (" + file.hostPath + ")";
         file = RecordFile();
         RuntimeError(dosNoMemory, "read", name, reason);
     }
-    for (std::size_t k = 0; k < count; k += piece) {
-        const std::size_t n = std::min(piece, count - k);
-        LibraryEntry* nodes = entries.nodes + entries.used;
-        unsigned char* records =
-            reinterpret_cast<unsigned char*>(nodes) + n * (sizeof(LibraryEntry) - itemSize);
-        readRecords(file, k, n, records);
-        for (std::size_t j = 0; j < n; ++j)
-            entryFromRecord(*reinterpret_cast<const ItemRecord*>(records + j * itemSize),
-                            static_cast<std::uint16_t>(k + j), nodes[j]);
-        linkFreshEntries(entries, static_cast<std::uint32_t>(n));
-    }
     closeRecordFile(file);
 }
 
 void writeLibraryEntries(std::string_view path, const LibraryEntries& entries) {
-    if (entries.count == 0) return;
+    const std::size_t count = entryCount(entries);
+    if (count == 0) return;
     RecordFile file;
     createRecordFile(file, path, itemSize);
     // Filled a piece at a time and written as one.
-    std::vector<ItemRecord> records(std::min<std::size_t>(piece, entries.count));
+    std::vector<ItemRecord> records(std::min(piece, count));
     std::size_t k = 0, n = 0;
-    for (std::uint32_t node = entries.first; node != noEntry; node = entries.nodes[node].next) {
-        fillLibraryRecord(entries.nodes[node], records[n++]);
+    for (std::size_t position = 0; position < count; ++position) {
+        fillLibraryRecord(entryAt(entries, position), records[n++]);
         if (n == records.size()) {
             writeRecords(file, k, n, records.data());
             k += n;

@@ -1,6 +1,6 @@
 // Any bytes as a library file, read as the library list reads it: the same
-// entries, in the same order, as the item reader gives, linked both ways;
-// written back, the same file as the item writer makes.
+// entries, in the same order, as the item reader gives; written back, the
+// same file as the item writer makes.
 #include "datafiles/datafiles.h"
 #include "fuzz/harness.h"
 
@@ -11,23 +11,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ItemList items = readItemFile(path);
     LibraryEntries entries;
     readLibraryEntries(path, entries);
-    FUZZ_CHECK(entries.count == items.size());
+    FUZZ_CHECK(entryCount(entries) == items.size());
 
-    std::uint32_t node = entries.first, before = noEntry;
+    std::size_t position = 0;
     for (const ItemNode& item : items) {
-        FUZZ_CHECK(node != noEntry && node < entries.used);
-        const LibraryEntry& entry = entries.nodes[node];
-        FUZZ_CHECK(entry.previous == before);
-        const ItemNode read = nodeFromEntry(entry);
+        const ItemNode read = nodeFromEntry(entryAt(entries, position++));
         FUZZ_CHECK(read.recordIndex == item.recordIndex);
         FUZZ_CHECK(read.displayText == item.displayText);
         FUZZ_CHECK(read.macro == item.macro);
         FUZZ_CHECK(read.shortcut == item.shortcut && read.heading == item.heading);
         FUZZ_CHECK(read.referenceBox == item.referenceBox);
-        before = node;
-        node = entry.next;
     }
-    FUZZ_CHECK(node == noEntry && entries.last == before);
 
     const std::string other = scratchFile("OTHER.LIB");
     std::filesystem::remove(path);

@@ -13,7 +13,6 @@
 #include "datafiles/datafiles.h"
 #include "setup/kit/kit.h"
 
-#include <array>
 #include <span>
 #include <string_view>
 
@@ -26,29 +25,16 @@ struct LibraryPlace {
     int pageSize = 0;
 };
 
-constexpr int noPosition = -1;
-
-// Positions count from 0 in list order. While the list is empty first is
-// noPosition and cursor, top and bottom are 0.
+// Positions count from 0 in list order; the window's count is the entries'.
 struct LibraryList {
     LibraryPlace place;
     LibraryEntries entries;
-    int first = noPosition;
-    int cursor = 0;  // the entry that commands act on
-    int top = 0;     // the entry on the first row
-    int bottom = 0;  // the entry on the last row shown: top advanced at most rows - 1 times
-
-    // Nodes found lately by their positions, so that the next lookup walks
-    // from the nearest known one.
-    struct Known {
-        int position = noPosition;
-        std::uint32_t node = noEntry;
-    };
-    mutable std::array<Known, 2> known{};
+    ListWindow window{.height = place.rows, .pageSize = place.pageSize};  // cursor: what commands act on
 };
 
 int libraryCount(const LibraryList& list);
-// Empty; the entries' memory goes back to the system.
+// Empty; the entries' memory goes back to the system (a large pool on a
+// thread of its own, so that the screen that follows does not wait).
 void releaseLibraryList(LibraryList& list);
 // Releases the list, then, when data directory + name + ".LIB" exists, shows
 // "Loading Library..." on the list's first row while it reads headEntries
@@ -59,10 +45,10 @@ void readLibraryList(LibraryList& list, std::string_view name,
 LibraryEntry* libraryEntryAt(const LibraryList& list, int position);
 LibraryEntry* libraryCursorEntry(const LibraryList& list);
 int libraryCursorRow(const LibraryList& list);
-void settleLibraryBottom(LibraryList& list);
+int libraryBottom(const LibraryList& list);  // the entry on the last row shown
 
 // The rows from top to bottom, or the empty-library message; rows below
-// bottom are left as they are.
+// the bottom are left as they are.
 void drawLibraryList(const LibraryList& list);
 void markLibraryCursor(const LibraryList& list, bool on);
 // The kit's movement on the positions.

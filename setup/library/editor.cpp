@@ -51,7 +51,7 @@ Leaving leftClick(int column, int row) {
     LibraryList& list = libraryEditor.list;
     const bool overList = column >= libraryLeft && column <= libraryRight;
     if (overList && row >= libraryTop && row <= libraryBottomRow) {
-        if (list.first == noPosition) return Leaving::stay;
+        if (libraryCount(list) == 0) return Leaving::stay;
         MouseWaitRelease();
         // On the row where the button came up.
         markEditorCursor(false);
@@ -129,7 +129,7 @@ Leaving keyPressed(const Key& key) {
 
 // Done: false when the file changed meanwhile and the user keeps the editor.
 bool saveAndRelease() {
-    if (libraryEditor.list.first == noPosition) return true;  // an existing file keeps its contents
+    if (libraryCount(libraryEditor.list) == 0) return true;  // an existing file keeps its contents
     if (!mayReplaceAll(libraryEditor.held)) return false;
     WindowHandle message = showPleaseWait(9);
     saveLibrary();

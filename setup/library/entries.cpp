@@ -82,7 +82,7 @@ void insertEntry() {
 
 void deleteEntry() {
     LibraryList& list = libraryEditor.list;
-    if (list.first == noPosition) return;
+    if (libraryCount(list) == 0) return;
     blankEditorList();
     deleteLibraryEntry(list);
     drawEditorList();

@@ -101,10 +101,10 @@ void editReferenceBox() {
         } else {
             switch (key.scan) {
             case scanAltP:
-                copyLines(entry, lines, libraryEntryAt(list, list.cursor - 1));
+                copyLines(entry, lines, libraryEntryAt(list, list.window.cursor - 1));
                 break;
             case scanAltN:
-                copyLines(entry, lines, libraryEntryAt(list, list.cursor + 1));
+                copyLines(entry, lines, libraryEntryAt(list, list.window.cursor + 1));
                 break;
             case scanAltD:
                 for (std::string& each : lines) each.assign(referenceLineWidth, ' ');

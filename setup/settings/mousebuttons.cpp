@@ -107,7 +107,7 @@ void assignMouseCommand(int combination) {
                 event.column <= 79) {
                 MouseWaitRelease();
                 // Nothing to take from an empty list.
-                if (list.first == noPosition) break;
+                if (libraryCount(list) == 0) break;
                 showLibraryMove(list, ListMove::row, static_cast<int>(mouse.row) - listTop);
                 done = chosen = true;
             } else if (event.column >= 40 && event.column <= 80 && event.row == listTop - 1) {
@@ -124,7 +124,7 @@ void assignMouseCommand(int combination) {
             if (upperCharacter(event.key) == 'L') {
                 changeLibrary(library);
             } else if (event.key.character == keyEnter) {
-                done = chosen = list.first != noPosition;
+                done = chosen = libraryCount(list) != 0;
             } else if (event.key.character == keyEsc) {
                 done = true;
             } else if (ListMove move; listMoveForKey(event.key, true, move)) {

@@ -315,17 +315,16 @@ TEST_F(ItemFile, ReadingAMissingFileEndsTheProgram) {
     EXPECT_NE(headlessStandardOutput().find("Runtime error 2 at "), std::string::npos);
 }
 
-// The entries' block comes from the system: when it cannot have it, the
+// The entries' pool comes from the system: when it cannot have it, the
 // report is the same as for a node, and nothing of the list is left.
-TEST_F(ItemFile, RunningOutOfMemoryForTheEntriesBlockIsRuntimeError203) {
+TEST_F(ItemFile, RunningOutOfMemoryForTheEntriesPoolIsRuntimeError203) {
     Bytes many(438 * 20000, 0);
     for (std::size_t k = 0; k < 20000; ++k) putItem(many, k, sampleItems[k % 3]);
     writeBytes(library, many);
     LibraryEntries entries;
-    appendEntry(entries, LibraryEntry{});
     rlimit old{};
     ASSERT_EQ(getrlimit(RLIMIT_AS, &old), 0);
-    // Room for what the program holds now and a little, not for the block.
+    // Room for what the program holds now and a little, not for a chunk.
     rlimit tight = old;
     tight.rlim_cur = static_cast<rlim_t>(addressSpaceBytes() + (4u << 20));
     ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
@@ -335,8 +334,8 @@ TEST_F(ItemFile, RunningOutOfMemoryForTheEntriesBlockIsRuntimeError203) {
     EXPECT_EQ(result.exitCode, dosNoMemory);
     EXPECT_EQ(headlessStandardOutput(),
               "Runtime error 203 at read " + library + ": out of memory for the list\n");
-    EXPECT_EQ(entries.count, 0u);
-    EXPECT_EQ(entries.nodes, nullptr);
+    EXPECT_EQ(entryCount(entries), 0u);
+    EXPECT_TRUE(entries.chunks.empty());
 }
 
 TEST_F(ItemFile, RunningOutOfMemoryForANodeIsRuntimeError203) {

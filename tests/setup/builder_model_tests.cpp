@@ -280,10 +280,10 @@ TEST_F(BuilderTest, ALibraryBeyondSixteenBitRecordNumbersAddsTheRightEntry) {
     EXPECT_EQ(headlessText(3, 19, 11), "Entry 65540");
     // Entry 4 carries the same 16-bit record number as the last one; it is
     // not taken for it.
-    menuBuilder.libraryList.cursor = 4;
+    menuBuilder.libraryList.window.cursor = 4;
     removeItemByLibraryEntry();
     EXPECT_EQ(menuBuilder.menuList.size(), 2u);
-    menuBuilder.libraryList.cursor = static_cast<int>(count) - 1;
+    menuBuilder.libraryList.window.cursor = static_cast<int>(count) - 1;
     removeItemByLibraryEntry();
     EXPECT_EQ(menuListItems(), (std::vector<TestItem>{{"Entry 65539", 'A'}}));
 }

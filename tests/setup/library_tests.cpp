@@ -129,7 +129,7 @@ protected:
     }
     static std::string boxRow(int row) { return headlessText(3, row, 76); }
     // The entries as nodes, for comparing their fields as texts.
-    static ItemNode cursorEntry() { return entryAt(libraryEditor.list.cursor); }
+    static ItemNode cursorEntry() { return entryAt(libraryEditor.list.window.cursor); }
     static ItemNode entryAt(int position) {
         return nodeFromEntry(*libraryEntryAt(libraryEditor.list, position));
     }
@@ -369,7 +369,7 @@ TEST_F(LibraryEditorTest, InsertIntoAShortListKeepsTheWindowAtTheHead) {
     const char* const rows[] = {" A", " B", " C", " D", "", "", ""};
     for (int row = 6; row <= 12; ++row) EXPECT_EQ(listRow(row), padded(rows[row - 6], 39)) << row;
     EXPECT_EQ(highlightedRow(), 9);
-    EXPECT_EQ(libraryEditor.list.top, 0);
+    EXPECT_EQ(libraryEditor.list.window.top, 0);
 }
 
 TEST_F(LibraryEditorTest, InsertInTheMiddleOfTheWindow) {

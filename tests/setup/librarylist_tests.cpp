@@ -1,6 +1,6 @@
 // The shared library list against a plain list that follows the window rules
 // step by step: random insertions, deletions and moves keep the order, the
-// cursor, top and bottom, the links both ways and the rows drawn.
+// cursor, top and bottom, the entries' order and the rows drawn.
 #include "dos/dos.h"
 #include "setup/kit/librarylist.h"
 #include "setup/state.h"
@@ -155,13 +155,12 @@ protected:
 void expectSame(const LibraryList& list, const PlainList& plain, bool whole, std::mt19937& random,
                 const std::string& step) {
     ASSERT_EQ(libraryCount(list), static_cast<int>(plain.ids.size())) << step;
-    EXPECT_EQ(list.first, plain.ids.empty() ? noPosition : 0) << step;
-    EXPECT_EQ(list.cursor, plain.cursor) << step;
-    EXPECT_EQ(list.top, plain.top) << step;
-    EXPECT_EQ(list.bottom, plain.bottom()) << step;
+    EXPECT_EQ(list.window.count, static_cast<int>(plain.ids.size())) << step;
+    EXPECT_EQ(list.window.cursor, plain.cursor) << step;
+    EXPECT_EQ(list.window.top, plain.top) << step;
+    EXPECT_EQ(libraryBottom(list), plain.bottom()) << step;
     if (plain.ids.empty()) return;
-    // A few lookups in a random order, as screens make them: each one leaves
-    // its node known for the next.
+    // A few lookups in a random order, as screens make them.
     std::vector<int> positions{plain.cursor,   plain.top,
                                plain.bottom(), 0,
                                plain.last(),   static_cast<int>(random() % plain.ids.size())};
@@ -175,14 +174,10 @@ void expectSame(const LibraryList& list, const PlainList& plain, bool whole, std
     EXPECT_EQ(libraryEntryAt(list, -1), nullptr);
     EXPECT_EQ(libraryEntryAt(list, plain.last() + 1), nullptr);
     if (!whole) return;
-    std::vector<int> forward, backward;
-    for (std::uint32_t node = list.entries.first; node != noEntry; node = list.entries.nodes[node].next)
-        forward.push_back(idOf(list.entries.nodes[node]));
-    for (std::uint32_t node = list.entries.last; node != noEntry; node = list.entries.nodes[node].previous)
-        backward.push_back(idOf(list.entries.nodes[node]));
-    std::reverse(backward.begin(), backward.end());
-    EXPECT_EQ(forward, plain.ids) << step;
-    EXPECT_EQ(backward, plain.ids) << step;
+    std::vector<int> ids;
+    for (std::size_t position = 0; position < entryCount(list.entries); ++position)
+        ids.push_back(idOf(entryAt(list.entries, position)));
+    EXPECT_EQ(ids, plain.ids) << step;
 
     drawLibraryList(list);
     markLibraryCursor(list, true);
@@ -262,15 +257,15 @@ TEST_P(LibraryListProperty, LoadingLibraryStandsOnTheFirstRowWhileTheFileIsRead)
     EXPECT_EQ(libraryCount(list), 3);
 }
 
-TEST_F(LibraryListProperty, ReleasingGivesTheBlockBackAndTheListStartsAgain) {
+TEST_F(LibraryListProperty, ReleasingGivesThePoolBackAndTheListStartsAgain) {
     LibraryList list{.place = {.column = 2, .topRow = 6, .rows = 14}};
     for (int id = 0; id < 1000; ++id) insertLibraryEntry(list, entryWithId(id));
-    EXPECT_NE(list.entries.nodes, nullptr);
+    EXPECT_FALSE(list.entries.chunks.empty());
     releaseLibraryList(list);
-    EXPECT_EQ(list.entries.nodes, nullptr);
-    EXPECT_EQ(list.entries.capacity, 0u);
+    EXPECT_TRUE(list.entries.chunks.empty());
+    EXPECT_EQ(list.entries.order.capacity(), 0u);
     EXPECT_EQ(libraryCount(list), 0);
-    EXPECT_EQ(list.first, noPosition);
+    EXPECT_EQ(list.window.count, 0);
     insertLibraryEntry(list, entryWithId(7));
     EXPECT_EQ(idOf(*libraryCursorEntry(list)), 7);
 }
