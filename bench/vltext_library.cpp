@@ -1,5 +1,6 @@
 // vltext dump and build of a library of 100,000 entries, each against a
-// plain copy of the file it reads, with the peak memory of the vltext run.
+// plain copy of the file it reads, and check against dump of the same file,
+// with the peak memory of the vltext run.
 //
 //   bench_vltext_library [full|typical] [entries]
 //
@@ -87,11 +88,13 @@ int main(int argc, char** argv) {
         std::fputs("library TINY\nentry One = ONE\n", out);
         std::fclose(out);
     }
-    Run dump{1e9, 0}, build{1e9, 0}, start{1e9, 0};
+    Run dump{1e9, 0}, build{1e9, 0}, start{1e9, 0}, check{1e9, 0};
     double copyLibrary = 1e9, copyText = 1e9, rewriteLibrary = 1e9;
     for (int run = 0; run < runs; ++run) {
         const Run d = runTool({tool, "dump", library}, text);
         const Run b = runTool({tool, "build", "-o", dir + "/out", text}, "/dev/null");
+        const Run c = runTool({tool, "check", dir}, "/dev/null");  // BIG.LIB is its one data file
+        check = {std::min(check.seconds, c.seconds), std::max(check.peakMegabytes, c.peakMegabytes)};
         start.seconds =
             std::min(start.seconds, runTool({tool, "build", "-o", dir + "/tiny", tiny}, "/dev/null").seconds);
         dump = {std::min(dump.seconds, d.seconds), std::max(dump.peakMegabytes, d.peakMegabytes)};
@@ -122,7 +125,10 @@ int main(int argc, char** argv) {
         "vltext build of one entry %7.3f s (starting the tool, one durable file); the rest of the\n"
         "                           build %.3f s = %.2f x the library copy as a rewrite\n",
         start.seconds, build.seconds - start.seconds, (build.seconds - start.seconds) / rewriteLibrary);
+    std::printf("vltext check             %8.3f s = %.2f x vltext dump of the library; peak %.1f MiB\n",
+                check.seconds, check.seconds / dump.seconds, check.peakMegabytes);
     std::printf("rebuilt library          %s\n", same ? "the same bytes" : "DIFFERENT");
+    std::printf("goals: check no slower than dump, its peak under 10 MiB at any size\n");
 
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);

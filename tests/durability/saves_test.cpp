@@ -219,7 +219,11 @@ struct Saves : SetupRun, ::testing::WithParamInterface<SaveKind> {
         std::string problems;
         for (const fs::path& directory : watched) {
             const Printed printed = check(directory);
-            if (printed.status != 0) problems += printed.out + printed.err;
+            // A directory of no data file (the installer's root, AUTOEXEC.BAT
+            // alone) had nothing to check, which is no problem here.
+            const bool nothing =
+                printed.out.empty() && printed.err.find("nothing to check") != std::string::npos;
+            if (printed.status != 0 && !nothing) problems += printed.out + printed.err;
         }
         return problems;
     }

@@ -380,6 +380,18 @@ TEST(TextCheck, ALengthBeyondItsCapacityNamesItsRecord) {
     }
 }
 
+// Nothing checked is no clean bill: a directory of other files, or of a
+// directory named like a data file, is not passed as clean.
+TEST(TextCheck, ADirectoryWithoutDataFilesHadNothingToCheck) {
+    ScratchDirectory scratch;
+    writeFile(scratch.path / "NOTES.TXT", "notes");
+    fs::create_directory(scratch.path / "OLD.LIB");
+    const Printed printed = check(scratch.path);
+    EXPECT_EQ(printed.status, 1);
+    EXPECT_EQ(printed.out, "");
+    EXPECT_NE(printed.err.find("nothing to check"), std::string::npos) << printed.err;
+}
+
 TEST(TextCheck, DemoDataIsClean) {
     ScratchDirectory scratch;
     for (const auto& entry : fs::directory_iterator(demoDirectory()))

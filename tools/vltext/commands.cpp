@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -428,6 +429,7 @@ namespace {
 
 struct Checker {
     std::FILE* out;
+    std::FILE* err;
     std::string file;
     int problems = 0;
 };
@@ -451,21 +453,68 @@ std::string letterText(int letter) {
     return std::string("\\x") + hex[(letter >> 4) & 15] + hex[letter & 15];
 }
 
-std::vector<char> readWhole(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+// A data file read a block of records at a time, as the programs read them.
+struct RecordReader {
+    int fd = -1;
+    std::uintmax_t size = 0;
+    RecordReader(const RecordReader&) = delete;
+    RecordReader& operator=(const RecordReader&) = delete;
+    explicit RecordReader(const std::filesystem::path& path) : fd(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+        struct stat info {};
+        if (fd >= 0 && fstat(fd, &info) == 0) size = std::uintmax_t(info.st_size);
+    }
+    ~RecordReader() {
+        if (fd >= 0) close(fd);
+    }
+};
+
+constexpr std::size_t checkBlock = std::size_t{1} << 18;  // bytes read at once
+
+// Each whole record in blocks, handed to `take` as (records, count, first
+// index); `size` is the file's. False, with a message, when the file cannot
+// be read.
+template <typename Record, typename Take>
+bool readRecordBlocks(Checker& c, const std::filesystem::path& path, std::uintmax_t& size, Take take) {
+    RecordReader in(path);
+    size = in.size;
+    if (in.fd < 0) {
+        std::fprintf(c.err, "%s: cannot read: %s\n", c.file.c_str(), std::strerror(errno));
+        return false;
+    }
+    const std::size_t count = std::size_t(in.size / sizeof(Record));
+    std::vector<Record> block(std::max<std::size_t>(1, std::min(count, checkBlock / sizeof(Record))));
+    for (std::size_t done = 0; done < count;) {
+        const std::size_t n = std::min(block.size(), count - done);
+        char* bytes = reinterpret_cast<char*>(block.data());
+        for (std::size_t got = 0; got < n * sizeof(Record);) {
+            const ssize_t part = read(in.fd, bytes + got, n * sizeof(Record) - got);
+            if (part < 0 && errno == EINTR) continue;
+            if (part <= 0) {
+                std::fprintf(c.err, "%s: cannot read: %s\n", c.file.c_str(),
+                             part < 0 ? std::strerror(errno) : "the file became shorter");
+                return false;
+            }
+            got += std::size_t(part);
+        }
+        if (n < block.size()) block.resize(n);
+        take(block, done);
+        done += n;
+    }
+    return true;
+}
+
+// Every whole record at once: for the files whose problems span records.
+template <typename Record>
+bool readAllRecords(Checker& c, const std::filesystem::path& path, std::uintmax_t& size,
+                    std::vector<Record>& records) {
+    return readRecordBlocks<Record>(c, path, size, [&](const std::vector<Record>& block, std::size_t) {
+        records.insert(records.end(), block.begin(), block.end());
+    });
 }
 
 std::string partialRecordText(std::size_t bytes, std::size_t recordSize) {
     return "size " + std::to_string(bytes) + " is not a whole number of " + std::to_string(recordSize) +
            "-byte records";
-}
-
-template <typename Record>
-std::vector<Record> recordsOf(const std::vector<char>& bytes) {
-    std::vector<Record> records(bytes.size() / sizeof(Record));
-    if (!records.empty()) std::memcpy(records.data(), bytes.data(), records.size() * sizeof(Record));
-    return records;
 }
 
 std::string_view fieldName(RecordField field) {
@@ -529,17 +578,65 @@ void reportMenuProblems(Checker& c, const std::vector<MenuProblem>& problems, st
     }
 }
 
-void checkHeadings(Checker& c, const std::vector<char>& bytes) {
-    reportMenuProblems(c, headingProblems(recordsOf<HeadingRecord>(bytes), bytes.size()), bytes.size(),
-                       sizeof(HeadingRecord), {}, 0);
+void checkSettings(Checker& c, const SettingsRecord& s,
+                   const std::map<std::string, std::size_t>& headingCounts) {
+    checkLength(c, 1, s.defaultMenuSet, "the default menu set");
+    checkLength(c, 1, s.filesLocation, "the location of files");
+    for (const auto& command : s.mouseCommand) checkLength(c, 1, command, "a mouse command");
+    for (const auto& description : s.mouseDescription) checkLength(c, 1, description, "a mouse description");
+    std::string set;
+    for (char ch : s.defaultMenuSet.view()) set += char(std::toupper(static_cast<unsigned char>(ch)));
+    if (headingCounts.find(set) == headingCounts.end())
+        report(c, 1, "default menu set " + s.defaultMenuSet.str() + " has no heading file");
 }
 
-void checkItems(Checker& c, const std::vector<char>& bytes, bool menu, const std::string& headingFile,
-                int headingCount) {
-    const std::vector<ItemRecord> items = recordsOf<ItemRecord>(bytes);
-    reportMenuProblems(
-        c, menu ? menuItemProblems(items, headingCount, bytes.size()) : libraryProblems(items, bytes.size()),
-        bytes.size(), sizeof(ItemRecord), headingFile, headingCount);
+// The problems of one file; false when it could not be read.
+bool checkFile(Checker& c, const std::filesystem::path& path, FileKind kind,
+               const std::map<std::string, std::size_t>& headingCounts) {
+    std::uintmax_t size = 0;
+    if (kind == FileKind::headings) {
+        std::vector<HeadingRecord> headings;
+        if (!readAllRecords(c, path, size, headings)) return false;
+        reportMenuProblems(c, headingProblems(headings, size), size, sizeof(HeadingRecord), {}, 0);
+        return true;
+    }
+    if (kind == FileKind::menu) {
+        // A menu's problems span its items: held whole, as the programs hold it.
+        std::vector<ItemRecord> items;
+        if (!readAllRecords(c, path, size, items)) return false;
+        const std::string name = baseNameOf(c.file);
+        const auto found = headingCounts.find(name);
+        const int headingCount = found == headingCounts.end() ? -1 : int(found->second);
+        reportMenuProblems(c, menuItemProblems(items, headingCount, size), size, sizeof(ItemRecord),
+                           name + ".HGS", headingCount);
+        return true;
+    }
+    if (kind == FileKind::library) {
+        // A block at a time: an entry's problems are its own. The partial
+        // record comes first, as for the other files.
+        RecordReader sized(path);
+        if (sized.size % sizeof(ItemRecord) != 0)
+            report(c, std::size_t(sized.size / sizeof(ItemRecord)) + 1,
+                   partialRecordText(std::size_t(sized.size), sizeof(ItemRecord)));
+        return readRecordBlocks<ItemRecord>(
+            c, path, size, [&](const std::vector<ItemRecord>& block, std::size_t first) {
+                std::vector<MenuProblem> problems = libraryProblems(block, block.size() * sizeof(ItemRecord));
+                for (MenuProblem& p : problems) p.index += first;
+                reportMenuProblems(c, problems, size, sizeof(ItemRecord), {}, 0);
+            });
+    }
+    // The programs read record 1 only.
+    std::vector<SettingsRecord> first;
+    const bool read = readRecordBlocks<SettingsRecord>(
+        c, path, size, [&](const std::vector<SettingsRecord>& block, std::size_t at) {
+            if (at == 0) first.push_back(block.front());
+        });
+    if (!read) return false;
+    if (size % sizeof(SettingsRecord) != 0)
+        report(c, std::size_t(size / sizeof(SettingsRecord)) + 1,
+               partialRecordText(std::size_t(size), sizeof(SettingsRecord)));
+    if (!first.empty()) checkSettings(c, first.front(), headingCounts);
+    return true;
 }
 
 }  // namespace
@@ -562,38 +659,18 @@ int checkDirectory(const std::string& directory, std::FILE* out, std::FILE* err)
             headingCounts[baseNameOf(entry.path().filename().string())] =
                 std::size_t(std::filesystem::file_size(entry.path(), error) / headingSize);
     }
+    if (files.empty()) {
+        std::fprintf(err, "%s: nothing to check: no data files (.HGS, .MNU, .LIB or VL.SET)\n",
+                     directory.c_str());
+        return 1;
+    }
     std::sort(files.begin(), files.end());
-    Checker c{out, {}, 0};
+    Checker c{out, err, {}, 0};
+    bool unreadable = false;
     for (const auto& path : files) {
         c.file = path.filename().string();
-        const FileKind kind = kindOfName(c.file);
-        const std::vector<char> bytes = readWhole(path);
-        if (kind == FileKind::headings) {
-            checkHeadings(c, bytes);
-        } else if (kind == FileKind::menu || kind == FileKind::library) {
-            const std::string name = baseNameOf(c.file);
-            const auto found = headingCounts.find(name);
-            checkItems(c, bytes, kind == FileKind::menu, name + ".HGS",
-                       found == headingCounts.end() ? -1 : int(found->second));
-        } else {
-            if (bytes.size() % sizeof(SettingsRecord) != 0)
-                report(c, bytes.size() / sizeof(SettingsRecord) + 1,
-                       partialRecordText(bytes.size(), sizeof(SettingsRecord)));
-            for (const SettingsRecord& s : recordsOf<SettingsRecord>(bytes)) {
-                checkLength(c, 1, s.defaultMenuSet, "the default menu set");
-                checkLength(c, 1, s.filesLocation, "the location of files");
-                for (const auto& command : s.mouseCommand) checkLength(c, 1, command, "a mouse command");
-                for (const auto& description : s.mouseDescription)
-                    checkLength(c, 1, description, "a mouse description");
-                std::string set;
-                for (char ch : s.defaultMenuSet.view())
-                    set += char(std::toupper(static_cast<unsigned char>(ch)));
-                if (headingCounts.find(set) == headingCounts.end())
-                    report(c, 1, "default menu set " + s.defaultMenuSet.str() + " has no heading file");
-                break;  // the programs read record 1 only
-            }
-        }
+        if (!checkFile(c, path, kindOfName(c.file), headingCounts)) unreadable = true;
     }
     std::fflush(out);
-    return c.problems == 0 ? 0 : 1;
+    return c.problems == 0 && !unreadable ? 0 : 1;
 }
