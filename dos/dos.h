@@ -64,6 +64,12 @@ struct HostPath {
     std::string path;
 };
 HostPath resolveDosPath(std::string_view dosPath, bool forCreate = false);
+// A directory that a program is about to write many files into, listed once:
+// names in it are then matched without case from that listing instead of a
+// listing for each file (what other programs change there meanwhile goes
+// unseen), until forgetListedDirectories.
+void listDirectoryOnce(std::string_view dosDirectory);
+void forgetListedDirectories();
 
 // A path as messages show it: a DOS path (with a drive) as it is, a host
 // path in the host's form ("/home/ann/wp50\VLSET.MNU" is shown as
@@ -149,6 +155,9 @@ void writeRecord(RecordFile& file, std::size_t index, const void* record);
 void readRecords(RecordFile& file, std::size_t first, std::size_t count, void* records);
 void writeRecords(RecordFile& file, std::size_t first, std::size_t count, const void* records);
 void closeRecordFile(RecordFile& file);
+// What was written so far passed to the new file and made durable; the file
+// stays open, and so its own, until closeRecordFile moves it into place.
+void syncRecordFile(RecordFile& file);
 // Closes the two files of a menu set (NAME.MNU and NAME.HGS) written
 // together so that both are replaced or neither, whenever the process dies:
 // both new files are made durable and both targets checked, a record of the
@@ -161,8 +170,8 @@ void closeRecordFilePair(RecordFile& first, RecordFile& second);
 // record cut short, written before any move, or naming anything but the new
 // files of its own set, is only removed), then the new files of the files
 // the programs write are removed. Only what no live process holds locked.
-// Every rewrite does it in its own directory first; the Setup Utility also
-// at start and when it opens a menu set. Returns the sets (NAME) whose
+// A process does it in a directory before its first rewrite there; the
+// Setup Utility also at start and when it opens a menu set. Returns the sets (NAME) whose
 // pair could not be finished, as on a read-only disk: half replaced.
 std::vector<std::string> finishInterruptedRewrites(std::string_view dosDirectory);
 

@@ -15,6 +15,7 @@
 #include <map>
 #include <signal.h>
 #include <new>
+#include <set>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -558,18 +559,34 @@ static std::vector<std::string> removeLeftovers(const std::string& directoryPath
     return halfReplaced;
 }
 
+// The directories this process has settled with nothing left half done: a
+// rewrite settles its own before the first rewrite there, not at every one,
+// so that writing many files into one directory does not list it again for
+// each. A pair that could not be finished is tried again at the next.
+static std::set<std::string> settledDirectories;
+
+static std::vector<std::string> settle(const std::string& directory) {
+    std::vector<std::string> halfReplaced = removeLeftovers(directory);
+    if (halfReplaced.empty()) settledDirectories.insert(directory);
+    return halfReplaced;
+}
+
+static void settleOnce(const std::string& directory) {
+    if (!settledDirectories.contains(directory)) settle(directory);
+}
+
 std::vector<std::string> finishInterruptedRewrites(std::string_view dosDirectory) {
     HostPath where = resolveDosPath(dosDirectory);
     if (where.error != dosOk) return {};
     struct stat info {};
     if (::stat(where.path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return {};
-    return removeLeftovers(where.path);
+    return settle(where.path);
 }
 
 TempFile createTempBeside(const std::string& targetHostPath, std::string_view dosName) {
     TempFile temp;
     const std::string directory = parentOf(targetHostPath);
-    removeLeftovers(directory);
+    settleOnce(directory);
     const std::size_t cut = targetHostPath.find_last_of('/');
     std::string base = lastComponent(dosName);
     if (base.empty()) base = cut == std::string::npos ? targetHostPath : targetHostPath.substr(cut + 1);
@@ -1036,6 +1053,13 @@ void closeRecordFile(RecordFile& file) {
     file.writing = false;
     releaseLock(file.targetLock);
     if (error != dosOk) RuntimeError(error, "close", file.dosName, lastHostReason());
+}
+
+void syncRecordFile(RecordFile& file) {
+    if (!file.writing || file.fd < 0) return;
+    if (!file.pending.empty()) flushPending(file);
+    if (int error = syncTemp(file.fd, file.hostPath, file.dosName))
+        RuntimeError(error, "close", file.dosName, lastHostReason());
 }
 
 // ---- Two files replaced together ------------------------------------------------

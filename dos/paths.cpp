@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cerrno>
 #include <dirent.h>
+#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,12 +63,20 @@ static bool isDirectory(const std::string& hostPath) {
     return ::stat(hostPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// Directories listed once, by host path: each name upper case, with the
+// entry that matches it (the first in sorted order).
+static std::map<std::string, std::map<std::string, std::string>> listedDirectories;
+
 // The entry of the directory that is name: as spelt when there is one
 // (that is the one meant), else the first in sorted order of those that
 // match without case. Empty when none.
 static std::string matchEntry(const std::string& directory, const std::string& name) {
     struct stat info {};
     if (::lstat(joinHost(directory, name).c_str(), &info) == 0) return name;
+    if (const auto listed = listedDirectories.find(directory); listed != listedDirectories.end()) {
+        const auto found = listed->second.find(upperCase(name));
+        return found == listed->second.end() ? std::string() : found->second;
+    }
     DIR* listing = ::opendir(directory.c_str());
     if (!listing) return {};  // searchable but not listable: only the exact spelling can be found
     std::string best;
@@ -157,6 +166,24 @@ HostPath resolveDosPath(std::string_view dosPath, bool forCreate) {
     result.path = current;
     return result;
 }
+
+void listDirectoryOnce(std::string_view dosDirectory) {
+    const HostPath where = resolveDosPath(dosDirectory);
+    if (where.error != dosOk) return;
+    DIR* listing = ::opendir(where.path.c_str());
+    if (!listing) return;
+    std::map<std::string, std::string>& names = listedDirectories[where.path];
+    names.clear();
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view entryName = entry->d_name;
+        if (entryName == "." || entryName == "..") continue;
+        const auto [at, fresh] = names.emplace(upperCase(entryName), std::string(entryName));
+        if (!fresh && entryName < at->second) at->second = entryName;
+    }
+    ::closedir(listing);
+}
+
+void forgetListedDirectories() { listedDirectories.clear(); }
 
 bool FileExists(std::string_view dosPath) {
     if (dosPath.empty()) return false;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -289,6 +291,53 @@ TEST(TextBuild, TheOutputDirectoryKeepsTheUsersLookAlikes) {
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names,
               (std::vector<std::string>{".bashrc.vl4000000-1", ".diary.vl4000000-1", "S.HGS", "S.MNU"}));
+}
+
+// A text of more libraries than the soft limit of descriptors allows open
+// is written all the same, and every file is written and made durable
+// before the first is moved into place: a failure at the last one leaves
+// all the old files and nothing beside them.
+TEST(TextBuild, ManyFilesPastTheSoftDescriptorLimitChangeAllOrNothing) {
+    constexpr int libraries = 100;
+    ScratchDirectory scratch;
+    const fs::path out = scratch.path / "out";
+    const auto textOf = [&](const std::string& name, const std::string& entry) {
+        std::string text;
+        for (int k = 0; k < libraries; ++k) text += "library L" + std::to_string(k) + "\n" + entry + "\n";
+        return textFile(scratch.path, name, text);
+    };
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old), 0);
+    rlimit few = old;
+    few.rlim_cur = 32;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &few), 0);
+    const Printed first = build({textOf("old.txt", "entry Old = OLD")}, out);
+    const std::string next = textOf("new.txt", "entry New = NEW");
+    failNextFileOperation(FileOperation::flush, "L" + std::to_string(libraries - 1) + ".LIB", 5);
+    const int failed = exitCodeOf([&] { build({next}, out); });
+    clearFileFailures();
+    setrlimit(RLIMIT_NOFILE, &old);
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(failed, 5);
+    std::size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(out)) {
+        ++files;
+        EXPECT_NE(readFile(entry.path()).find("Old"), std::string::npos) << entry.path();
+    }
+    EXPECT_EQ(files, std::size_t(libraries));
+    EXPECT_EQ(build({next}, out).status, 0);
+    EXPECT_NE(readFile(out / "L0.LIB").find("New"), std::string::npos);
+}
+
+// The output directory is listed once, and still a file spelt in another
+// case is the one replaced, not joined by a second.
+TEST(TextBuild, AFileSpeltInAnotherCaseIsTheOneReplaced) {
+    ScratchDirectory scratch;
+    writeFile(scratch.path / "wp5.lib", "old");
+    ASSERT_EQ(build({textFile(scratch.path, "t.txt", "library WP5\nentry New = NEW\n")}, scratch.path).status,
+              0);
+    EXPECT_FALSE(fs::exists(scratch.path / "WP5.LIB"));
+    EXPECT_NE(readFile(scratch.path / "wp5.lib").find("New"), std::string::npos);
 }
 
 Bytes headingRecord(std::string_view text, int column, int shortcut) {

@@ -11,9 +11,11 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -289,13 +291,6 @@ std::vector<std::string> targetsOf(const TextBook& book, const std::string& pref
     return paths;
 }
 
-// The menu file of a heading file's menu set among the files, or none.
-DescribedFile* menuOfSet(std::vector<DescribedFile>& files, const DescribedFile& headings) {
-    for (DescribedFile& file : files)
-        if (file.kind == FileKind::menu && file.name == headings.name) return &file;
-    return nullptr;
-}
-
 }  // namespace
 
 void writeTextFile(const std::string& path, const std::string& text) {
@@ -362,7 +357,79 @@ void removeDirectories(const std::vector<std::filesystem::path>& made) {
 
 }  // namespace
 
+namespace {
+
+// Every file written and made durable first, then each moved into place:
+// an error before the moves leaves every old file. Each new file stays open
+// until it is in place, as its lock shows it is ours.
+void putFilesInPlace(std::vector<DescribedFile>& files, const std::string& prefix) {
+    std::unordered_map<std::string, DescribedFile*> menus;  // by set name
+    for (DescribedFile& file : files)
+        if (file.kind == FileKind::menu) menus.emplace(file.name, &file);
+    // A menu set's heading file goes in place with its menu file, as the
+    // headings editor replaces them.
+    struct Placing {
+        DescribedFile* file;
+        DescribedFile* menu = nullptr;  // of a heading file
+        RecordFile written;             // of a file not streamed
+    };
+    std::vector<Placing> placing;
+    std::set<const DescribedFile*> pairedMenus;
+    for (DescribedFile& file : files) {
+        if (file.kind != FileKind::headings) continue;
+        const auto menu = menus.find(file.name);
+        if (menu != menus.end()) pairedMenus.insert(menu->second);
+    }
+    for (DescribedFile& file : files) {
+        if (pairedMenus.contains(&file)) continue;
+        Placing& place = placing.emplace_back(Placing{&file});
+        if (file.kind == FileKind::headings) {
+            const auto menu = menus.find(file.name);
+            if (menu != menus.end()) place.menu = menu->second;
+        }
+        if (file.out.writing) {
+            syncItems(file);
+            continue;
+        }
+        switch (file.kind) {
+        case FileKind::headings:
+            startRecords(place.written, prefix + fileNameOf(file), file.headings.data(),
+                         file.headings.size());
+            break;
+        case FileKind::settings:
+            startRecords(place.written, prefix + fileNameOf(file), &file.settings, 1);
+            break;
+        default:
+            startRecords(place.written, prefix + fileNameOf(file), file.items.data(), file.items.size());
+            break;
+        }
+        syncRecordFile(place.written);
+        if (place.menu != nullptr) {
+            if (!place.menu->out.writing)
+                createRecordFile(place.menu->out, prefix + fileNameOf(*place.menu), sizeof(ItemRecord));
+            syncItems(*place.menu);
+        }
+    }
+    for (Placing& place : placing) {
+        if (place.menu != nullptr)
+            commitItemsWith(*place.menu, place.written);
+        else if (place.file->out.writing)
+            commitItems(*place.file);
+        else
+            closeRecordFile(place.written);
+    }
+}
+
+}  // namespace
+
 int buildFiles(const std::vector<std::string>& texts, const std::string& directory, std::FILE* err) {
+    // Every file a build writes stays open, and so locked, until all are in
+    // place (with a lock on the file it replaces): a text of thousands of
+    // files needs more descriptors than the usual soft limit.
+    if (rlimit limit{}; getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
     std::string prefix = directory;
     const bool dosDrive = directory.size() >= 2 && directory[1] == ':';
     std::vector<std::filesystem::path> made;
@@ -371,6 +438,13 @@ int buildFiles(const std::vector<std::string>& texts, const std::string& directo
         prefix = std::filesystem::absolute(directory).string();
     }
     if (!prefix.empty() && prefix.back() != '/' && prefix.back() != '\\') prefix += dosDrive ? '\\' : '/';
+    // The directory is listed once for the names of every file written there.
+    struct Listed {
+        explicit Listed(const std::string& directory) { listDirectoryOnce(directory); }
+        Listed(const Listed&) = delete;
+        Listed& operator=(const Listed&) = delete;
+        ~Listed() { forgetListedDirectories(); }
+    } listed(prefix.empty() ? std::string(".") : prefix.substr(0, prefix.size() - 1));
     int status = 0;
     try {
         // Menus and libraries go to their new files as the texts are read:
@@ -392,28 +466,7 @@ int buildFiles(const std::vector<std::string>& texts, const std::string& directo
         } else if (std::vector<FileLock> locks; !holdReplacedFiles(targetsOf(book, prefix), locks, err)) {
             status = 1;  // the new files go with the book
         } else {
-            std::set<const DescribedFile*> pairedMenus;
-            for (DescribedFile& file : book.files)
-                if (file.kind == FileKind::headings)
-                    if (const DescribedFile* menu = menuOfSet(book.files, file)) pairedMenus.insert(menu);
-            for (DescribedFile& file : book.files) {
-                if (pairedMenus.contains(&file)) continue;  // put in place with its heading file
-                DescribedFile* menu = file.kind == FileKind::headings ? menuOfSet(book.files, file) : nullptr;
-                if (menu != nullptr) {
-                    // A menu set's two files are replaced together, as the
-                    // headings editor replaces them.
-                    RecordFile headingFile;
-                    startRecords(headingFile, prefix + fileNameOf(file), file.headings.data(),
-                                 file.headings.size());
-                    if (!menu->out.writing)
-                        createRecordFile(menu->out, prefix + fileNameOf(*menu), sizeof(ItemRecord));
-                    commitItemsWith(*menu, headingFile);
-                } else if (file.out.writing) {
-                    commitItems(file);
-                } else {
-                    writeDescribedFile(file, prefix + fileNameOf(file));
-                }
-            }
+            putFilesInPlace(book.files, prefix);
         }
     } catch (...) {
         removeDirectories(made);

@@ -478,6 +478,11 @@ void setItemAt(DescribedFile& file, std::size_t index, const ItemRecord& item) {
         pwrite(fileno(file.plainOut), &item, sizeof item, off_t(index * sizeof item));
 }
 
+void syncItems(DescribedFile& file) {
+    writeHeldItems(file, false);
+    syncRecordFile(file.out);
+}
+
 void commitItems(DescribedFile& file) {
     writeHeldItems(file, false);
     if (file.out.writing) closeRecordFile(file.out);

@@ -82,6 +82,9 @@ struct TextBook {
 std::size_t itemCount(const DescribedFile& file);
 ItemRecord itemAt(DescribedFile& file, std::size_t index);
 void setItemAt(DescribedFile& file, std::size_t index, const ItemRecord& item);
+// The rest of a streamed file's items written and made durable; it is put
+// in place by commitItems.
+void syncItems(DescribedFile& file);
 // The rest of a streamed file's items written, the file put in place (a
 // plain file: only written).
 void commitItems(DescribedFile& file);
