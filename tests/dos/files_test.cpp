@@ -89,6 +89,29 @@ TEST_F(Files, CreateWritesTheRecordsAndLeavesNoOtherFile) {
     EXPECT_EQ(entries("c/Wp50"), (std::vector<std::string>{"VL.SET"}));
 }
 
+// A new file made durable before its close is not yet in place: the old
+// file stays until the close, written on it is still whole then, and one
+// never closed leaves the old file and nothing beside it.
+TEST_F(Files, ASyncedNewFileWaitsForItsClose) {
+    put("c/Wp50/vl.set", "old!");
+    {
+        RecordFile dropped;
+        createRecordFile(dropped, settingsPath, 4);
+        writeRecord(dropped, 0, "lost");
+        syncRecordFile(dropped);
+    }
+    EXPECT_EQ(entries("c/Wp50"), (std::vector<std::string>{"vl.set"}));
+    RecordFile file;
+    createRecordFile(file, settingsPath, 4);
+    writeRecord(file, 0, "abcd");
+    syncRecordFile(file);
+    EXPECT_EQ(get("c/Wp50/vl.set"), "old!");
+    writeRecord(file, 1, "efgh");
+    closeRecordFile(file);
+    EXPECT_EQ(get("c/Wp50/vl.set"), "abcdefgh");
+    EXPECT_EQ(entries("c/Wp50"), (std::vector<std::string>{"vl.set"}));
+}
+
 TEST_F(Files, RewritingReplacesTheExistingFileWhateverItsCase) {
     put("c/Wp50/vl.set", "old bytes, longer than new");
     ::chmod(host("c/Wp50/vl.set").c_str(), 0640);
