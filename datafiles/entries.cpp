@@ -51,7 +51,7 @@ void releaseEntriesAside(LibraryEntries& entries) {
         }).detach();
     } catch (const std::system_error&) {
         // No thread to be had: the pool goes here, with the lambda that held it.
-    }
+    } catch (const std::bad_alloc&) {}
 }
 
 LibraryEntry* freshEntryRoom(LibraryEntries& entries, std::size_t wanted, std::size_t& room) {

@@ -6,22 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-// The address space this process holds now.
-std::size_t addressSpaceBytes() {
-    std::FILE* status = std::fopen("/proc/self/statm", "r");
-    unsigned long pages = 0;
-    if (status != nullptr) {
-        if (std::fscanf(status, "%lu", &pages) != 1) pages = 0;
-        std::fclose(status);
-    }
-    return pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-}
 
 struct ItemFile : ::testing::Test {
     ScratchDirectory dir;
@@ -315,27 +303,38 @@ TEST_F(ItemFile, ReadingAMissingFileEndsTheProgram) {
     EXPECT_NE(headlessStandardOutput().find("Runtime error 2 at "), std::string::npos);
 }
 
-// The entries' pool comes from the system: when it cannot have it, the
-// report is the same as for a node, and nothing of the list is left.
+// The entries' pool and order come from the allocator as a library is read:
+// whichever allocation fails, the report is the same as for a node, and
+// nothing of the list is left.
 TEST_F(ItemFile, RunningOutOfMemoryForTheEntriesPoolIsRuntimeError203) {
+    // Measured on a good run: the allocations the records add to the opening.
+    writeBytes(library, Bytes());
+    LibraryEntries entries;
+    long start = allocationCount();
+    readLibraryEntries(library, entries);
+    const long opening = allocationCount() - start;
     Bytes many(438 * 20000, 0);
     for (std::size_t k = 0; k < 20000; ++k) putItem(many, k, sampleItems[k % 3]);
     writeBytes(library, many);
-    LibraryEntries entries;
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_AS, &old), 0);
-    // Room for what the program holds now and a little, not for a chunk.
-    rlimit tight = old;
-    tight.rlim_cur = static_cast<rlim_t>(addressSpaceBytes() + (4u << 20));
-    ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
-    const RunResult result = runScripted([&] { readLibraryEntries(library, entries); });
-    setrlimit(RLIMIT_AS, &old);
-    ASSERT_EQ(result.outcome, RunOutcome::ended) << "read went on without memory";
-    EXPECT_EQ(result.exitCode, dosNoMemory);
-    EXPECT_EQ(headlessStandardOutput(),
-              "Runtime error 203 at read " + library + ": out of memory for the list\n");
-    EXPECT_EQ(entryCount(entries), 0u);
-    EXPECT_TRUE(entries.chunks.empty());
+    start = allocationCount();
+    readLibraryEntries(library, entries);
+    const long whole = allocationCount() - start;
+    ASSERT_GT(whole, opening);
+    releaseEntries(entries);
+
+    for (long failing = opening; failing < whole; ++failing) {
+        SCOPED_TRACE("allocation " + std::to_string(failing));
+        resetProgramState();
+        failAllocationAfter(failing);
+        const RunResult result = runScripted([&] { readLibraryEntries(library, entries); });
+        failAllocationAfter(-1);
+        ASSERT_EQ(result.outcome, RunOutcome::ended) << "read went on without memory";
+        EXPECT_EQ(result.exitCode, dosNoMemory);
+        EXPECT_EQ(headlessStandardOutput(),
+                  "Runtime error 203 at read " + library + ": out of memory for the list\n");
+        EXPECT_EQ(entryCount(entries), 0u);
+        EXPECT_TRUE(entries.chunks.empty());
+    }
 }
 
 TEST_F(ItemFile, RunningOutOfMemoryForANodeIsRuntimeError203) {
