@@ -3,6 +3,9 @@
 // run, against its peer measured in the same run: as many files written
 // one after another each as a durable rewrite (new file, fsync, rename,
 // fsync of the directory). Linear when the time per file stays the same.
+// Every new file stays open (and so locked) until all are in place, so the
+// build needs a descriptor a file: the benchmark raises its hard limit
+// where it may (as root), and says the limit the builds ran under.
 //
 //   bench_vltext_build_many [-runs N] [files...]
 #include "bench/support.h"
@@ -10,6 +13,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -47,11 +51,19 @@ int main(int argc, char** argv) {
         (std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "bin" / "vltext")
             .string();
     const std::string root = makeScratchDirectory();
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    const std::size_t most = *std::max_element(sizes.begin(), sizes.end());
+    if (limit.rlim_max < most + 64) {
+        rlimit raised{most + 64, most + 64};
+        if (setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
+    }
 
     std::printf(
         "vltext build of one text of many one-entry libraries into a fresh directory, against as many\n"
-        "durable rewrites one after another; median and slowest of %d runs, in turn.\n",
-        runs);
+        "durable rewrites one after another; median and slowest of %d runs, in turn; at most %llu\n"
+        "descriptors open.\n",
+        runs, static_cast<unsigned long long>(limit.rlim_max));
     for (std::size_t files : sizes) {
         const std::string text = root + "/many.txt";
         {
