@@ -144,6 +144,21 @@ void WriteStandardErrorLine(std::string_view text);
 struct ProgramInterrupted {};
 void CheckInterrupt();
 
+// Called from main()'s catch (...): puts the terminal back, then prints the
+// report of the end (dos/dos.h) and returns its exit code; an interrupt that
+// the program did not end itself is exitInterrupted; anything else is
+// rethrown. The report comes after the screen is left, on the shell's own.
+int programExitCode();
+
+// A VLADAPTER word that names no adapter would make a VL.SET of colour 0
+// throughout: the program says so on standard error and ends with status 2
+// before it writes anything; the message starts with the program's name.
+void refuseUnknownAdapter(std::string_view program);
+// Only "/M" or "/m" means anything on the command line: any other word ends
+// the program with "PROGRAM: unknown word" and the usage on standard error,
+// exit status 2, so that a word typed wrong does not start it as if unsaid.
+void refuseUnknownWords(int argc, const char* const* argv, std::string_view program, std::string_view usage);
+
 // ---- Text painter and mouse driver ----------------------------------------
 
 struct MouseState {

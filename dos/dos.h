@@ -31,24 +31,23 @@ constexpr int dosInvalidBlock = 9;  // memory block not known
 // SIGINT ended.
 constexpr int exitInterrupted = 130;
 
-// Thrown by EndProgram; main() and tests catch it.
+// Thrown by EndProgram and RuntimeError; main() and tests catch it. The
+// report (one line, empty after EndProgram) is printed on standard output by
+// whoever catches it, once the screen is put back (programExitCode in
+// console/console.h), so that the DOS layer needs no console.
 struct ProgramEnd {
     int exitCode = 0;
+    std::string report;
 };
 [[noreturn]] void EndProgram(int exitCode);
 
-// Called from main()'s catch (...): puts the terminal back and turns the
-// exception that ended the program into its exit code. Running out of memory
-// anywhere is run-time error 203, as under DOS; an interrupt that the
-// program did not end itself is exitInterrupted; anything else is rethrown.
-int programExitCode();
-// Only "/M" or "/m" means anything on the command line: any other word ends
-// the program with "PROGRAM: unknown word" and the usage on standard error,
-// exit status 2, so that a word typed wrong does not start it as if unsaid.
-void refuseUnknownWords(int argc, const char* const* argv, std::string_view program, std::string_view usage);
+// Inside a catch: the end that the caught exception stands for. Running out
+// of memory anywhere is run-time error 203, as under DOS; anything else is
+// rethrown.
+ProgramEnd caughtProgramEnd();
 
-// "Runtime error N at <operation> <dos name>": puts the terminal back, prints
-// the report and the host's reason, ends the program with exit code N.
+// "Runtime error N at <operation> <dos name>": ends the program with exit
+// code N and the report, which names the host's reason.
 [[noreturn]] void RuntimeError(int error, std::string_view operation, std::string_view dosName,
                                std::string_view hostReason = {});
 
@@ -277,11 +276,6 @@ void failFileOperationNumber(std::size_t k, int error);
 // ---- Environment ----------------------------------------------------------------
 
 std::string GetEnvironmentValue(std::string_view name);  // name matched without case
-
-// A VLADAPTER word that names no adapter would make a VL.SET of colour 0
-// throughout: the program says so on standard error and ends with status 2
-// before it writes anything; the message starts with the program's name.
-void refuseUnknownAdapter(std::string_view program);
 
 // ---- Resident program -------------------------------------------------------------
 

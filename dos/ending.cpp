@@ -1,34 +1,33 @@
 #include "dos/dos.h"
 
-#include "console/console.h"
-
 #include <new>
 #include <string>
 
-int programExitCode() {
-    try {
-        try {
-            throw;
-        } catch (const std::bad_alloc&) {
-            RuntimeError(dosNoMemory, "allocate", "", "out of memory");
-        }
-    } catch (const ProgramEnd& end) {
-        ShutdownConsole();
-        return end.exitCode;
-    } catch (const ProgramInterrupted&) {
-        ShutdownConsole();
-        return exitInterrupted;
-    }
+void EndProgram(int exitCode) { throw ProgramEnd{exitCode, {}}; }
+
+// One statement: the error, the operation, the file and why.
+static std::string runtimeErrorReport(int error, std::string_view operation, std::string_view dosName,
+                                      std::string_view reason) {
+    std::string report = "Runtime error " + std::to_string(error) + " at " + std::string(operation);
+    const std::string name = displayName(dosName);
+    if (!name.empty()) report += " " + name;
+    // A host file named once is enough.
+    const std::string same = " (" + name + ")";
+    if (!name.empty() && reason.ends_with(same)) reason.remove_suffix(same.size());
+    if (!reason.empty()) report += ": " + std::string(reason);
+    return report;
 }
 
-void refuseUnknownWords(int argc, const char* const* argv, std::string_view program, std::string_view usage) {
-    for (int i = 1; i < argc; ++i) {
-        if (argv[i] == nullptr) continue;
-        const std::string_view word = argv[i];
-        if (word == "/M" || word == "/m") continue;
-        std::string shown;
-        for (const char c : word) shown += static_cast<unsigned char>(c) < 32 || c == 127 ? '?' : c;
-        WriteStandardError(std::string(program) + ": unknown word \"" + shown + "\"\n" + std::string(usage));
-        EndProgram(2);
+void RuntimeError(int error, std::string_view operation, std::string_view dosName, std::string_view reason) {
+    throw ProgramEnd{error, runtimeErrorReport(error, operation, dosName, reason)};
+}
+
+ProgramEnd caughtProgramEnd() {
+    try {
+        throw;
+    } catch (const ProgramEnd& end) {
+        return end;
+    } catch (const std::bad_alloc&) {
+        return {dosNoMemory, runtimeErrorReport(dosNoMemory, "allocate", "", "out of memory")};
     }
 }

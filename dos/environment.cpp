@@ -3,8 +3,6 @@
 #include "dos/dos.h"
 #include "dos/host.h"
 
-#include "console/console.h"
-
 #include <cstring>
 
 extern char** environ;
@@ -17,14 +15,4 @@ std::string GetEnvironmentValue(std::string_view name) {
             return std::string(text.substr(equals + 1));
     }
     return {};
-}
-
-void refuseUnknownAdapter(std::string_view program) {
-    const std::string word = unknownAdapterWord();
-    if (word.empty()) return;
-    WriteStandardError(
-        std::string(program) + ": VLADAPTER: \"" + word +
-        "\" is not a display adapter; use VGA, EGA, CGA, MCGA, MDA or HERCULES, comma separated, "
-        "or NONE\n");
-    EndProgram(2);
 }

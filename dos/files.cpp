@@ -4,8 +4,6 @@
 #include "dos/dos.h"
 #include "dos/host.h"
 
-#include "console/console.h"
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -271,23 +269,6 @@ int plantedReadFault(std::string_view dosName, std::size_t at, std::size_t& size
     if (at >= planted->afterBytes) return usePlanted(planted);
     size = std::min(size, planted->afterBytes - at);
     return dosOk;
-}
-
-void EndProgram(int exitCode) { throw ProgramEnd{exitCode}; }
-
-// One statement: the error, the operation, the file and why.
-void RuntimeError(int error, std::string_view operation, std::string_view dosName, std::string_view reason) {
-    std::string report = "Runtime error " + std::to_string(error) + " at " + std::string(operation);
-    const std::string name = displayName(dosName);
-    if (!name.empty()) report += " " + name;
-    // A host file named once is enough.
-    const std::string same = " (" + name + ")";
-    if (!name.empty() && reason.ends_with(same)) reason.remove_suffix(same.size());
-    if (!reason.empty()) report += ": " + std::string(reason);
-    // Off the screen first: nothing a session showed belongs to the report.
-    ShutdownConsoleBlank();
-    WriteStandardOutputLine(report);
-    EndProgram(error);
 }
 
 // ---- Writing beside the old file --------------------------------------------------

@@ -1,5 +1,5 @@
 #include "common/information.h"
-#include "dos/dos.h"
+#include "console/console.h"
 #include "install/installer.h"
 
 constexpr std::string_view helpAfterUsage =

@@ -1,5 +1,5 @@
 #include "common/information.h"
-#include "dos/dos.h"
+#include "console/console.h"
 #include "setup/preview/preview.h"
 #include "setup/state.h"
 

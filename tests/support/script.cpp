@@ -1,5 +1,6 @@
 #include "tests/support/script.h"
 
+#include "console/console.h"
 #include "dos/dos.h"
 #include "install/installer.h"
 #include "setup/builder/builder.h"
@@ -98,9 +99,10 @@ RunResult runScripted(const std::function<void()>& run) {
     RunResult result;
     try {
         run();
-    } catch (const ProgramEnd& end) {
+    } catch (const ProgramEnd&) {
+        // As main() ends it: the screen put back, the report printed.
         result.outcome = RunOutcome::ended;
-        result.exitCode = end.exitCode;
+        result.exitCode = programExitCode();
     } catch (const ScriptExhausted& exhausted) {
         result.outcome = RunOutcome::waiting;
         result.waitedAt = exhausted.what();

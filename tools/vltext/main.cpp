@@ -1,4 +1,5 @@
 #include "common/information.h"
+#include "console/codepage.h"
 #include "dos/dos.h"
 #include "tools/vltext/vltext.h"
 
@@ -98,6 +99,8 @@ int main(int argc, char** argv) {
     try {
         return run(argc, argv);
     } catch (...) {
-        return programExitCode();
+        const ProgramEnd end = caughtProgramEnd();
+        if (!end.report.empty()) std::fputs((printableLine(end.report) + "\n").c_str(), stdout);
+        return end.exitCode;
     }
 }

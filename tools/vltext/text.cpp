@@ -1,7 +1,7 @@
 // The text language: reading texts into records, and writing records as text.
 #include "tools/vltext/vltext.h"
 
-#include "console/console.h"
+#include "console/codepage.h"
 
 #include <algorithm>
 #include <charconv>
