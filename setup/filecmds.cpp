@@ -1,7 +1,11 @@
 // Load, New and Delete: the commands on the current menu set.
+#include "setup/filecmds.h"
+
 #include "dos/dos.h"
 #include "setup/picker.h"
+#include "setup/startup.h"
 #include "setup/state.h"
+#include "setup/statusline.h"
 #include "setup/kit/kit.h"
 #include "console/field.h"
 

@@ -1,7 +1,8 @@
 #include "common/information.h"
 #include "console/console.h"
 #include "setup/preview/preview.h"
-#include "setup/state.h"
+#include "setup/mainloop.h"
+#include "setup/startup.h"
 
 #include <cstdio>
 #include <string>

@@ -1,5 +1,10 @@
+#include "setup/mainloop.h"
+
+#include "setup/filecmds.h"
 #include "setup/menuengine.h"
+#include "setup/startup.h"
 #include "setup/state.h"
+#include "setup/statusline.h"
 #include "setup/kit/kit.h"
 #include "setup/settings/settings.h"
 #include "setup/builder/builder.h"
@@ -261,25 +266,6 @@ void drawTitleScreen() {
 }
 
 }  // namespace
-
-void drawStatusLine() {
-    writeInPair(55, 1, componentHeadings, std::string(25, ' '));
-    std::size_t size = 0;
-    std::string menuPath = dataDirectory + currentMenuSet + ".MNU";
-    if (FileExists(menuPath)) {
-        RecordFile file;
-        openRecordFile(file, menuPath, sizeof(ItemRecord));
-        size = recordCount(file) * 67 / 1024;
-        closeRecordFile(file);
-    }
-    std::string sizeText = std::to_string(size) + "K";
-    if (sizeText.size() > 3) sizeText.resize(3);
-    sizeText = EditString(sizeText, editDropBlanks);
-    if (size < 1) sizeText = "0K";
-    int column = 75 - static_cast<int>(currentMenuSet.size()) - static_cast<int>(sizeText.size()) - 3;
-    writeInPair(column, 1, componentHeadingShortcuts, "File:");
-    writeInPair(column + 6, 1, componentHeadings, currentMenuSet + " (" + sizeText + ")");
-}
 
 void runMainSequence(int argc, const char* const* argv) {
     // Ctrl-C leaves whatever screen is open as Esc would, without saving,

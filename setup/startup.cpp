@@ -1,3 +1,5 @@
+#include "setup/startup.h"
+
 #include "setup/state.h"
 
 #include "dos/dos.h"
@@ -5,24 +7,6 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
-
-std::string settingsFile;
-std::string dataDirectory;
-std::string currentMenuSet;
-std::array<ColourPair, 11> colourPair;
-bool residentRemoved = false;
-SettingsRecord settings;
-Key lastKey;
-
-void resetStartupState() {
-    settingsFile.clear();
-    dataDirectory.clear();
-    currentMenuSet.clear();
-    colourPair = {};
-    residentRemoved = false;
-    settings = SettingsRecord{};
-    lastKey = Key{};
-}
 
 namespace {
 

@@ -9,6 +9,24 @@
 #include "setup/picker.h"
 #include "setup/state.h"
 
+std::string settingsFile;
+std::string dataDirectory;
+std::string currentMenuSet;
+std::array<ColourPair, 11> colourPair;
+bool residentRemoved = false;
+SettingsRecord settings;
+Key lastKey;
+
+void resetStartupState() {
+    settingsFile.clear();
+    dataDirectory.clear();
+    currentMenuSet.clear();
+    colourPair = {};
+    residentRemoved = false;
+    settings = SettingsRecord{};
+    lastKey = Key{};
+}
+
 void resetSetupState() {
     clearFileFailures();
     ResetConsole();

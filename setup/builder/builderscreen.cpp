@@ -5,6 +5,7 @@
 #include "dos/dos.h"
 #include "setup/kit/heldfiles.h"
 #include "setup/state.h"
+#include "setup/statusline.h"
 
 namespace {
 

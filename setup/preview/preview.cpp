@@ -5,6 +5,7 @@
 #include "dos/dos.h"
 #include "setup/kit/kit.h"
 #include "setup/menuengine.h"
+#include "setup/startup.h"
 
 #include <algorithm>
 #include <cctype>

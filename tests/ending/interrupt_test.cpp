@@ -6,6 +6,7 @@
 #include "datafiles/datafiles.h"
 #include "dos/dos.h"
 #include "install/installer.h"
+#include "setup/mainloop.h"
 #include "setup/state.h"
 
 #include <gtest/gtest.h>

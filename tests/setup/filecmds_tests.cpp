@@ -1,6 +1,7 @@
 // Load, New and Delete on the headless device over a temporary data directory.
 #include "console/headless.h"
 #include "dos/dos.h"
+#include "setup/filecmds.h"
 #include "setup/state.h"
 #include "tests/support/script.h"
 

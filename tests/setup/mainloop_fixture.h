@@ -7,7 +7,11 @@
 #include "console/headless.h"
 #include "datafiles/datafiles.h"
 #include "dos/dos.h"
+#include "setup/filecmds.h"
+#include "setup/mainloop.h"
 #include "setup/menuengine.h"
+#include "setup/startup.h"
+#include "setup/statusline.h"
 #include "setup/state.h"
 #include "tests/support/script.h"
 
