@@ -144,10 +144,17 @@ void WriteStandardErrorLine(std::string_view text);
 struct ProgramInterrupted {};
 void CheckInterrupt();
 
+// Thrown from a wait for input when there is no terminal to wait on or the
+// terminal has gone (a hang-up): the program ends with exitStatus, its
+// destructors run, the device having said why where it could.
+struct TerminalGone {
+    int exitStatus = 1;
+};
+
 // Called from main()'s catch (...): puts the terminal back, then prints the
 // report of the end (dos/dos.h) and returns its exit code; an interrupt that
-// the program did not end itself is exitInterrupted; anything else is
-// rethrown. The report comes after the screen is left, on the shell's own.
+// the program did not end itself is exitInterrupted, a terminal gone its
+// exit status; anything else is rethrown. The report comes after the screen is left, on the shell's own.
 int programExitCode();
 
 // A VLADAPTER word that names no adapter would make a VL.SET of colour 0

@@ -17,6 +17,9 @@ int programExitCode() {
     } catch (const ProgramInterrupted&) {
         ShutdownConsole();
         return exitInterrupted;
+    } catch (const TerminalGone& gone) {
+        ShutdownConsole();
+        return gone.exitStatus;
     }
 }
 

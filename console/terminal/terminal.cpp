@@ -561,7 +561,7 @@ bool deviceWait(int timeoutMs, std::vector<InputEvent>& events) {
             }
             static constexpr char message[] = "This program needs a terminal.\n";
             writeAll(2, message, sizeof message - 1);
-            std::exit(1);
+            throw TerminalGone{1};
         }
         refresh();
     }
@@ -613,10 +613,11 @@ bool deviceWait(int timeoutMs, std::vector<InputEvent>& events) {
                     device.escDeadline = Clock::now() + std::chrono::milliseconds(device.escDelayMs);
                 if (deliver(arrived, events)) return true;
             } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-                // The terminal has gone away.
+                // The terminal has gone away: SIGHUP ends the program, or,
+                // where it is ignored (nohup), the program ends as if by it.
                 raise(SIGHUP);
                 deviceShutdown(device.lastModel);
-                std::exit(128 + SIGHUP);
+                throw TerminalGone{128 + SIGHUP};
             }
         }
         if (timeoutMs == 0) return false;

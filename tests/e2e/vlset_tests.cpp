@@ -177,6 +177,26 @@ TEST_F(VlsetEndToEnd, CtrlZSuspendsAndCtrlCEnds) {
     stopStandinResident(resident);
 }
 
+// The terminal gone while vlset waits, with SIGHUP ignored (nohup): it
+// ends as if the hang-up had ended it, through main, and leaves no file of
+// a rewrite behind.
+TEST_F(VlsetEndToEnd, AHangUpWhereSIGHUPIsIgnoredEndsWithItsStatus) {
+    const std::filesystem::path status = directory / "run" / "status";
+    TmuxSession session =
+        start("trap '' HUP; " + shellQuote(vlsetProgram()) + "; echo $? > " + shellQuote(status.string()));
+    ASSERT_TRUE(session.waitFor("File: WP5ADV (3K)")) << session.capture();
+    session.tmux({"kill-pane", "-t", "test"});
+    std::string ended;
+    for (int i = 0; i < 250 && ended.empty(); ++i) {
+        std::ifstream in(status);
+        std::getline(in, ended);
+        if (ended.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(ended, std::to_string(128 + SIGHUP));
+    for (const auto& entry : std::filesystem::directory_iterator(directory))
+        EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
+}
+
 // Keys typed while the window is too small are not done unseen when it
 // grows: F D Y would have deleted the current menu set.
 TEST_F(VlsetEndToEnd, KeysTypedUnderTheTooSmallNoticeAreNotDone) {
