@@ -208,8 +208,10 @@ TEST_F(VlsetEndToEnd, KeysTypedUnderTheTooSmallNoticeAreNotDone) {
     session.sendText("f");
     session.sendText("d");
     session.sendText("y");
-    // Time to read them while the window is small (a key read later would be done).
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // A marker: the notice redrawn for another small size comes after the
+    // keys, which are read in the same wait, so they were read while small.
+    session.tmux({"resize-window", "-t", "test", "-x", "61", "-y", "20"});
+    ASSERT_TRUE(session.waitFor("this terminal is 61")) << session.capture();
     session.tmux({"resize-window", "-t", "test", "-x", "80", "-y", "25"});
     ASSERT_TRUE(session.waitForGone("Velmora needs 80")) << session.capture();
     ASSERT_TRUE(session.waitFor("File: WP5ADV (3K)")) << session.capture();

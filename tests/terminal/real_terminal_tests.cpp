@@ -32,6 +32,15 @@ std::string readText(const std::string& path) {
     return s.str();
 }
 
+// Waits until the file holds exactly text, as a marker the program writes.
+bool waitForText(const std::string& path, const std::string& text) {
+    for (int i = 0; i < 250; ++i) {
+        if (readText(path) == text) return true;
+        usleep(20 * 1000);
+    }
+    return false;
+}
+
 // The demo in tmux between two records of the terminal's settings, as a job
 // of a job-control shell that outlives a SIGINT of its job, as a user's
 // prompt does; the demo's own process id goes to demo.pid.
@@ -149,7 +158,10 @@ TEST(RealTerminal, KeysAndMouseArriveAsTheBiosAndDriverGiveThem) {
         } else {
             for (const std::string& k : t.keys) {
                 demo.session.sendKeys({k});
-                if (k == "Escape") std::this_thread::sleep_for(std::chrono::milliseconds(150));
+                // Once the Esc is shown alone, the next key comes after its wait.
+                if (k == "Escape" && t.keys.size() > 1) {
+                    EXPECT_TRUE(demo.session.waitFor("Key: char 27 scan 1", 3000)) << demo.session.capture();
+                }
             }
         }
         EXPECT_TRUE(demo.session.waitFor(t.shown, 3000)) << t.shown << "\n" << demo.session.capture();
@@ -193,8 +205,10 @@ TEST(RealTerminal, KeysTypedUnderTheTooSmallNoticeAreDropped) {
     ASSERT_TRUE(demo.session.waitFor("this terminal is 60")) << demo.session.capture();
     demo.session.sendKeys({"Down"});
     demo.session.click(10, 5);
-    // Time to read them while the window is small (a key read later would be done).
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // A marker: the notice redrawn for another small size comes after them,
+    // which are read in the same wait, so they were read while small.
+    demo.session.tmux({"resize-window", "-t", "test", "-x", "61", "-y", "20"});
+    ASSERT_TRUE(demo.session.waitFor("this terminal is 61")) << demo.session.capture();
     demo.session.tmux({"resize-window", "-t", "test", "-x", "100", "-y", "30"});
     ASSERT_TRUE(demo.session.waitForGone("Velmora needs 80")) << demo.session.capture();
     EXPECT_NE(demo.session.row(1).find("Velmora console layer demo"), std::string::npos) << "at the top left";
@@ -249,12 +263,14 @@ TEST(RealTerminal, SuspendRestoresAndResumeRedraws) {
 // Ctrl-C is taken where the program waits for input; one that no longer
 // waits ends at the second Ctrl-C, with the terminal put back all the same.
 TEST(RealTerminal, ASecondCtrlCEndsAProgramThatNoLongerWaits) {
-    DemoInTmux demo("--hang");
+    const TerminalScratch logs;
+    const std::string log = logs.path.string() + "/hang";
+    DemoInTmux demo("--hang " + shellQuote(log));
     ASSERT_TRUE(demo.session.waitFor("Ready."));
     demo.session.sendKeys({"x"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(waitForText(log, "hanging\n")) << "the x was read";
     demo.session.sendKeys({"C-c"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(waitForText(log, "hanging\nsignal outlived\n")) << readText(log);
     EXPECT_EQ(demo.session.capture().find("status"), std::string::npos) << demo.session.capture();
     demo.session.sendKeys({"C-c"});
     ASSERT_TRUE(demo.session.waitFor("status " + std::to_string(128 + SIGINT))) << demo.session.capture();
@@ -288,9 +304,9 @@ TEST(RealTerminal, ASessionLeaderThatCannotStopKeepsItsScreen) {
     ASSERT_GT(pid, 1);
     ASSERT_EQ(getsid(pid), pid);
     kill(pid, SIGTSTP);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     tmux({"send-keys", "-t", "lead", "C-z"});  // the same from the keyboard
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Keys typed after both stops are shown only once the program has come
+    // through them (a stop that held would hold the keys too).
     tmux({"send-keys", "-t", "lead", "-l", "xyz"});
     EXPECT_TRUE(waitFor("Key: char 122 scan 44")) << capture();
     EXPECT_EQ(tmux({"display-message", "-p", "-t", "lead", "#{alternate_on}#{mouse_any_flag}"}).output,

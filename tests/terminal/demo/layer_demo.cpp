@@ -1,8 +1,9 @@
 // A small program on the console layer for the terminal tests and
 // benchmarks: a list with a highlight bar, the last key and mouse state.
 //
-//   vl_layer_demo [--no-draw] [--print TEXT] [--stderr TEXT] [--crash] [--hang] [--glyphs]
-//   (--crash: abort at the first key; --hang: stop asking for input at the first key)
+//   vl_layer_demo [--no-draw] [--print TEXT] [--stderr TEXT] [--crash] [--hang LOG] [--glyphs]
+//   (--crash: abort at the first key; --hang: stop asking for input at the
+//   first key, noting "hanging" in LOG and a line for each signal outlived)
 //
 // Up/Down or the mouse move the bar, Q ends (the final screen keeps
 // "Demo ended." above the cursor), Ctrl+C ends it with status 130 and
@@ -26,6 +27,14 @@ void drawItem(int index, bool highlighted) {
     WriteAt(listLeft, listTop + index, highlighted ? 0 : 15, highlighted ? 7 : 1, text);
 }
 
+// A line for the tests, which read the file instead of waiting blind.
+void noteLine(const std::string& path, const char* line) {
+    if (std::FILE* file = std::fopen(path.c_str(), "a")) {
+        std::fprintf(file, "%s\n", line);
+        std::fclose(file);
+    }
+}
+
 void showStatus(const std::string& text, int row) {
     std::string line = text;
     line.resize(screenColumns, ' ');
@@ -35,7 +44,8 @@ void showStatus(const std::string& text, int row) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool draw = true, crash = false, glyphs = false, hang = false;
+    bool draw = true, crash = false, glyphs = false;
+    std::string hangLog;
     std::string printed;  // standard output, held while the screen is up
     std::string stray;    // written straight to fd 2 once the screen is up
     for (int i = 1; i < argc; ++i) {
@@ -43,8 +53,8 @@ int main(int argc, char** argv) {
             draw = false;
         else if (std::strcmp(argv[i], "--crash") == 0)
             crash = true;
-        else if (std::strcmp(argv[i], "--hang") == 0)
-            hang = true;
+        else if (std::strcmp(argv[i], "--hang") == 0 && i + 1 < argc)
+            hangLog = argv[++i];
         else if (std::strcmp(argv[i], "--glyphs") == 0)
             glyphs = true;
         else if (std::strcmp(argv[i], "--print") == 0 && i + 1 < argc)
@@ -101,7 +111,13 @@ int main(int argc, char** argv) {
             if (buttons != 0 || !PeekKey(key)) continue;
             key = ReadKey();
             if (crash) std::abort();
-            while (hang) pause();  // busy for ever, asking for no input
+            if (!hangLog.empty()) {  // busy for ever, asking for no input
+                noteLine(hangLog, "hanging");
+                for (;;) {
+                    pause();
+                    noteLine(hangLog, "signal outlived");
+                }
+            }
             showStatus(" Key: char " + std::to_string(key.character) + " scan " + std::to_string(key.scan),
                        23);
             int next = current;
