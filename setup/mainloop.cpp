@@ -260,7 +260,7 @@ void drawTitleScreen() {
     drawBar();
     drawCurrentHeading(true);
     MouseShow();
-    WriteAt(1, 25, colourWhite, colourBlack, titleLine());
+    writePlain(1, 25, titleLine(), PlainColour::white);
     drawStatusLine();
     MouseMoveTo(52, 1);
 }

@@ -37,7 +37,7 @@ void leaveBuilder(WindowHandle& mainWindow) {
     MouseWaitRelease();
     releaseBuilderLists();
     destroyHidden(mainWindow);
-    WriteAt(1, builderLegend.row, colourLightGrey, colourBlack, std::string(screenColumns, ' '));
+    blankPlainRow(builderLegend.row);
     drawStatusLine();
 }
 

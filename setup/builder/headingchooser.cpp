@@ -30,7 +30,7 @@ void drawHeading(const HeadingEntry& heading, ScreenComponent text, ScreenCompon
 
 void drawBar(const HeadingChooser& chooser) {
     if (chooser.entries[1].text.empty()) {
-        WriteAt(1, barRow, colourWhite, colourBlack, "               No headings have yet been defined.");
+        writePlain(1, barRow, "               No headings have yet been defined.", PlainColour::white);
         return;
     }
     writeInPair(1, barRow, componentHeadings, std::string(screenColumns, ' '));
@@ -135,5 +135,5 @@ void chooseHeading(char& letter, std::string& name) {
         name =
             index >= 1 && index <= maxHeadings ? EditString(chooser.entries[index].text, editTrailing) : "";
     }
-    WriteAt(1, barRow, colourLightGrey, colourBlack, std::string(screenColumns, ' '));
+    blankPlainRow(barRow);
 }

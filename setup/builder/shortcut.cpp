@@ -8,7 +8,7 @@ namespace {
 
 constexpr int promptRow = 22;
 
-void writePrompt(std::string_view text) { WriteAt(1, promptRow, colourLightGrey, colourBlack, text); }
+void writePrompt(std::string_view text) { writePlain(1, promptRow, text); }
 
 void showChoosePrompt() {
     writePrompt("            Press \x1B and \x1A to select the shortcut key, then press Enter          ");

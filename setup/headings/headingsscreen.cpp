@@ -158,13 +158,13 @@ void runEditorLoop() {
 
 }  // namespace
 
-void blankBarRow() { WriteAt(1, barRow, colourLightGrey, colourBlack, std::string(screenColumns, ' ')); }
+void blankBarRow() { blankPlainRow(barRow); }
 
 void drawBarPreview() {
     const HeadingEntryTable& headings = headingsEditor.headings;
     if (headings[1].text.empty()) {
-        WriteAt(1, barRow, colourWhite, colourBlack,
-                "       No headings have yet been defined (press Ins to insert a heading)");
+        writePlain(1, barRow, "       No headings have yet been defined (press Ins to insert a heading)",
+                   PlainColour::white);
         return;
     }
     writeInPair(1, barRow, componentHeadings, std::string(screenColumns, ' '));

@@ -9,6 +9,12 @@ void writeInPair(int column, int row, ScreenComponent component, std::string_vie
     WriteAt(column, row, colours.foreground, colours.background, text);
 }
 
+void writePlain(int column, int row, std::string_view text, PlainColour colour) {
+    WriteAt(column, row, colour == PlainColour::white ? colourWhite : colourLightGrey, colourBlack, text);
+}
+
+void blankPlainRow(int row) { writePlain(1, row, std::string(screenColumns, ' ')); }
+
 void writeShortcutInPair(int column, int row, ScreenComponent letter, ScreenComponent marked,
                          std::string_view text) {
     writeInPair(column, row, letter, text);

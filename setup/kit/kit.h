@@ -187,6 +187,13 @@ RowStep moveRowChoice(RowChoice& choice, RowMove move, int row = 0);
 
 // WriteAt in the colours of one screen component (pair k for component k).
 void writeInPair(int column, int row, ScreenComponent component, std::string_view text);
+// What lies outside the ten components, the same in every colour set: the
+// bare screen beneath the windows in its own light grey on black (a row
+// blanked where a legend or a prompt was), and its white on black (the
+// title line, the notice that there are no headings).
+enum class PlainColour { grey, white };
+void writePlain(int column, int row, std::string_view text, PlainColour colour = PlainColour::grey);
+void blankPlainRow(int row);
 // A shortcut letter (or a legend's key) in its component over text in the
 // marked component: where the terminal would show the two alike, the letter
 // is underlined as well.

@@ -241,6 +241,6 @@ std::uint8_t runLibraryEditor() {
     }
     destroyHidden(referenceWindow);
     destroyHidden(listWindow);
-    WriteAt(1, libraryLegendRow, colourLightGrey, colourBlack, std::string(screenColumns, ' '));
+    blankPlainRow(libraryLegendRow);
     return 0;
 }

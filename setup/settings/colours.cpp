@@ -233,5 +233,5 @@ void editScreenColors(int component, bool fontMode) {
         settings.foreground = savedForeground;
         settings.background = savedBackground;
     }
-    WriteAt(63, doneRow, colourLightGrey, colourBlack, "    ");
+    writePlain(63, doneRow, "    ");
 }

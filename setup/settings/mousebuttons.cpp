@@ -144,7 +144,7 @@ void assignMouseCommand(int combination) {
     }
     releaseLibraryList(library.list);
     destroyHidden(window);
-    WriteAt(40, hintRow, colourLightGrey, colourBlack, std::string(37, ' '));
+    writePlain(40, hintRow, std::string(37, ' '));
 }
 
 std::uint8_t editMouseButtons() {
