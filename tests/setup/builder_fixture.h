@@ -7,6 +7,7 @@
 #include "dos/dos.h"
 #include "setup/builder/builder.h"
 #include "setup/state.h"
+#include "tests/support/screen_fixture.h"
 #include "tests/support/script.h"
 
 #include <gtest/gtest.h>
@@ -34,11 +35,8 @@ struct BuilderTest : ::testing::Test {
     ScratchDirectory scratch;
 
     void SetUp() override {
-        resetProgramState();
-        dataDirectory = scratch.path.string() + "\\";
+        startScreenTest(scratch.path);
         currentMenuSet = "TEST";
-        for (std::size_t k = 1; k <= 10; ++k)
-            colourPair[k] = ColourPair{static_cast<std::uint8_t>(k + 2), static_cast<std::uint8_t>(k % 8)};
         MouseReset();
         MouseShow();
     }
@@ -106,10 +104,6 @@ struct BuilderTest : ::testing::Test {
         std::ifstream in(file(name), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    static bool isPair(int column, int row, ScreenComponent component) {
-        return headlessForeground(column, row) == colourPair[component].foreground &&
-               headlessBackground(column, row) == colourPair[component].background;
-    }
     static bool isPlain(int column, int row) {
         return headlessForeground(column, row) == 7 && headlessBackground(column, row) == 0;
     }
@@ -117,7 +111,7 @@ struct BuilderTest : ::testing::Test {
     static std::vector<int> highlightedRows(int column) {
         std::vector<int> rows;
         for (int row = 6; row <= 19; ++row)
-            if (isPair(column, row, componentWindowHighlighter)) rows.push_back(row);
+            if (inPair(column, row, componentWindowHighlighter)) rows.push_back(row);
         return rows;
     }
     static RunOutcome runBuilder(std::string_view steps) {

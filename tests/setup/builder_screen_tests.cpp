@@ -25,7 +25,7 @@ struct BuilderScreen : BuilderTest {
     static int libraryHighlight() {
         int found = 0;
         for (int row = 6; row <= 19; ++row)
-            if (isPair(2, row, componentWindowHighlighter)) found = found == 0 ? row : -1;
+            if (inPair(2, row, componentWindowHighlighter)) found = found == 0 ? row : -1;
         return found;
     }
     static std::string libraryRow(int row) { return EditString(headlessText(2, row, 39), editTrailing); }
@@ -38,37 +38,37 @@ TEST_F(BuilderScreen, OpensWithFrameTitlesLegendAndBothPanes) {
     // Frame and separator.
     EXPECT_EQ(headlessChar(1, 5), 0xC9);
     EXPECT_EQ(headlessChar(80, 20), 0xBC);
-    EXPECT_TRUE(isPair(1, 12, componentWindowFrame));
+    EXPECT_TRUE(inPair(1, 12, componentWindowFrame));
     EXPECT_EQ(headlessChar(41, 5), 0xD1);
     EXPECT_EQ(headlessChar(41, 20), 0xCF);
     for (int row = 6; row <= 19; ++row) {
         EXPECT_EQ(headlessChar(41, row), 0xB3) << row;
-        EXPECT_TRUE(isPair(41, row, componentWindowFrame)) << row;
+        EXPECT_TRUE(inPair(41, row, componentWindowFrame)) << row;
     }
     // Titles.
     EXPECT_EQ(headlessText(14, 5, 14), " Library: WP5 ");
-    EXPECT_TRUE(isPair(14, 5, componentWindowShortcuts));
+    EXPECT_TRUE(inPair(14, 5, componentWindowShortcuts));
     EXPECT_EQ(headlessChar(13, 5), 0xCD);
     EXPECT_EQ(headlessText(54, 5, 15), " Heading: File ");
-    EXPECT_TRUE(isPair(54, 5, componentWindowShortcuts));
+    EXPECT_TRUE(inPair(54, 5, componentWindowShortcuts));
     // Legend.
     EXPECT_EQ(headlessRow(21),
               "        Ins-Insert   Del-Delete   Tab-Window   Library   Heading   Done         ");
     for (int column : {9, 10, 11, 22, 35, 48, 58, 68})
-        EXPECT_TRUE(isPair(column, 21, componentHeadingShortcuts));
-    for (int column : {12, 13, 25, 49, 59, 69}) EXPECT_TRUE(isPair(column, 21, componentHeadings));
+        EXPECT_TRUE(inPair(column, 21, componentHeadingShortcuts));
+    for (int column : {12, 13, 25, 49, 59, 69}) EXPECT_TRUE(inPair(column, 21, componentHeadings));
     // The library pane, its cursor on row 6.
     EXPECT_EQ(libraryRow(6), " Lib 1");
     EXPECT_EQ(libraryRow(8), " Lib 3");
     EXPECT_EQ(libraryHighlight(), 6);
-    EXPECT_TRUE(isPair(2, 7, componentWindowInterior));
+    EXPECT_TRUE(inPair(2, 7, componentWindowInterior));
     // The menu pane: heading A's items, shortcut letters picked out.
     EXPECT_EQ(menuRow(6), " Save Document");
     EXPECT_EQ(menuRow(7), " Exit");
     EXPECT_EQ(menuRow(8), "");
-    EXPECT_TRUE(isPair(43, 6, componentWindowShortcuts));  // "S"
-    EXPECT_TRUE(isPair(44, 6, componentWindowInterior));
-    EXPECT_TRUE(isPair(44, 7, componentWindowShortcuts));  // "x"
+    EXPECT_TRUE(inPair(43, 6, componentWindowShortcuts));  // "S"
+    EXPECT_TRUE(inPair(44, 6, componentWindowInterior));
+    EXPECT_TRUE(inPair(44, 7, componentWindowShortcuts));  // "x"
     EXPECT_EQ(headlessRow(22), std::string(80, ' '));
 }
 
@@ -91,7 +91,7 @@ TEST_P(StoredShortcut, PicksOutItsLetterInTheMenuPane) {
     EXPECT_EQ(menuRow(6), " Save");
     for (int column = 42; column <= 79; ++column) {
         const bool picked = column == GetParam().column;
-        EXPECT_TRUE(isPair(column, 6, picked ? componentWindowShortcuts : componentWindowInterior)) << column;
+        EXPECT_TRUE(inPair(column, 6, picked ? componentWindowShortcuts : componentWindowInterior)) << column;
     }
 }
 
@@ -133,7 +133,7 @@ TEST_P(NoHeadings, ShowsTheMessageAndOpensNothing) {
     writeLibrary("WP5", lib(3));
     EXPECT_EQ(runBuilder(""), RunOutcome::waiting);
     EXPECT_EQ(headlessText(15, 13, 52), "You have not established any headings for this file!");
-    EXPECT_TRUE(isPair(15, 13, componentWindowShortcuts));
+    EXPECT_TRUE(inPair(15, 13, componentWindowShortcuts));
     EXPECT_EQ(headlessChar(13, 12), 0xC9);
     EXPECT_EQ(headlessChar(68, 14), 0xBC);
 
@@ -267,11 +267,11 @@ TEST_P(MenuPaneExit, GivesTheFocusBack) {
     EXPECT_EQ(runBuilder("<Tab>"), RunOutcome::waiting);
     EXPECT_EQ(headlessRow(21),
               "                       Del-Delete   Tab-Window   Shortcut                       ");
-    EXPECT_TRUE(isPair(24, 21, componentHeadingShortcuts));
-    EXPECT_TRUE(isPair(37, 21, componentHeadingShortcuts));
-    EXPECT_TRUE(isPair(50, 21, componentHeadingShortcuts));
+    EXPECT_TRUE(inPair(24, 21, componentHeadingShortcuts));
+    EXPECT_TRUE(inPair(37, 21, componentHeadingShortcuts));
+    EXPECT_TRUE(inPair(50, 21, componentHeadingShortcuts));
     EXPECT_EQ(highlightedRows(44), std::vector<int>{6});
-    EXPECT_TRUE(isPair(43, 6, componentWindowHighlighterShortcuts));
+    EXPECT_TRUE(inPair(43, 6, componentWindowHighlighterShortcuts));
     EXPECT_EQ(libraryHighlight(), 0);
 
     restart();
@@ -408,7 +408,7 @@ TEST_P(ItemShortcut, ChoosesALetterThatNoOtherItemUses) {
     for (int column = 43; column <= 52; ++column) {
         const bool letter = c.stored != 0 && column == 42 + c.stored;
         EXPECT_TRUE(
-            isPair(column, 6, letter ? componentWindowHighlighterShortcuts : componentWindowHighlighter))
+            inPair(column, 6, letter ? componentWindowHighlighterShortcuts : componentWindowHighlighter))
             << column;
     }
 }
@@ -424,7 +424,7 @@ TEST_F(BuilderScreen, ShortcutPromptAndConflictMessage) {
     EXPECT_EQ(headlessRow(22),
               "            Press \x1B and \x1A to select the shortcut key, then press Enter          ");
     EXPECT_TRUE(isPlain(13, 22));
-    EXPECT_TRUE(isPair(43, 6, componentWindowHighlighterShortcuts)) << "the candidate is shown at once";
+    EXPECT_TRUE(inPair(43, 6, componentWindowHighlighterShortcuts)) << "the candidate is shown at once";
     EXPECT_EQ(menuBuilder.menuList.front().shortcut, 0) << "nothing stored before Enter";
 
     restart();
@@ -533,7 +533,7 @@ TEST_P(HeadingChooserMark, FollowsTheCurrentHeading) {
             const ScreenComponent expected =
                 marked ? (shortcut ? componentHeadingHighlighterShortcuts : componentHeadingHighlighter)
                        : (shortcut ? componentHeadingShortcuts : componentHeadings);
-            EXPECT_TRUE(isPair(column, 4, expected)) << "heading " << heading << ", column " << column;
+            EXPECT_TRUE(inPair(column, 4, expected)) << "heading " << heading << ", column " << column;
         }
     }
 }
@@ -564,11 +564,11 @@ TEST_F(BuilderTest, HeadingChooserDrawsTheBarWithoutBlanks) {
     std::string name;
     EXPECT_EQ(runScripted([&] { chooseHeading(letter, name); }).outcome, RunOutcome::waiting);
     EXPECT_EQ(headlessRow(4).substr(0, 16), "  File     Edit ");
-    EXPECT_TRUE(isPair(1, 4, componentHeadings));
-    EXPECT_TRUE(isPair(3, 4, componentHeadingHighlighter));
-    EXPECT_TRUE(isPair(4, 4, componentHeadingHighlighterShortcuts));
-    EXPECT_TRUE(isPair(12, 4, componentHeadingShortcuts));
-    EXPECT_TRUE(isPair(13, 4, componentHeadings));
+    EXPECT_TRUE(inPair(1, 4, componentHeadings));
+    EXPECT_TRUE(inPair(3, 4, componentHeadingHighlighter));
+    EXPECT_TRUE(inPair(4, 4, componentHeadingHighlighterShortcuts));
+    EXPECT_TRUE(inPair(12, 4, componentHeadingShortcuts));
+    EXPECT_TRUE(inPair(13, 4, componentHeadings));
     script("<Enter>");
     EXPECT_EQ(runScripted([&] { chooseHeading(letter, name); }).outcome, RunOutcome::finished);
     EXPECT_EQ(name, "File");
@@ -637,7 +637,7 @@ TEST_F(BuilderScreen, HeadingCommandRedrawsTitleAndMenuPane) {
     restart();
     EXPECT_EQ(runBuilder("click:60,21 <Right> <Esc>"), RunOutcome::waiting);
     EXPECT_EQ(headlessText(54, 5, 15), " Heading: File ");
-    for (int column : {46, 53, 69, 73}) EXPECT_TRUE(isPair(column, 5, componentWindowFrame)) << column;
+    for (int column : {46, 53, 69, 73}) EXPECT_TRUE(inPair(column, 5, componentWindowFrame)) << column;
     EXPECT_EQ(menuRow(6), " Save");
 }
 
@@ -666,7 +666,7 @@ TEST_F(BuilderScreen, LibraryCommandSwitchesLibraryAndTitle) {
     EXPECT_EQ(headlessText(14, 5, 14), " Library: WP5 ");
     for (int column : {11, 12, 13, 28, 29}) {
         EXPECT_EQ(headlessChar(column, 5), 0xCD) << column;
-        EXPECT_TRUE(isPair(column, 5, componentWindowFrame)) << column;
+        EXPECT_TRUE(inPair(column, 5, componentWindowFrame)) << column;
     }
 }
 
@@ -721,7 +721,7 @@ TEST_F(BuilderScreen, ThePleaseWaitWindowShowsWhileSaving) {
     EXPECT_EQ(result.outcome, RunOutcome::ended);
     EXPECT_EQ(result.exitCode, 101);
     EXPECT_EQ(headlessText(33, 12, 16), " Please Wait... ");
-    EXPECT_TRUE(isPair(33, 12, componentWindowShortcuts));
+    EXPECT_TRUE(inPair(33, 12, componentWindowShortcuts));
     EXPECT_EQ(bytes("TEST.MNU"), old);
 }
 

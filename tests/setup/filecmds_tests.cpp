@@ -3,6 +3,7 @@
 #include "dos/dos.h"
 #include "setup/filecmds.h"
 #include "setup/state.h"
+#include "tests/support/screen_fixture.h"
 #include "tests/support/script.h"
 
 #include <gtest/gtest.h>
@@ -20,13 +21,11 @@ protected:
     std::filesystem::path directory = scratch.path;
 
     void SetUp() override {
-        resetProgramState();
-        dataDirectory = directory.string() + "\\";
+        startScreenTest(directory);
         currentMenuSet = "WP5ADV";
         settings = SettingsRecord{};
         settings.defaultMenuSet.assign("WP2BASIC");
         lastKey = Key{'x', 0};
-        for (int k = 1; k <= 10; ++k) colourPair[k] = ColourPair{static_cast<std::uint8_t>(k), 1};
         MouseReset();
         MouseShow();
     }

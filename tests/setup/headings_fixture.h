@@ -7,6 +7,7 @@
 #include "dos/dos.h"
 #include "setup/headings/headings.h"
 #include "setup/state.h"
+#include "tests/support/screen_fixture.h"
 #include "tests/support/script.h"
 
 #include <gtest/gtest.h>
@@ -30,12 +31,8 @@ struct HeadingsTest : ::testing::Test {
     std::string menuFile = (dir.path / "TEST.MNU").string();
 
     void SetUp() override {
-        resetProgramState();
-        dataDirectory = dir.path.string() + "\\";
+        startScreenTest(dir.path);
         currentMenuSet = "TEST";
-        // Distinct colours, so that a test can tell the pairs apart.
-        for (std::size_t k = 1; k <= 10; ++k)
-            colourPair[k] = ColourPair{static_cast<std::uint8_t>(k + 2), static_cast<std::uint8_t>(k % 8)};
         MouseReset();
         MouseShow();
     }
@@ -124,10 +121,5 @@ struct HeadingsTest : ::testing::Test {
     static RunResult run(std::string_view steps) {
         script(steps);
         return runScripted([] { runHeadingsEditor(); });
-    }
-
-    static bool inPair(int column, int row, ScreenComponent component) {
-        return headlessForeground(column, row) == colourPair[component].foreground &&
-               headlessBackground(column, row) == colourPair[component].background;
     }
 };

@@ -6,6 +6,7 @@
 #include "console/terminal/terminal.h"
 #include "setup/library/library.h"
 #include "setup/state.h"
+#include "tests/support/screen_fixture.h"
 #include "tests/support/script.h"
 
 #include <gtest/gtest.h>
@@ -61,11 +62,8 @@ protected:
     ScratchDirectory directory;
 
     void SetUp() override {
-        resetProgramState();
-        dataDirectory = directory.path.string() + "\\";
+        startScreenTest(directory.path);
         currentMenuSet = "WP5ADV";
-        for (std::size_t k = 1; k <= 10; ++k)
-            colourPair[k] = ColourPair{static_cast<std::uint8_t>(k + 2), static_cast<std::uint8_t>(k % 8)};
     }
     void TearDown() override { resetProgramState(); }
 
@@ -114,10 +112,6 @@ protected:
         return runScripted([] { runLibraryEditor(); });
     }
 
-    static bool inPair(int column, int row, ScreenComponent component) {
-        return headlessForeground(column, row) == colourPair[component].foreground &&
-               headlessBackground(column, row) == colourPair[component].background;
-    }
     static std::string listRow(int row) { return headlessText(21, row, 39); }
     // The one list row drawn in the highlighter's colours, or 0.
     static int highlightedRow() {

@@ -3,6 +3,7 @@
 #include "dos/dos.h"
 #include "setup/picker.h"
 #include "setup/state.h"
+#include "tests/support/screen_fixture.h"
 #include "tests/support/script.h"
 
 #include <gtest/gtest.h>
@@ -20,10 +21,8 @@ protected:
     std::filesystem::path directory = scratch.path;
 
     void SetUp() override {
-        resetProgramState();
-        dataDirectory = directory.string() + "\\";
+        startScreenTest(directory);
         currentMenuSet = "WP5ADV";
-        for (int k = 1; k <= 10; ++k) colourPair[k] = ColourPair{static_cast<std::uint8_t>(k), 1};
         freshConsole();
     }
     void TearDown() override { resetProgramState(); }
@@ -117,8 +116,9 @@ TEST_F(PickerTest, TheWheelNeverChooses) {
     pickUntilWaiting("", false);
     EXPECT_EQ(headlessScriptLeft(), 0u);
     EXPECT_EQ(headlessText(18, 6, 12), entry("LIB02")) << "still open";
-    EXPECT_EQ(headlessForeground(18, 6), 8) << "the second entry is highlighted";
-    EXPECT_EQ(headlessForeground(18, 5), 6);
+    EXPECT_EQ(headlessForeground(18, 6), foregroundOf(componentWindowHighlighter))
+        << "the second entry is highlighted";
+    EXPECT_EQ(headlessForeground(18, 5), foregroundOf(componentWindowInterior));
 }
 
 TEST_F(PickerTest, SixteenFilesFillFifteenRowsAndDownScrolls) {

@@ -6,6 +6,7 @@
 #include "dos/dos.h"
 #include "setup/settings/settings.h"
 #include "setup/state.h"
+#include "tests/support/screen_fixture.h"
 #include "tests/support/script.h"
 
 #include <gtest/gtest.h>
@@ -21,12 +22,8 @@ struct SettingsScreenTest : ::testing::Test {
     std::string before;  // VL.SET as the test wrote it
 
     void SetUp() override {
-        resetProgramState();
-        dataDirectory = directory.path.string() + "/";
+        startScreenTest(directory.path);
         settingsFile = dataDirectory + "VL.SET";
-        // Distinct pairs, so that a test can tell the components apart.
-        for (std::size_t k = 1; k <= 10; ++k)
-            colourPair[k] = ColourPair{static_cast<std::uint8_t>(k + 2), static_cast<std::uint8_t>(k % 8)};
         MouseReset();
         MouseShow();
         useSettings(defaultSettings(AdapterFlags{.cga = true}, "WP5ADV"));
@@ -81,10 +78,6 @@ struct SettingsScreenTest : ::testing::Test {
         return record;
     }
 
-    static bool inPair(int column, int row, ScreenComponent component) {
-        return headlessForeground(column, row) == colourPair[component].foreground &&
-               headlessBackground(column, row) == colourPair[component].background;
-    }
     // Runs a screen on the script queued so far; fails when it wants more.
     // The screen's result, -1 for a screen that returns nothing.
     template <typename Screen>

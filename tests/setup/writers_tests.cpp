@@ -9,6 +9,7 @@
 #include "setup/kit/heldfiles.h"
 #include "setup/library/library.h"
 #include "setup/settings/settings.h"
+#include "tests/support/screen_fixture.h"
 #include "tests/support/lock_holder.h"
 #include "tests/support/script.h"
 
@@ -40,11 +41,8 @@ struct HeldFilesTest : ::testing::Test {
     }
     void TearDown() override { resetProgramState(); }
     void freshState() const {
-        resetProgramState();
-        dataDirectory = directory.path.string() + "/";
+        startScreenTest(directory.path);
         currentMenuSet = "WP5ADV";
-        for (std::size_t k = 1; k <= 10; ++k)
-            colourPair[k] = ColourPair{static_cast<std::uint8_t>(k + 2), static_cast<std::uint8_t>(k % 8)};
     }
     std::string path(const std::string& name) const { return (directory.path / name).string(); }
     // Every file of the directory with its bytes.
