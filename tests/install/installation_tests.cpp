@@ -25,6 +25,27 @@ void expectEnding(const InstallRun& run, std::string_view message) {
     EXPECT_TRUE(headlessCursorVisible());
 }
 
+// A disk prompt over the copying: the file on row 1, the box's two lines
+// white on blue from column, its corners on rows 9 and 12, the title kept.
+struct DiskPrompt {
+    std::string copying;
+    int column;
+    std::string first, second;
+    int right;  // the lower right corner's column
+};
+
+void expectDiskPrompt(const DiskPrompt& p) {
+    EXPECT_EQ(headlessText(1, 1, static_cast<int>(p.copying.size())), p.copying);
+    EXPECT_EQ(headlessText(p.column, 10, static_cast<int>(p.first.size())), p.first);
+    EXPECT_EQ(headlessText(p.column, 11, static_cast<int>(p.second.size())), p.second);
+    EXPECT_EQ(headlessForeground(p.column, 10), 15);
+    EXPECT_EQ(headlessBackground(p.column, 10), 1);
+    EXPECT_EQ(headlessChar(p.column - 2, 9), 0xC9);
+    EXPECT_EQ(headlessChar(p.right, 12), 0xBC);
+    EXPECT_EQ(headlessChar(1, 24), 0xCD);  // the title stays
+    EXPECT_EQ(headlessText(1, 25, 7), "Velmora");
+}
+
 using Installation = InstallRun;
 
 // Up to the first disk prompt: the PROGRAM DISK's files have arrived, the
@@ -34,15 +55,8 @@ TEST_F(Installation, ProgramDiskFilesArriveBeforeTheMenusDiskIsAskedFor) {
     hardDiskAnswers("A", "D");
     run();
     ASSERT_FALSE(ended);
-    EXPECT_EQ(headlessText(1, 1, 21), "Copying VLSET.MNU... ");
-    EXPECT_EQ(headlessText(22, 10, 35), "Place the MENUS & LIBRARIES DISK in");
-    EXPECT_EQ(headlessText(22, 11, 38), "drive A and press any key to continue.");
-    EXPECT_EQ(headlessForeground(22, 10), 15);
-    EXPECT_EQ(headlessBackground(22, 10), 1);
-    EXPECT_EQ(headlessChar(20, 9), 0xC9);
-    EXPECT_EQ(headlessChar(61, 12), 0xBC);
-    EXPECT_EQ(headlessChar(1, 24), 0xCD);  // the title stays
-    EXPECT_EQ(headlessText(1, 25, 7), "Velmora");
+    expectDiskPrompt({"Copying VLSET.MNU... ", 22, "Place the MENUS & LIBRARIES DISK in",
+                      "drive A and press any key to continue.", 61});
 
     EXPECT_EQ(get(disk1 / "VL.SET"), defaultRecordBytes("WP5BASIC"));
     EXPECT_EQ(namesIn(hardDisk / "WP50"), sorted(firstFiveFiles));
@@ -191,11 +205,8 @@ TEST_F(Installation, ProgramDiskPromptForTheBasicMenus) {
     hardDiskAnswers("A", "C");
     run();
     ASSERT_FALSE(ended);
-    EXPECT_EQ(headlessText(1, 1, 23), "Copying WP5BASIC.MNU...");
-    EXPECT_EQ(headlessText(24, 10, 33), "Place the PROGRAM DISK in drive A");
-    EXPECT_EQ(headlessText(24, 11, 30), "and press any key to continue.");
-    EXPECT_EQ(headlessChar(22, 9), 0xC9);
-    EXPECT_EQ(headlessChar(58, 12), 0xBC);
+    expectDiskPrompt({"Copying WP5BASIC.MNU...", 24, "Place the PROGRAM DISK in drive A",
+                      "and press any key to continue.", 58});
     EXPECT_EQ(get(disk2 / "VL.SET"), defaultRecordBytes("WP5ADV"));
     EXPECT_EQ(namesIn(hardDisk / "WP50").size(), 10u);
 }

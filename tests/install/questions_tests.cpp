@@ -268,10 +268,15 @@ TEST_F(InstallerScreen, OnlyAcceptedKeysAnswer) {
 struct DirectoryCase {
     const char* name;
     std::string steps;
-    std::string field;   // the whole 57 positions after the steps
-    int cursorColumn;    // after the steps (the field starts on column 12)
-    std::string vlpath;  // the directory once accepted
+    std::string field;              // the whole 57 positions after the steps
+    int cursorColumn;               // after the steps (the field starts on column 12)
+    std::string vlpath;             // the directory once accepted
+    std::vector<std::string> made;  // the directories made for it, under the scratch root
+    int exitCode;                   // of the whole installation into it
+    std::string autoexec;           // AUTOEXEC.BAT then ("" for none)
 };
+
+std::string naming(const std::string& vlpath) { return "SET VLPATH=" + vlpath + "\r\n"; }
 
 std::string fieldOf(std::string start) {
     start.resize(57, ' ');
@@ -279,19 +284,72 @@ std::string fieldOf(std::string start) {
 }
 
 const std::vector<DirectoryCase> directoryCases{
-    {"the default", "", fieldOf("C:\\WP50"), 19, "C:\\WP50"},
-    {"overwrite", "<Left> <Left> <Left> xy", fieldOf("C:\\WXY0"), 18, "C:\\WXY0"},
-    {"backspace blanks two", "<BS> <BS> 1", fieldOf("C:\\WP1"), 18, "C:\\WP1"},
-    {"backspace at position 1 blanks only the first", repeated("<Left>", 9) + " <BS>", fieldOf(" :\\WP50"),
-     12, ":\\WP50"},
-    {"left stops at 1 and the next character replaces the first", repeated("<Left>", 9) + " <BS> d",
-     fieldOf("D:\\WP50"), 13, "D:\\WP50"},
-    {"blanks removed", repeated("<Left>", 7) + " c:\\my <Space> dir", fieldOf("C:\\MY DIR"), 21, "C:\\MYDIR"},
-    {"right moves over blanks", "<Right> <Right> x", fieldOf("C:\\WP50  X"), 22, "C:\\WP50X"},
-    {"other extended keys do nothing", "<Home> <Del> <End> 1", fieldOf("C:\\WP501"), 20, "C:\\WP501"},
+    {"the default", "", fieldOf("C:\\WP50"), 19, "C:\\WP50", {"c/WP50"}, 0, naming("C:\\WP50")},
+    {"overwrite",
+     "<Left> <Left> <Left> xy",
+     fieldOf("C:\\WXY0"),
+     18,
+     "C:\\WXY0",
+     {"c/WXY0"},
+     0,
+     naming("C:\\WXY0")},
+    {"backspace blanks two",
+     "<BS> <BS> 1",
+     fieldOf("C:\\WP1"),
+     18,
+     "C:\\WP1",
+     {"c/WP1"},
+     0,
+     naming("C:\\WP1")},
+    // ":\WP50" names no drive: nothing can be copied there, nor named.
+    {"backspace at position 1 blanks only the first",
+     repeated("<Left>", 9) + " <BS>",
+     fieldOf(" :\\WP50"),
+     12,
+     ":\\WP50",
+     {},
+     1,
+     ""},
+    {"left stops at 1 and the next character replaces the first",
+     repeated("<Left>", 9) + " <BS> d",
+     fieldOf("D:\\WP50"),
+     13,
+     "D:\\WP50",
+     {"cwd/WP50"},
+     0,
+     naming("D:\\WP50")},
+    {"blanks removed",
+     repeated("<Left>", 7) + " c:\\my <Space> dir",
+     fieldOf("C:\\MY DIR"),
+     21,
+     "C:\\MYDIR",
+     {"c/MYDIR"},
+     0,
+     naming("C:\\MYDIR")},
+    {"right moves over blanks",
+     "<Right> <Right> x",
+     fieldOf("C:\\WP50  X"),
+     22,
+     "C:\\WP50X",
+     {"c/WP50X"},
+     0,
+     naming("C:\\WP50X")},
+    {"other extended keys do nothing",
+     "<Home> <Del> <End> 1",
+     fieldOf("C:\\WP501"),
+     20,
+     "C:\\WP501",
+     {"c/WP501"},
+     0,
+     naming("C:\\WP501")},
     {"the 57th position keeps being replaced",
      repeated("<Left>", 7) + " C:\\" + std::string(53, 'A') + "XYZ <Right>",
-     "C:\\" + std::string(53, 'A') + "Z", 68, "C:\\" + std::string(53, 'A') + "Z"},
+     "C:\\" + std::string(53, 'A') + "Z",
+     68,
+     "C:\\" + std::string(53, 'A') + "Z",
+     {"c/" + std::string(53, 'A') + "Z"},
+     0,
+     naming("C:\\" + std::string(53, 'A') + "Z")},
 };
 
 TEST_F(InstallerScreen, DirectoryFieldWhileTyping) {
@@ -314,8 +372,18 @@ TEST_F(InstallerScreen, DirectoryFieldWhileTyping) {
 TEST_F(InstallerScreen, DirectoryFieldAcceptedIsCreatedAndNamedInAutoexec) {
     setenv("VLDRIVE_D", (root / "cwd").c_str(), 1);
     makeCombinedDisk();
+    // The directories on drives C: and D:, as "c/NAME" and "cwd/NAME".
+    const auto directoriesMade = [&] {
+        std::vector<std::string> made;
+        for (const char* drive : {"c", "cwd"})
+            for (const auto& entry : fs::directory_iterator(root / drive))
+                if (entry.is_directory())
+                    made.push_back(std::string(drive) + "/" + entry.path().filename().string());
+        return made;
+    };
     for (const DirectoryCase& c : directoryCases) {
         SCOPED_TRACE(c.name);
+        for (const std::string& made : directoriesMade()) fs::remove_all(root / made);
         resetProgramState();
         fs::remove(hardDisk / "AUTOEXEC.BAT");
         script("aaa");
@@ -325,9 +393,7 @@ TEST_F(InstallerScreen, DirectoryFieldAcceptedIsCreatedAndNamedInAutoexec) {
         ASSERT_FALSE(ended);
         EXPECT_FALSE(headlessCursorVisible());
         EXPECT_EQ(installerAnswers.targetDirectory.str(), c.vlpath);
-        if (c.vlpath.rfind("C:\\", 0) == 0) {
-            EXPECT_TRUE(fs::is_directory(hardDisk / c.vlpath.substr(3))) << c.vlpath;
-        }
+        EXPECT_EQ(directoriesMade(), c.made);
 
         resetProgramState();
         script("aaa");
@@ -335,14 +401,8 @@ TEST_F(InstallerScreen, DirectoryFieldAcceptedIsCreatedAndNamedInAutoexec) {
         script("<Enter> <Enter> <Enter>");
         run();
         EXPECT_TRUE(ended) << whereItWaited;
-        // A directory the files could not be copied into (":\WP50" names no
-        // drive) is not named there.
-        const bool copied = c.vlpath != ":\\WP50";
-        EXPECT_EQ(exitCode, copied ? 0 : 1) << c.vlpath;
-        if (copied)
-            EXPECT_EQ(get(hardDisk / "AUTOEXEC.BAT"), "SET VLPATH=" + c.vlpath + "\r\n");
-        else
-            EXPECT_FALSE(fs::exists(hardDisk / "AUTOEXEC.BAT"));
+        EXPECT_EQ(exitCode, c.exitCode);
+        EXPECT_EQ(get(hardDisk / "AUTOEXEC.BAT"), c.autoexec);
     }
     unsetenv("VLDRIVE_D");
 }
