@@ -10,7 +10,7 @@ struct EditCase {
     std::string expected;
 };
 
-TEST(EditStringTest, Flags) {
+TEST(EditStrings, Flags) {
     const EditCase cases[] = {
         {"  a b\tc  ", 0, "  a b\tc  "},
         {"  a b\tc  ", 1, "abc"},

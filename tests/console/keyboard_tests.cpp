@@ -7,11 +7,11 @@
 
 namespace {
 
-struct KeyboardTest : ::testing::Test {
+struct Keyboard : ::testing::Test {
     void SetUp() override { headlessReset(); }
 };
 
-TEST_F(KeyboardTest, ScanCodes) {
+TEST_F(Keyboard, ScanCodes) {
     const std::pair<char, std::uint8_t> codes[] = {
         {'A', 0x1E},  {'a', 0x1E},  {'P', 0x19}, {'d', 0x20}, {'N', 0x31}, {'W', 0x11},  {'Z', 0x2C},
         {'1', 0x02},  {'0', 0x0B},  {'!', 0x02}, {')', 0x0B}, {' ', 0x39}, {'\r', 0x1C}, {'\x1b', 0x01},
@@ -22,7 +22,7 @@ TEST_F(KeyboardTest, ScanCodes) {
     EXPECT_EQ(scanCodeForCharacter(0), 0);
 }
 
-TEST_F(KeyboardTest, StuffKeysEscapes) {
+TEST_F(Keyboard, StuffKeysEscapes) {
     const std::string keys = std::string("ab") + "\xFF\x48" + "\xFF\xFF" + "\r";
     EXPECT_EQ(StuffKeys(keys), "");
     Key k = ReadKey();
@@ -43,7 +43,7 @@ TEST_F(KeyboardTest, StuffKeysEscapes) {
 
 // The escape byte last, with nothing after it to name a key: the character
 // 0xFF itself, and nothing is read past the end.
-TEST_F(KeyboardTest, AnEscapeByteAtTheEndIsTheCharacterItself) {
+TEST_F(Keyboard, AnEscapeByteAtTheEndIsTheCharacterItself) {
     const std::string keys = "ab\xFF";
     EXPECT_EQ(StuffKeys(std::string_view(keys.data(), keys.size())), "");
     EXPECT_EQ(ReadKey().character, 'a');
@@ -57,7 +57,7 @@ TEST_F(KeyboardTest, AnEscapeByteAtTheEndIsTheCharacterItself) {
     EXPECT_EQ(more.character, 'z') << "no key was made of what follows the buffer";
 }
 
-TEST_F(KeyboardTest, StuffKeysHoldsFifteenAndReturnsTheRest) {
+TEST_F(Keyboard, StuffKeysHoldsFifteenAndReturnsTheRest) {
     EXPECT_EQ(StuffKeys("abcdefghijklmnopqrs"), "pqrs");
     EXPECT_EQ(StuffKeys("x"), "x");
     // An extended key is not split: both bytes are returned.
@@ -71,7 +71,7 @@ TEST_F(KeyboardTest, StuffKeysHoldsFifteenAndReturnsTheRest) {
     EXPECT_EQ(ReadKey().character, '1');
 }
 
-TEST_F(KeyboardTest, StuffedKeysComeBeforeLaterInput) {
+TEST_F(Keyboard, StuffedKeysComeBeforeLaterInput) {
     headlessKeys("y");
     Key k;
     ASSERT_TRUE(PeekKey(k));  // y has arrived
@@ -80,7 +80,7 @@ TEST_F(KeyboardTest, StuffedKeysComeBeforeLaterInput) {
     EXPECT_EQ(ReadKey().scan, scanUp);
 }
 
-TEST_F(KeyboardTest, PeekLeavesTheKeyAndFlushDropsWaitingKeys) {
+TEST_F(Keyboard, PeekLeavesTheKeyAndFlushDropsWaitingKeys) {
     headlessKeys("q");
     Key k;
     ASSERT_TRUE(PeekKey(k));
@@ -92,14 +92,14 @@ TEST_F(KeyboardTest, PeekLeavesTheKeyAndFlushDropsWaitingKeys) {
     EXPECT_EQ(ReadKey().character, 't');
 }
 
-TEST_F(KeyboardTest, ScriptKeysArriveOneByOneSoFlushKeepsKeysTypedLater) {
+TEST_F(Keyboard, ScriptKeysArriveOneByOneSoFlushKeepsKeysTypedLater) {
     headlessKeys("ab");
     EXPECT_EQ(ReadKey().character, 'a');
     FlushKeyboard();  // e.g. after a message: b is typed afterwards
     EXPECT_EQ(ReadKey().character, 'b');
 }
 
-TEST_F(KeyboardTest, ExtendedKeysAndEnterFromTheScript) {
+TEST_F(Keyboard, ExtendedKeysAndEnterFromTheScript) {
     headlessExtended(scanPgDn);
     headlessKeys("\r\n");
     Key k = ReadKey();
@@ -109,7 +109,7 @@ TEST_F(KeyboardTest, ExtendedKeysAndEnterFromTheScript) {
     EXPECT_EQ(ReadKey().character, keyEnter);
 }
 
-TEST_F(KeyboardTest, PeekKeyAnswersFalseWhileAMouseStateIsInFront) {
+TEST_F(Keyboard, PeekKeyAnswersFalseWhileAMouseStateIsInFront) {
     headlessClick(5, 5);
     headlessKeys("k");
     Key k;
@@ -123,7 +123,7 @@ TEST_F(KeyboardTest, PeekKeyAnswersFalseWhileAMouseStateIsInFront) {
     EXPECT_EQ(k.character, 'k');
 }
 
-TEST_F(KeyboardTest, ReadKeyTakesMouseStatesInFrontAndWaitsForAKey) {
+TEST_F(Keyboard, ReadKeyTakesMouseStatesInFrontAndWaitsForAKey) {
     headlessMouse(30, 10, buttonLeft | buttonRight);
     headlessMouse(31, 11, 0);
     headlessKeys("z");
@@ -138,7 +138,7 @@ TEST_F(KeyboardTest, ReadKeyTakesMouseStatesInFrontAndWaitsForAKey) {
     EXPECT_EQ(buttons, 0u);
 }
 
-TEST_F(KeyboardTest, PeekKeyAloneIsNotStuckBehindMouseStates) {
+TEST_F(Keyboard, PeekKeyAloneIsNotStuckBehindMouseStates) {
     // A loop that only peeks the keyboard still gets its key.
     headlessMouse(3, 3, 0);
     headlessMouse(4, 4, buttonLeft);
@@ -149,7 +149,7 @@ TEST_F(KeyboardTest, PeekKeyAloneIsNotStuckBehindMouseStates) {
     EXPECT_EQ(k.character, 'k');
 }
 
-TEST_F(KeyboardTest, PeekingTwiceBeforeAskingTheMouseLosesNoClick) {
+TEST_F(Keyboard, PeekingTwiceBeforeAskingTheMouseLosesNoClick) {
     headlessClick(7, 8);
     Key k;
     EXPECT_FALSE(PeekKey(k));
@@ -162,7 +162,7 @@ TEST_F(KeyboardTest, PeekingTwiceBeforeAskingTheMouseLosesNoClick) {
     EXPECT_EQ(buttons, 0u);
 }
 
-TEST_F(KeyboardTest, WaitingWithAnEmptyScriptFailsWithTheScreen) {
+TEST_F(Keyboard, WaitingWithAnEmptyScriptFailsWithTheScreen) {
     WriteString(1, 3, "Press any key", 7, 0);
     try {
         ReadKey();
@@ -177,7 +177,7 @@ TEST_F(KeyboardTest, WaitingWithAnEmptyScriptFailsWithTheScreen) {
     EXPECT_THROW(PeekKey(k), ScriptExhausted);
 }
 
-TEST_F(KeyboardTest, ResetEmptiesTheKeyboard) {
+TEST_F(Keyboard, ResetEmptiesTheKeyboard) {
     StuffKeys("abc");
     headlessKeys("d");
     headlessReset();
@@ -191,7 +191,7 @@ namespace {
 
 // A step of the script that changes the environment happens only after the
 // program has taken every key before it.
-TEST(HeadlessScriptTest, EnvironmentStepWaitsForTheKeysBeforeIt) {
+TEST(HeadlessScript, EnvironmentStepWaitsForTheKeysBeforeIt) {
     headlessReset();
     setenv("VL_SCRIPT_STEP", "old", 1);
     headlessKeys("a");

@@ -6,13 +6,13 @@
 
 namespace {
 
-struct MouseTest : ::testing::Test {
+struct Mouse : ::testing::Test {
     void SetUp() override { headlessReset(); }
     unsigned column = 0, row = 0, buttons = 0;
     void status() { MouseStatus(column, row, buttons); }
 };
 
-TEST_F(MouseTest, DriverPixelsBecomeTextCells) {
+TEST_F(Mouse, DriverPixelsBecomeTextCells) {
     MouseMoveTo(80, 25);
     status();
     EXPECT_EQ(column, 80u);
@@ -40,7 +40,7 @@ InputEvent mouseEvent(int x, int y, unsigned buttons) {
     return e;
 }
 
-TEST_F(MouseTest, VirtualPositionsAreDividedByEightAndClamped) {
+TEST_F(Mouse, VirtualPositionsAreDividedByEightAndClamped) {
     const struct {
         int x, y;
         unsigned column, row;
@@ -54,7 +54,7 @@ TEST_F(MouseTest, VirtualPositionsAreDividedByEightAndClamped) {
     }
 }
 
-TEST_F(MouseTest, PressAndReleaseAreBothSeenInOrder) {
+TEST_F(Mouse, PressAndReleaseAreBothSeenInOrder) {
     headlessClick(10, 4);
     headlessClick(12, 6, buttonRight);
     const unsigned expected[] = {buttonLeft, 0, buttonRight, 0};
@@ -66,7 +66,7 @@ TEST_F(MouseTest, PressAndReleaseAreBothSeenInOrder) {
     EXPECT_EQ(row, 6u);
 }
 
-TEST_F(MouseTest, WaitReleaseTakesStatesUntilNoButtonAndActsOnTheReleasePosition) {
+TEST_F(Mouse, WaitReleaseTakesStatesUntilNoButtonAndActsOnTheReleasePosition) {
     headlessMouse(10, 4, buttonLeft);
     headlessMouse(11, 4, buttonLeft);
     headlessMouse(15, 7, 0);
@@ -83,13 +83,13 @@ TEST_F(MouseTest, WaitReleaseTakesStatesUntilNoButtonAndActsOnTheReleasePosition
     EXPECT_EQ(headlessScriptLeft(), 2u);
 }
 
-TEST_F(MouseTest, AHeldButtonWithoutReleaseFailsTheTestInsteadOfHanging) {
+TEST_F(Mouse, AHeldButtonWithoutReleaseFailsTheTestInsteadOfHanging) {
     headlessMouse(10, 4, buttonLeft);
     status();
     EXPECT_THROW(MouseWaitRelease(), ScriptExhausted);
 }
 
-TEST_F(MouseTest, WithoutAMouseEveryOperationDoesNothing) {
+TEST_F(Mouse, WithoutAMouseEveryOperationDoesNothing) {
     headlessSetMouse(0);
     EXPECT_EQ(mouse.buttonCount, 0u);
     headlessMouse(30, 10, buttonLeft);
@@ -109,7 +109,7 @@ TEST_F(MouseTest, WithoutAMouseEveryOperationDoesNothing) {
     EXPECT_EQ(ReadKey().character, 'k');
 }
 
-TEST_F(MouseTest, ResetCountsTheButtons) {
+TEST_F(Mouse, ResetCountsTheButtons) {
     headlessSetMouse(3);
     EXPECT_EQ(mouse.buttonCount, 3u);
     MouseReset();
@@ -119,7 +119,7 @@ TEST_F(MouseTest, ResetCountsTheButtons) {
     EXPECT_EQ(MouseHideCount(), 0);
 }
 
-TEST_F(MouseTest, HideCounter) {
+TEST_F(Mouse, HideCounter) {
     EXPECT_EQ(MouseHideCount(), 0);
     MouseHide();
     MouseHide();
@@ -134,7 +134,7 @@ TEST_F(MouseTest, HideCounter) {
     EXPECT_EQ(MouseHideCount(), 1);
 }
 
-TEST_F(MouseTest, QueuedMotionsAreMergedButEveryPressAndReleaseIsSeen) {
+TEST_F(Mouse, QueuedMotionsAreMergedButEveryPressAndReleaseIsSeen) {
     // A terminal may deliver many reports in one read.
     const InputEvent arrived[] = {mouseEvent(0, 0, 0),  mouseEvent(8, 0, 0),   mouseEvent(16, 8, 1),
                                   mouseEvent(24, 8, 1), mouseEvent(32, 16, 0), mouseEvent(40, 16, 0)};
@@ -149,7 +149,7 @@ TEST_F(MouseTest, QueuedMotionsAreMergedButEveryPressAndReleaseIsSeen) {
     EXPECT_TRUE(inputQueue.empty());
 }
 
-TEST_F(MouseTest, AWheelNotchIsReportedByOneStatusOnlyAndPressesNothing) {
+TEST_F(Mouse, AWheelNotchIsReportedByOneStatusOnlyAndPressesNothing) {
     headlessMouse(5, 5, 0);
     headlessWheel(5, 5, 1);
     headlessMouse(6, 5, 0);  // a motion straight after must not swallow the notch
@@ -179,13 +179,13 @@ TEST_F(MouseTest, AWheelNotchIsReportedByOneStatusOnlyAndPressesNothing) {
 
 namespace {
 
-struct MouseOrderTest : ::testing::Test {
+struct MouseOrder : ::testing::Test {
     void SetUp() override { headlessReset(); }
     unsigned column = 0, row = 0, buttons = 0;
     void status() { MouseStatus(column, row, buttons); }
 };
 
-TEST_F(MouseOrderTest, AKeyTypedWhileAButtonIsHeldDoesNotHoldBackTheRelease) {
+TEST_F(MouseOrder, AKeyTypedWhileAButtonIsHeldDoesNotHoldBackTheRelease) {
     headlessMouse(10, 4, buttonLeft);
     headlessKeys("k");
     headlessMouse(12, 5, 0);
@@ -198,7 +198,7 @@ TEST_F(MouseOrderTest, AKeyTypedWhileAButtonIsHeldDoesNotHoldBackTheRelease) {
     EXPECT_EQ(key.character, 'k');
 }
 
-TEST_F(MouseOrderTest, WithNoButtonHeldKeysAndClicksKeepTheirOrder) {
+TEST_F(MouseOrder, WithNoButtonHeldKeysAndClicksKeepTheirOrder) {
     headlessKeys("k");
     headlessClick(3, 3);
     Key key;
@@ -210,7 +210,7 @@ TEST_F(MouseOrderTest, WithNoButtonHeldKeysAndClicksKeepTheirOrder) {
     EXPECT_EQ(buttons, buttonLeft);
 }
 
-TEST_F(MouseOrderTest, ALoopAskingOnlyTheMouseFindsTheClickBehindAKey) {
+TEST_F(MouseOrder, ALoopAskingOnlyTheMouseFindsTheClickBehindAKey) {
     headlessKeys("k");
     headlessClick(3, 3);
     int polls = 0;

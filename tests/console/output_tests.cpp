@@ -7,7 +7,7 @@
 
 namespace {
 
-struct OutputTest : ::testing::Test {
+struct Output : ::testing::Test {
     void SetUp() override {
         headlessReset();
         unsetenv("VLADAPTER");
@@ -15,7 +15,7 @@ struct OutputTest : ::testing::Test {
     void TearDown() override { unsetenv("VLADAPTER"); }
 };
 
-TEST_F(OutputTest, TextAreaWrapsAndScrollsInsideItself) {
+TEST_F(Output, TextAreaWrapsAndScrollsInsideItself) {
     WriteString(1, 5, std::string(80, '#'), 7, 0);
     WriteString(1, 9, std::string(80, '#'), 7, 0);
     SetTextArea(11, 6, 20, 8);
@@ -34,7 +34,7 @@ TEST_F(OutputTest, TextAreaWrapsAndScrollsInsideItself) {
     EXPECT_EQ(headlessText(21, 7, 10), std::string(10, ' '));
 }
 
-TEST_F(OutputTest, TeletypeControls) {
+TEST_F(Output, TeletypeControls) {
     SetTextArea(1, 1, 80, 25);
     WriteText("abc\bX\rY\x07");
     EXPECT_EQ(headlessText(1, 1, 3), "YbX");
@@ -48,7 +48,7 @@ TEST_F(OutputTest, TeletypeControls) {
     EXPECT_EQ(headlessRow(23).substr(0, 3), "   ");
 }
 
-TEST_F(OutputTest, ALineAsWideAsTheAreaLeavesNoBlankLine) {
+TEST_F(Output, ALineAsWideAsTheAreaLeavesNoBlankLine) {
     SetTextArea(1, 1, 10, 5);
     WriteText("0123456789\r\nabcdefghij\nxy");
     WriteText("0123456789");
@@ -66,7 +66,7 @@ TEST_F(OutputTest, ALineAsWideAsTheAreaLeavesNoBlankLine) {
     EXPECT_EQ(headlessText(1, 4, 3), "89!");
 }
 
-TEST_F(OutputTest, StandardOutputAndErrorAreCollected) {
+TEST_F(Output, StandardOutputAndErrorAreCollected) {
     WriteStandardOutput("one\n");
     WriteStandardError("err\n");
     WriteStandardOutput("two\n");
@@ -76,7 +76,7 @@ TEST_F(OutputTest, StandardOutputAndErrorAreCollected) {
     EXPECT_EQ(headlessStandardOutput(), "");
 }
 
-TEST_F(OutputTest, PrintedTextCarriesNoControlBytes) {
+TEST_F(Output, PrintedTextCarriesNoControlBytes) {
     const std::pair<std::string, std::string> cases[] = {
         {"plain text\n", "plain text\n"},
         {"\x1b]0;title\x07\x1b[2J\n", "\xE2\x86\x90]0;title\xE2\x80\xA2\xE2\x86\x90[2J\n"},
@@ -99,7 +99,7 @@ TEST_F(OutputTest, PrintedTextCarriesNoControlBytes) {
     }
 }
 
-TEST_F(OutputTest, ClearScreenAndCursor) {
+TEST_F(Output, ClearScreenAndCursor) {
     ClearScreen(2, 3);
     EXPECT_EQ(headlessRow(25), std::string(80, ' '));
     EXPECT_EQ(headlessForeground(80, 25), 2);
@@ -116,7 +116,7 @@ TEST_F(OutputTest, ClearScreenAndCursor) {
     EXPECT_TRUE(headlessCursorVisible());
 }
 
-TEST_F(OutputTest, AdaptersFromTheDevice) {
+TEST_F(Output, AdaptersFromTheDevice) {
     AdapterFlags a = AdapterPresence();
     EXPECT_TRUE(a.vga && a.ega);
     EXPECT_FALSE(a.mda || a.hercules || a.cga || a.mcga);
@@ -132,7 +132,7 @@ TEST_F(OutputTest, AdaptersFromTheDevice) {
     EXPECT_EQ(GetVideoState().rows, 25);
 }
 
-TEST_F(OutputTest, AdaptersFromTheEnvironment) {
+TEST_F(Output, AdaptersFromTheEnvironment) {
     const struct {
         const char* value;
         const char* present;  // H M C G E V
@@ -152,7 +152,7 @@ TEST_F(OutputTest, AdaptersFromTheEnvironment) {
     }
 }
 
-TEST_F(OutputTest, TheFirstWordThatNamesNoAdapterIsFound) {
+TEST_F(Output, TheFirstWordThatNamesNoAdapterIsFound) {
     const struct {
         const char* value;
         const char* unknown;

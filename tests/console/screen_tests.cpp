@@ -5,11 +5,11 @@
 
 namespace {
 
-struct ScreenTest : ::testing::Test {
+struct Screen : ::testing::Test {
     void SetUp() override { headlessReset(); }
 };
 
-TEST_F(ScreenTest, WriteStringContinuesOnTheNextRowAndStopsAtTheEnd) {
+TEST_F(Screen, WriteStringContinuesOnTheNextRowAndStopsAtTheEnd) {
     WriteString(80, 3, "ABCDE", 14, 1);
     EXPECT_EQ(headlessText(80, 3, 1), "A");
     EXPECT_EQ(headlessText(1, 4, 4), "BCDE");
@@ -21,7 +21,7 @@ TEST_F(ScreenTest, WriteStringContinuesOnTheNextRowAndStopsAtTheEnd) {
     EXPECT_EQ(headlessText(1, 1, 2), "  ");  // nothing wrapped to the top
 }
 
-TEST_F(ScreenTest, WriteAtWrapsLikeWriteStringAndLeavesCursorAndPointer) {
+TEST_F(Screen, WriteAtWrapsLikeWriteStringAndLeavesCursorAndPointer) {
     MoveCursor(10, 10);
     WriteAt(80, 7, 15, 4, "hello");
     EXPECT_EQ(headlessText(80, 7, 1), "h");

@@ -5,7 +5,7 @@
 
 namespace {
 
-struct WindowTest : ::testing::Test {
+struct Windows : ::testing::Test {
     void SetUp() override {
         headlessReset();
         // A recognisable background: every cell different.
@@ -29,7 +29,7 @@ WindowHandle window(int left, int top, int right, int bottom, int style = 15) {
     return CreateWindow(left, top, right, bottom, 12, 13, 14, 1, style, 15, 4);
 }
 
-TEST_F(WindowTest, CreateDrawsNothingShowDrawsBorderAndBlankInterior) {
+TEST_F(Windows, CreateDrawsNothingShowDrawsBorderAndBlankInterior) {
     WindowHandle w = window(10, 5, 20, 8);
     EXPECT_TRUE(same(screen.cells, original));
     ShowWindow(w);
@@ -51,7 +51,7 @@ TEST_F(WindowTest, CreateDrawsNothingShowDrawsBorderAndBlankInterior) {
     EXPECT_EQ(cellAt(15, 10).character, original[9 * 80 + 14].character);
 }
 
-TEST_F(WindowTest, NestedWindowsRestoreInStackOrder) {
+TEST_F(Windows, NestedWindowsRestoreInStackOrder) {
     WindowHandle outer = window(5, 3, 60, 20);
     WindowHandle inner = window(10, 6, 30, 12, 0);
     ShowWindow(outer);
@@ -67,7 +67,7 @@ TEST_F(WindowTest, NestedWindowsRestoreInStackOrder) {
     EXPECT_TRUE(same(screen.cells, original));
 }
 
-TEST_F(WindowTest, HidingALowerWindowKeepsTheOnesAboveIt) {
+TEST_F(Windows, HidingALowerWindowKeepsTheOnesAboveIt) {
     WindowHandle a = window(5, 3, 40, 15);
     WindowHandle b = window(20, 8, 60, 20);
     ShowWindow(a);
@@ -93,7 +93,7 @@ struct HidingOrder {
 // The order in the test log.
 void PrintTo(const HidingOrder& o, std::ostream* out) { *out << o.first << o.second << o.third; }
 
-struct AnyHidingOrder : WindowTest, ::testing::WithParamInterface<HidingOrder> {};
+struct AnyHidingOrder : Windows, ::testing::WithParamInterface<HidingOrder> {};
 
 TEST_P(AnyHidingOrder, GetsBackTheOriginal) {
     WindowHandle w[3] = {window(5, 3, 40, 15), window(20, 8, 60, 20), window(30, 2, 75, 10, 0)};
@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, AnyHidingOrder,
                                     std::to_string(o.third);
                          });
 
-TEST_F(WindowTest, HiddenWindowStaysDefinedAndCanBeShownAgain) {
+TEST_F(Windows, HiddenWindowStaysDefinedAndCanBeShownAgain) {
     WindowHandle w = window(10, 10, 20, 12);
     ShowWindow(w);
     HideCurrentWindow();
@@ -131,7 +131,7 @@ TEST_F(WindowTest, HiddenWindowStaysDefinedAndCanBeShownAgain) {
     EXPECT_TRUE(same(screen.cells, original));
 }
 
-TEST_F(WindowTest, PreviouslyCurrentWindowBecomesCurrentAgain) {
+TEST_F(Windows, PreviouslyCurrentWindowBecomesCurrentAgain) {
     WindowHandle a = CreateWindow(5, 3, 40, 15, 12, 13, 7, 0, 15, 7, 0);
     WindowHandle b = CreateWindow(10, 5, 30, 10, 7, 0, 7, 0, 15, 7, 0);
     WindowHandle c = CreateWindow(50, 5, 60, 10, 5, 6, 7, 0, 15, 7, 0);
@@ -152,7 +152,7 @@ TEST_F(WindowTest, PreviouslyCurrentWindowBecomesCurrentAgain) {
     EXPECT_TRUE(same(screen.cells, original));
 }
 
-TEST_F(WindowTest, SelectingAWindowThatIsNotShownChangesNothing) {
+TEST_F(Windows, SelectingAWindowThatIsNotShownChangesNothing) {
     WindowHandle a = CreateWindow(5, 3, 40, 15, 12, 13, 7, 0, 15, 7, 0);
     WindowHandle b = CreateWindow(10, 5, 30, 10, 7, 0, 7, 0, 15, 7, 0);
     ShowWindow(a);
@@ -171,7 +171,7 @@ void PrintTo(const EdgeCase& e, std::ostream* out) {
     *out << e.left << "," << e.top << " to " << e.right << "," << e.bottom;
 }
 
-struct ScreenEdge : WindowTest, ::testing::WithParamInterface<EdgeCase> {};
+struct ScreenEdge : Windows, ::testing::WithParamInterface<EdgeCase> {};
 
 TEST_P(ScreenEdge, NoBorderWhereTheInteriorTouchesIt) {
     const EdgeCase& e = GetParam();
@@ -234,7 +234,7 @@ struct BoxStyle {
 // The style in the test log.
 void PrintTo(const BoxStyle& b, std::ostream* out) { *out << "style " << b.style; }
 
-struct DrawBoxStyle : WindowTest, ::testing::WithParamInterface<BoxStyle> {};
+struct DrawBoxStyle : Windows, ::testing::WithParamInterface<BoxStyle> {};
 
 TEST_P(DrawBoxStyle, DrawsItsCornersAndSides) {
     const BoxStyle& s = GetParam();
@@ -271,7 +271,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, DrawBoxStyle, ::testing::ValuesIn(boxStyles),
                              return "Style" + std::to_string(param.param.style);
                          });
 
-TEST_F(WindowTest, DrawBoxIsClippedToTheScreen) {
+TEST_F(Windows, DrawBoxIsClippedToTheScreen) {
     DrawBox(70, 20, 90, 30, 15, 7, 0);
     EXPECT_EQ(headlessChar(70, 20), 0xC9);
     EXPECT_EQ(headlessChar(80, 20), 0xCD);
@@ -281,7 +281,7 @@ TEST_F(WindowTest, DrawBoxIsClippedToTheScreen) {
 // A rectangle whose right edge is left of its left edge, or whose bottom is
 // above its top, is none: a box of it draws nothing, and a text area of it
 // leaves the one before, cursor and all.
-TEST_F(WindowTest, AnInvertedRectangleDrawsNothingAndKeepsTheTextArea) {
+TEST_F(Windows, AnInvertedRectangleDrawsNothingAndKeepsTheTextArea) {
     const int rectangles[][4] = {{20, 5, 10, 9}, {10, 9, 20, 5}, {20, 9, 10, 5}};
     for (const auto& r : rectangles) {
         SCOPED_TRACE(testing::PrintToString(std::vector<int>(r, r + 4)));

@@ -50,7 +50,7 @@ constexpr Step steps[] = {
 
 }  // namespace
 
-struct PairTest : Pair {
+struct FilePair : Pair {
     void SetUp() override {
         Pair::SetUp();
         put("c/Wp50/SET.MNU", "oldM");
@@ -65,7 +65,7 @@ struct PairTest : Pair {
     }
 };
 
-TEST_F(PairTest, BothAreReplacedAndNothingElseStays) {
+TEST_F(FilePair, BothAreReplacedAndNothingElseStays) {
     replacePair();
     EXPECT_EQ(both(), "newM/newH");
     EXPECT_EQ(entries("c/Wp50"), (std::vector<std::string>{"SET.HGS", "SET.MNU"}));
@@ -74,7 +74,7 @@ TEST_F(PairTest, BothAreReplacedAndNothingElseStays) {
 // A failure ends the program with the report; until the first file has
 // moved both stay old, after it the record keeps the second new file for
 // the next start.
-TEST_F(PairTest, AFailureAtEachStepLeavesBothOldOrFinishesLater) {
+TEST_F(FilePair, AFailureAtEachStepLeavesBothOldOrFinishesLater) {
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
         resetProgramState();
@@ -90,7 +90,7 @@ TEST_F(PairTest, AFailureAtEachStepLeavesBothOldOrFinishesLater) {
 
 // Killed at each step, the process leaves whatever it had done; settling
 // the directory afterwards makes the pair whole.
-TEST_F(PairTest, AKillAtEachStepIsFinishedOrDiscardedBySettling) {
+TEST_F(FilePair, AKillAtEachStepIsFinishedOrDiscardedBySettling) {
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
         put("c/Wp50/SET.MNU", "oldM");
@@ -113,7 +113,7 @@ TEST_F(PairTest, AKillAtEachStepIsFinishedOrDiscardedBySettling) {
 
 // Any rewrite in the directory settles it first, so that the new file a
 // pending pair still needs is never removed as a leftover.
-TEST_F(PairTest, AnyRewriteFinishesAPendingPairBeforeRemovingLeftovers) {
+TEST_F(FilePair, AnyRewriteFinishesAPendingPairBeforeRemovingLeftovers) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -141,7 +141,7 @@ void plantRecord(const std::string& path, const std::vector<std::string>& fields
 // Whatever a record says, it moves only the new files of its own set,
 // each beside its target in the record's own directory: anything else is a
 // torn record, removed with nothing moved.
-TEST_F(PairTest, ARecordMovesOnlyTheNewFilesOfItsOwnSet) {
+TEST_F(FilePair, ARecordMovesOnlyTheNewFilesOfItsOwnSet) {
     const std::string dir = host("c/Wp50");
     const std::string sticky = host("c/tmp");
     std::filesystem::create_directories(sticky);
@@ -230,7 +230,7 @@ TEST_F(PairTest, ARecordMovesOnlyTheNewFilesOfItsOwnSet) {
 // A record is its writer's while the writer holds its lock, and the next
 // start's once the writer is gone, whatever process the id in its name is
 // now: ours, pid 1, another that runs.
-TEST_F(PairTest, ARecordIsFinishedOnceNoOneHoldsItWhateverItsProcessId) {
+TEST_F(FilePair, ARecordIsFinishedOnceNoOneHoldsItWhateverItsProcessId) {
     const std::string dir = host("c/Wp50");
     const pid_t unrelated = startInChild([] {});
     for (const long owner : {long(getpid()), 1L, long(unrelated)}) {
@@ -259,7 +259,7 @@ TEST_F(PairTest, ARecordIsFinishedOnceNoOneHoldsItWhateverItsProcessId) {
 
 // A roll-forward that fails half way keeps the record and the new file it
 // still needs, and says the set is half replaced; the next one finishes.
-TEST_F(PairTest, ARollForwardThatFailsHalfWayIsFinishedByTheNext) {
+TEST_F(FilePair, ARollForwardThatFailsHalfWayIsFinishedByTheNext) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -281,7 +281,7 @@ TEST_F(PairTest, ARollForwardThatFailsHalfWayIsFinishedByTheNext) {
 // two files on their own, so no record is needed that one directory's
 // settling could not finish: killed at each step, each file is old or new,
 // and settling both directories leaves nothing behind.
-TEST_F(PairTest, ASetInTwoDirectoriesIsTwoSingleRewrites) {
+TEST_F(FilePair, ASetInTwoDirectoriesIsTwoSingleRewrites) {
     const struct {
         FileOperation operation;
         const char* file;
@@ -316,7 +316,7 @@ TEST_F(PairTest, ASetInTwoDirectoriesIsTwoSingleRewrites) {
 }
 
 // When only one of the two was written, the other is closed alone.
-TEST_F(PairTest, OneFileAloneIsAnOrdinaryRewrite) {
+TEST_F(FilePair, OneFileAloneIsAnOrdinaryRewrite) {
     {
         RecordFile menu, headings;
         createRecordFile(headings, headingPath, 4);

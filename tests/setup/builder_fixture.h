@@ -31,7 +31,7 @@ inline std::ostream& operator<<(std::ostream& out, const TestItem& item) {
     return out << '"' << item.text << "\" " << item.heading << int(item.shortcut);
 }
 
-struct BuilderTest : ::testing::Test {
+struct Builder : ::testing::Test {
     ScratchDirectory scratch;
 
     void SetUp() override {

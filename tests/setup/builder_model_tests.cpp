@@ -34,7 +34,7 @@ const std::vector<InsertCase> insertCases = {
 // The case by its name in the test log.
 void PrintTo(const InsertCase& c, std::ostream* out) { *out << c.name; }
 
-struct AddItemInsertion : BuilderTest, ::testing::WithParamInterface<InsertCase> {};
+struct AddItemInsertion : Builder, ::testing::WithParamInterface<InsertCase> {};
 
 TEST_P(AddItemInsertion, LinksTheNewItemWhereItsHeadingsRunEnds) {
     const InsertCase& c = GetParam();
@@ -77,7 +77,7 @@ const std::vector<RefusalCase> refusalCases = {
 // The case by its name in the test log.
 void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
 
-struct AddItemRefusal : BuilderTest, ::testing::WithParamInterface<RefusalCase> {};
+struct AddItemRefusal : Builder, ::testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(AddItemRefusal, RefusesDuplicatesAndAFullHeadingSilently) {
     const RefusalCase& c = GetParam();
@@ -98,7 +98,7 @@ TEST_P(AddItemRefusal, RefusesDuplicatesAndAFullHeadingSilently) {
 INSTANTIATE_TEST_SUITE_P(Builder, AddItemRefusal, ::testing::ValuesIn(refusalCases),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
-TEST_F(BuilderTest, AnAddedItemIsACopyOfTheEntryWithoutItsShortcut) {
+TEST_F(Builder, AnAddedItemIsACopyOfTheEntryWithoutItsShortcut) {
     ItemRecord entry = recordOf({"  Spell Check", '*', 4}, "|s");
     writeRecords("WP5.LIB", {recordOf({"First", '*', 0}, "X"), entry});
     readLibraryList(menuBuilder.libraryList, "WP5");
@@ -119,7 +119,7 @@ TEST_F(BuilderTest, AnAddedItemIsACopyOfTheEntryWithoutItsShortcut) {
     EXPECT_EQ(item.recordIndex, 1);
 }
 
-TEST_F(BuilderTest, AnEmptyOrMissingLibraryAddsAndRemovesNothing) {
+TEST_F(Builder, AnEmptyOrMissingLibraryAddsAndRemovesNothing) {
     writeMenu({{"Kept", 'A'}});
     readMenuList();
     menuBuilder.currentHeadingLetter = 'A';
@@ -134,7 +134,7 @@ TEST_F(BuilderTest, AnEmptyOrMissingLibraryAddsAndRemovesNothing) {
     }
 }
 
-TEST_F(BuilderTest, RemovingByLibraryEntryTakesTheFirstOfTheCurrentHeadingOnly) {
+TEST_F(Builder, RemovingByLibraryEntryTakesTheFirstOfTheCurrentHeadingOnly) {
     writeMenu({{"Save", 'B'}, {"Other", 'A'}, {"S a v e", 'A'}, {"Save", 'A'}});
     writeLibrary("WP5", {"Save", "Absent"});
     readLibraryList(menuBuilder.libraryList, "WP5");
@@ -168,7 +168,7 @@ const std::vector<RemoveViewCase> removeViewCases = {
 // The case by its name in the test log.
 void PrintTo(const RemoveViewCase& c, std::ostream* out) { *out << c.name; }
 
-struct RemoveViewEntry : BuilderTest, ::testing::WithParamInterface<RemoveViewCase> {};
+struct RemoveViewEntry : Builder, ::testing::WithParamInterface<RemoveViewCase> {};
 
 TEST_P(RemoveViewEntry, UnlinksTheItemAndMovesTheWindow) {
     const RemoveViewCase& c = GetParam();
@@ -199,7 +199,7 @@ TEST_P(RemoveViewEntry, UnlinksTheItemAndMovesTheWindow) {
 INSTANTIATE_TEST_SUITE_P(Builder, RemoveViewEntry, ::testing::ValuesIn(removeViewCases),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
-TEST_F(BuilderTest, SavedMenuFileIsTheListRecordByRecord) {
+TEST_F(Builder, SavedMenuFileIsTheListRecordByRecord) {
     writeMenu({{"Save Document", 'A', 1}, {"Block On/Off", 'B', 7}, {"Exit", 'A', 2}});
     readMenuList();
     // An item whose text has blanks around it and one longer than 35.
@@ -223,7 +223,7 @@ TEST_F(BuilderTest, SavedMenuFileIsTheListRecordByRecord) {
     EXPECT_EQ(bytes("TEST.MNU"), wanted);
 }
 
-TEST_F(BuilderTest, AnEmptyMenuListSavesAnEmptyFile) {
+TEST_F(Builder, AnEmptyMenuListSavesAnEmptyFile) {
     writeMenu({{"Only", 'A'}});
     readMenuList();
     menuBuilder.currentHeadingLetter = 'A';
@@ -235,7 +235,7 @@ TEST_F(BuilderTest, AnEmptyMenuListSavesAnEmptyFile) {
     EXPECT_EQ(std::filesystem::file_size(file("TEST.MNU")), 0u);
 }
 
-TEST_F(BuilderTest, AFullDiskWhileSavingKeepsTheOldFileAndReportsTheError) {
+TEST_F(Builder, AFullDiskWhileSavingKeepsTheOldFileAndReportsTheError) {
     writeMenu({{"Old one", 'A'}, {"Old two", 'B'}});
     const std::string old = bytes("TEST.MNU");
     readMenuList();
@@ -255,7 +255,7 @@ TEST_F(BuilderTest, AFullDiskWhileSavingKeepsTheOldFileAndReportsTheError) {
 
 // More entries than a 16-bit record number counts: entries are found by
 // their place in the list, so the one past 65,535 is itself, not entry 4.
-TEST_F(BuilderTest, ALibraryBeyondSixteenBitRecordNumbersAddsTheRightEntry) {
+TEST_F(Builder, ALibraryBeyondSixteenBitRecordNumbersAddsTheRightEntry) {
     constexpr std::size_t count = 65536 + 5;
     {
         std::FILE* out = std::fopen(file("WP5.LIB").c_str(), "wb");

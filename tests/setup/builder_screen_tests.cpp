@@ -13,7 +13,7 @@ std::vector<std::string> lib(int count) {
     return texts;
 }
 
-struct BuilderScreen : BuilderTest {
+struct BuilderScreen : Builder {
     // A run that ran out of script leaves its windows: start afresh.
     void restart() { SetUp(); }
     void standardSet(int libraryEntries = 3) {
@@ -486,7 +486,7 @@ const std::vector<ChooserCase> chooserCases = {
 // The case by its name in the test log.
 void PrintTo(const ChooserCase& c, std::ostream* out) { *out << c.name; }
 
-struct HeadingChooser : BuilderTest, ::testing::WithParamInterface<ChooserCase> {};
+struct HeadingChooser : Builder, ::testing::WithParamInterface<ChooserCase> {};
 
 TEST_P(HeadingChooser, ReturnsTheChosenHeading) {
     const ChooserCase& c = GetParam();
@@ -514,7 +514,7 @@ struct ChooserMarkCase {
 // The case by its name in the test log.
 void PrintTo(const ChooserMarkCase& c, std::ostream* out) { *out << c.name; }
 
-struct HeadingChooserMark : BuilderTest, ::testing::WithParamInterface<ChooserMarkCase> {};
+struct HeadingChooserMark : Builder, ::testing::WithParamInterface<ChooserMarkCase> {};
 
 // The highlight moves with the current heading: the old one is drawn plain
 // again, the new one in the highlighter's colours, its shortcut letter too.
@@ -551,7 +551,7 @@ INSTANTIATE_TEST_SUITE_P(Builder, HeadingChooserMark, ::testing::ValuesIn(choose
                              return param.param.name;
                          });
 
-TEST_F(BuilderTest, HeadingChooserDrawsTheBarWithoutBlanks) {
+TEST_F(Builder, HeadingChooserDrawsTheBarWithoutBlanks) {
     std::vector<HeadingRecord> records(2);
     records[0].text.assign(" Fi le ");
     records[0].column = 3;
@@ -576,7 +576,7 @@ TEST_F(BuilderTest, HeadingChooserDrawsTheBarWithoutBlanks) {
 
 // Headings that a file from another program puts past column 80 are cut at
 // the edge of row 4; nothing of them runs on into the rows below.
-TEST_F(BuilderTest, HeadingChooserCutsHeadingsPastColumn80) {
+TEST_F(Builder, HeadingChooserCutsHeadingsPastColumn80) {
     const std::tuple<const char*, int, int> bar[] = {{"File", 1, 1}, {"Tools", 80, 5}, {"Xa", 250, 1}};
     std::vector<HeadingRecord> records;
     for (const auto& [text, column, shortcut] : bar) {
@@ -609,7 +609,7 @@ TEST_F(BuilderTest, HeadingChooserCutsHeadingsPastColumn80) {
     EXPECT_EQ(name, "Xa");
 }
 
-TEST_F(BuilderTest, HeadingChooserCreatesAMissingHeadingFileEmpty) {
+TEST_F(Builder, HeadingChooserCreatesAMissingHeadingFileEmpty) {
     char letter = 'C';
     std::string name = "Old";
     EXPECT_EQ(runScripted([&] { chooseHeading(letter, name); }).outcome, RunOutcome::waiting);

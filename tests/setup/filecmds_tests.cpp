@@ -15,7 +15,7 @@
 
 namespace {
 
-class FileCommandTest : public ::testing::Test {
+class FileCommands : public ::testing::Test {
 protected:
     ScratchDirectory scratch;
     std::filesystem::path directory = scratch.path;
@@ -55,7 +55,7 @@ protected:
 
 // ---- Load ---------------------------------------------------------------------
 
-TEST_F(FileCommandTest, LoadMakesTheChosenSetCurrentAndRedrawsTheStatusLine) {
+TEST_F(FileCommands, LoadMakesTheChosenSetCurrentAndRedrawsTheStatusLine) {
     makeFile("ABC.HGS");
     makeFile("WP5ADV.HGS");
     makeFile("VLSET.HGS");
@@ -67,7 +67,7 @@ TEST_F(FileCommandTest, LoadMakesTheChosenSetCurrentAndRedrawsTheStatusLine) {
     EXPECT_EQ(MouseHideCount(), 0);
 }
 
-TEST_F(FileCommandTest, LoadMarksTheCurrentSet) {
+TEST_F(FileCommands, LoadMarksTheCurrentSet) {
     makeFile("ABC.HGS");
     makeFile("WP5ADV.HGS");
     runUntilWaiting(loadMenuSet);
@@ -75,7 +75,7 @@ TEST_F(FileCommandTest, LoadMarksTheCurrentSet) {
     EXPECT_EQ(headlessText(18, 6, 12), " WP5ADV   \xFB ");
 }
 
-TEST_F(FileCommandTest, LoadBackedOutReturnsOne) {
+TEST_F(FileCommands, LoadBackedOutReturnsOne) {
     makeFile("ABC.HGS");
     script("<Esc>");
     EXPECT_EQ(run(loadMenuSet), 1);
@@ -83,7 +83,7 @@ TEST_F(FileCommandTest, LoadBackedOutReturnsOne) {
     EXPECT_EQ(headlessRow(1), std::string(80, ' ')) << "status line untouched";
 }
 
-TEST_F(FileCommandTest, LoadWithOnlyTheOwnHeadingFileShowsNoFiles) {
+TEST_F(FileCommands, LoadWithOnlyTheOwnHeadingFileShowsNoFiles) {
     makeFile("VLSET.HGS");
     runUntilWaiting(loadMenuSet);
     EXPECT_EQ(headlessText(19, 5, 9), "No Files!");
@@ -106,7 +106,7 @@ struct NewCase {
 // The case by its name in the test log.
 void PrintTo(const NewCase& c, std::ostream* out) { *out << c.name; }
 
-class NewCommand : public FileCommandTest, public ::testing::WithParamInterface<NewCase> {};
+class NewCommand : public FileCommands, public ::testing::WithParamInterface<NewCase> {};
 
 TEST_P(NewCommand, TakesTheTypedName) {
     script(GetParam().steps);
@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NewCase{"ALongerNameIsNotTheOwnSet", "vlset2 <Enter>", 0, "VLSET2"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
-TEST_F(FileCommandTest, NewPromptAndRefusedCharactersNotEchoed) {
+TEST_F(FileCommands, NewPromptAndRefusedCharactersNotEchoed) {
     script("a\\/:.*?b");
     runUntilWaiting(newMenuSet);
     EXPECT_EQ(headlessText(19, 5, 5), "File:");
@@ -164,14 +164,14 @@ TEST_F(FileCommandTest, NewPromptAndRefusedCharactersNotEchoed) {
     EXPECT_EQ(headlessCursorRow(), 5);
 }
 
-TEST_F(FileCommandTest, NewTypingBeyondTheFieldWritesNothing) {
+TEST_F(FileCommands, NewTypingBeyondTheFieldWritesNothing) {
     script("abcdefghXY");
     runUntilWaiting(newMenuSet);
     EXPECT_EQ(headlessText(25, 5, 9), "ABCDEFGH ");
     EXPECT_EQ(headlessCursorColumn(), 33);
 }
 
-TEST_F(FileCommandTest, NewRedrawsTheStatusLineWithSizeZero) {
+TEST_F(FileCommands, NewRedrawsTheStatusLineWithSizeZero) {
     script("abc <Enter>");
     EXPECT_EQ(run(newMenuSet), 0);
     EXPECT_EQ(headlessText(67, 1, 14), "File: ABC (0K)");
@@ -191,7 +191,7 @@ struct DeleteCase {
 // The case by its name in the test log.
 void PrintTo(const DeleteCase& c, std::ostream* out) { *out << c.name; }
 
-class DeleteCommand : public FileCommandTest, public ::testing::WithParamInterface<DeleteCase> {};
+class DeleteCommand : public FileCommands, public ::testing::WithParamInterface<DeleteCase> {};
 
 // Name "ABC": Y is on column 15 + 3 + 44 = 62, N on 64.
 TEST_P(DeleteCommand, AsksBeforeErasing) {
@@ -231,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DeleteCase{"RightButtonCancels", "rclick:62,13", false}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
-TEST_F(FileCommandTest, DeletePromptReadsAsAQuestion) {
+TEST_F(FileCommands, DeletePromptReadsAsAQuestion) {
     currentMenuSet = "ABC";
     runUntilWaiting(deleteMenuSet);
     const std::string prompt = "Are you sure you want to delete ABC from disk (Y/N)? ";
@@ -244,7 +244,7 @@ TEST_F(FileCommandTest, DeletePromptReadsAsAQuestion) {
     EXPECT_EQ(headlessChar(68, 13), 0xBA) << "interior ends on column 67";
 }
 
-TEST_F(FileCommandTest, DeletePromptOfAnEightLetterName) {
+TEST_F(FileCommands, DeletePromptOfAnEightLetterName) {
     currentMenuSet = "WP5BASIC";  // L div 2 = 4: interior 11 to 70, Y on 12 + 52
     runUntilWaiting(deleteMenuSet);
     EXPECT_EQ(headlessText(12, 13, 58), "Are you sure you want to delete WP5BASIC from disk (Y/N)? ");
@@ -258,7 +258,7 @@ TEST_F(FileCommandTest, DeletePromptOfAnEightLetterName) {
     EXPECT_FALSE(exists("WP5BASIC.HGS"));
 }
 
-TEST_F(FileCommandTest, DeleteWithoutMenuFileErasesTheHeadingFile) {
+TEST_F(FileCommands, DeleteWithoutMenuFileErasesTheHeadingFile) {
     currentMenuSet = "ABC";
     makeFile("ABC.HGS");
     script("y");
@@ -267,7 +267,7 @@ TEST_F(FileCommandTest, DeleteWithoutMenuFileErasesTheHeadingFile) {
     EXPECT_EQ(currentMenuSet, "WP5ADV");
 }
 
-TEST_F(FileCommandTest, DeleteFallsBackToWP5ADVWhateverTheDefault) {
+TEST_F(FileCommands, DeleteFallsBackToWP5ADVWhateverTheDefault) {
     settings.defaultMenuSet.assign("WP5BASIC");
     currentMenuSet = "WP2BASIC";
     makeFile("WP2BASIC.MNU");
@@ -282,7 +282,7 @@ TEST_F(FileCommandTest, DeleteFallsBackToWP5ADVWhateverTheDefault) {
 
 // Deleting VL.SET's default set stores the set the program falls back to,
 // when that set exists, so that the resident program keeps its menus.
-TEST_F(FileCommandTest, DeletingTheDefaultSetStoresTheFallbackAndSaysSo) {
+TEST_F(FileCommands, DeletingTheDefaultSetStoresTheFallbackAndSaysSo) {
     struct Case {
         const char* defaultSet;
         bool fallbackExists;
@@ -321,7 +321,7 @@ TEST_F(FileCommandTest, DeletingTheDefaultSetStoresTheFallbackAndSaysSo) {
     }
 }
 
-TEST_F(FileCommandTest, DeleteOfAMissingSetOnlyChangesTheName) {
+TEST_F(FileCommands, DeleteOfAMissingSetOnlyChangesTheName) {
     currentMenuSet = "GONE";
     makeFile("OTHER.HGS");
     script("Y");
@@ -330,7 +330,7 @@ TEST_F(FileCommandTest, DeleteOfAMissingSetOnlyChangesTheName) {
     EXPECT_TRUE(exists("OTHER.HGS"));
 }
 
-TEST_F(FileCommandTest, DeleteFailureEndsWithTheRuntimeError) {
+TEST_F(FileCommands, DeleteFailureEndsWithTheRuntimeError) {
     currentMenuSet = "ABC";
     makeFile("ABC.MNU");
     makeFile("ABC.HGS");

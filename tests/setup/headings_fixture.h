@@ -25,7 +25,7 @@ struct BarHeading {
     int shortcut;
 };
 
-struct HeadingsTest : ::testing::Test {
+struct HeadingsRun : ::testing::Test {
     ScratchDirectory dir;
     std::string headingFile = (dir.path / "TEST.HGS").string();
     std::string menuFile = (dir.path / "TEST.MNU").string();

@@ -6,7 +6,7 @@
 
 namespace {
 
-using HeadingsInsert = HeadingsTest;
+using HeadingsInsert = HeadingsRun;
 
 struct ChangeCase {
     const char* name;
@@ -20,7 +20,7 @@ struct ChangeCase {
 // The case by its name in the test log.
 void PrintTo(const ChangeCase& c, std::ostream* out) { *out << c.name; }
 
-class HeadingChanges : public HeadingsTest, public ::testing::WithParamInterface<ChangeCase> {};
+class HeadingChanges : public HeadingsRun, public ::testing::WithParamInterface<ChangeCase> {};
 
 // Every byte of the menu file but the heading letters stays; the heading
 // file is written at once.
@@ -78,7 +78,7 @@ void PrintTo(const TakeBackCase& c, std::ostream* out) {
     *out << c.steps << " (heading " << c.current << ")";
 }
 
-class TakingBack : public HeadingsTest, public ::testing::WithParamInterface<TakeBackCase> {};
+class TakingBack : public HeadingsRun, public ::testing::WithParamInterface<TakeBackCase> {};
 
 // Ins, then Esc in the field (or a blank name): the heading goes again and
 // neither file is touched.
@@ -123,7 +123,7 @@ struct RefusedCase {
 // The case by its name in the test log.
 void PrintTo(const RefusedCase& c, std::ostream* out) { *out << c.name; }
 
-class InsertRoom : public HeadingsTest, public ::testing::WithParamInterface<RefusedCase> {};
+class InsertRoom : public HeadingsRun, public ::testing::WithParamInterface<RefusedCase> {};
 
 // A refused Ins is silent: the D after it is the main loop's Done.
 TEST_P(InsertRoom, RefusesAFullBar) {
@@ -160,7 +160,7 @@ struct RefusalCase {
 // The case in the test log.
 void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.steps; }
 
-class RefusedDelete : public HeadingsTest, public ::testing::WithParamInterface<RefusalCase> {};
+class RefusedDelete : public HeadingsRun, public ::testing::WithParamInterface<RefusalCase> {};
 
 // A heading with items stays; the key or click that dismisses the message is
 // then the editor's.
@@ -240,7 +240,7 @@ struct FullDiskCase {
 // The case by its name in the test log.
 void PrintTo(const FullDiskCase& c, std::ostream* out) { *out << c.name; }
 
-class FullDisk : public HeadingsTest, public ::testing::WithParamInterface<FullDiskCase> {};
+class FullDisk : public HeadingsRun, public ::testing::WithParamInterface<FullDiskCase> {};
 
 // The run-time error report; the menu file either untouched or wholly
 // renumbered, the heading file as it was.

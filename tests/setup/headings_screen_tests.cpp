@@ -6,7 +6,7 @@
 
 namespace {
 
-using HeadingsScreen = HeadingsTest;
+using HeadingsScreen = HeadingsRun;
 
 TEST_F(HeadingsScreen, OpensWithTheBarTheFieldAndTheLegend) {
     writeBar({{"File", 1, 1}, {"Edit", 8, 2}, {"Help", 15, 0}});
@@ -145,7 +145,7 @@ struct MoveCase {
 // The case in the test log.
 void PrintTo(const MoveCase& c, std::ostream* out) { *out << c.steps << " (heading " << c.current << ")"; }
 
-class HeadingMoves : public HeadingsTest, public ::testing::WithParamInterface<MoveCase> {};
+class HeadingMoves : public HeadingsRun, public ::testing::WithParamInterface<MoveCase> {};
 
 TEST_P(HeadingMoves, SelectTheHeading) {
     writeBar({"File", "Edit", "Help"}, 3);  // columns 1, 8, 15
@@ -191,7 +191,7 @@ struct GapCase {
 // The case by its name in the test log.
 void PrintTo(const GapCase& c, std::ostream* out) { *out << c.name; }
 
-class GapCommand : public HeadingsTest, public ::testing::WithParamInterface<GapCase> {};
+class GapCommand : public HeadingsRun, public ::testing::WithParamInterface<GapCase> {};
 
 TEST_P(GapCommand, LaysOutTheBar) {
     const GapCase& c = GetParam();
@@ -287,7 +287,7 @@ void PrintTo(const LeaveCase& c, std::ostream* out) {
     *out << c.steps << (c.saved ? " (saved)" : " (not saved)");
 }
 
-class Leaving : public HeadingsTest, public ::testing::WithParamInterface<LeaveCase> {};
+class Leaving : public HeadingsRun, public ::testing::WithParamInterface<LeaveCase> {};
 
 // A changed gap, text and shortcut: kept by Done, dropped by Esc and the
 // right button.

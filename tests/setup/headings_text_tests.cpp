@@ -3,7 +3,7 @@
 
 namespace {
 
-using HeadingText = HeadingsTest;
+using HeadingText = HeadingsRun;
 
 struct TextCase {
     const char* name;
@@ -15,7 +15,7 @@ struct TextCase {
 // The case by its name in the test log.
 void PrintTo(const TextCase& c, std::ostream* out) { *out << c.name; }
 
-class TextEditing : public HeadingsTest, public ::testing::WithParamInterface<TextCase> {};
+class TextEditing : public HeadingsRun, public ::testing::WithParamInterface<TextCase> {};
 
 TEST_P(TextEditing, ChangesTheTableOnly) {
     writeBar(GetParam().texts, 3);
@@ -125,7 +125,7 @@ struct ShortcutCase {
 // The case by its name in the test log.
 void PrintTo(const ShortcutCase& c, std::ostream* out) { *out << c.name; }
 
-class ShortcutChoice : public HeadingsTest, public ::testing::WithParamInterface<ShortcutCase> {};
+class ShortcutChoice : public HeadingsRun, public ::testing::WithParamInterface<ShortcutCase> {};
 
 TEST_P(ShortcutChoice, TakesTheSelection) {
     // Shortcuts F, E, T and i.

@@ -57,7 +57,7 @@ struct StoredRecord {
     std::vector<std::string> lines;
 };
 
-class LibraryEditorTest : public ::testing::Test {
+class LibraryEditorScreen : public ::testing::Test {
 protected:
     ScratchDirectory directory;
 
@@ -131,7 +131,7 @@ protected:
 
 // ---- The screen -------------------------------------------------------------------
 
-TEST_F(LibraryEditorTest, OpensOnWp5WithTitleLegendListAndBox) {
+TEST_F(LibraryEditorScreen, OpensOnWp5WithTitleLegendListAndBox) {
     writeLibrary("WP5", numberedEntries(3));
     ASSERT_EQ(run("").outcome, RunOutcome::waiting);
     EXPECT_EQ(headlessText(33, 5, 14), " Library: WP5 ");
@@ -158,7 +158,7 @@ TEST_F(LibraryEditorTest, OpensOnWp5WithTitleLegendListAndBox) {
 // a click, wandering over Del-Delete and Done and clicking again is only
 // pointing there. Its bytes go through the terminal's decoder one report per
 // read, as they come while the pointer moves.
-TEST_F(LibraryEditorTest, RxvtUnicodeReportsOfClickWanderClickChangeNothing) {
+TEST_F(LibraryEditorScreen, RxvtUnicodeReportsOfClickWanderClickChangeNothing) {
     writeLibrary("WP5", numberedEntries(12));
     const std::string before = fileBytes("WP5");
     const char* const reports[] = {
@@ -187,7 +187,7 @@ TEST_F(LibraryEditorTest, RxvtUnicodeReportsOfClickWanderClickChangeNothing) {
     EXPECT_EQ(highlightedRow(), 6) << "the second click took the first entry";
 }
 
-TEST_F(LibraryEditorTest, AShorterBoxLineLeavesNothingOfTheOneBefore) {
+TEST_F(LibraryEditorScreen, AShorterBoxLineLeavesNothingOfTheOneBefore) {
     writeLibrary("WP5", {{"Long", "A", {"a long first line of the reference box", "more"}},
                          {"Short", "B", {"short"}}});
     ASSERT_EQ(run("<Down>").outcome, RunOutcome::waiting);
@@ -195,14 +195,14 @@ TEST_F(LibraryEditorTest, AShorterBoxLineLeavesNothingOfTheOneBefore) {
     EXPECT_EQ(boxRow(17), std::string(76, ' '));
 }
 
-TEST_F(LibraryEditorTest, TheTitleIsCentredOnTheNameWithoutBlanks) {
+TEST_F(LibraryEditorScreen, TheTitleIsCentredOnTheNameWithoutBlanks) {
     writeLibrary("ABCDEFGH", numberedEntries(1));
     ASSERT_EQ(run("L <Enter>").outcome, RunOutcome::waiting);
     EXPECT_EQ(headlessText(30, 5, 21), "\xCD Library: ABCDEFGH \xCD");
     EXPECT_EQ(listRow(6), padded(" Entry 01", 39));
 }
 
-TEST_F(LibraryEditorTest, AMissingLibraryShowsTheEmptyMessage) {
+TEST_F(LibraryEditorScreen, AMissingLibraryShowsTheEmptyMessage) {
     ASSERT_EQ(run("").outcome, RunOutcome::waiting);
     EXPECT_EQ(listRow(6), padded(" Library empty or non-existant...", 39));
     EXPECT_EQ(highlightedRow(), 0);
@@ -215,7 +215,7 @@ TEST_F(LibraryEditorTest, AMissingLibraryShowsTheEmptyMessage) {
     EXPECT_EQ(headlessBells(), 0);
 }
 
-TEST_F(LibraryEditorTest, AZeroByteLibraryIsEmpty) {
+TEST_F(LibraryEditorScreen, AZeroByteLibraryIsEmpty) {
     writeLibrary("WP5", {});
     ASSERT_EQ(run("").outcome, RunOutcome::waiting);
     EXPECT_EQ(listRow(6), padded(" Library empty or non-existant...", 39));
@@ -235,7 +235,7 @@ struct MoveCase {
 // The case by its name in the test log.
 void PrintTo(const MoveCase& c, std::ostream* out) { *out << c.name; }
 
-class LibraryMoves : public LibraryEditorTest, public ::testing::WithParamInterface<MoveCase> {};
+class LibraryMoves : public LibraryEditorScreen, public ::testing::WithParamInterface<MoveCase> {};
 
 TEST_P(LibraryMoves, MovesTheWindowAndTheCursor) {
     const MoveCase& c = GetParam();
@@ -287,7 +287,7 @@ struct DescriptionCase {
 // The case by its name in the test log.
 void PrintTo(const DescriptionCase& c, std::ostream* out) { *out << c.name; }
 
-class Descriptions : public LibraryEditorTest, public ::testing::WithParamInterface<DescriptionCase> {};
+class Descriptions : public LibraryEditorScreen, public ::testing::WithParamInterface<DescriptionCase> {};
 
 TEST_P(Descriptions, AreTypedInPlace) {
     const DescriptionCase& c = GetParam();
@@ -320,7 +320,7 @@ INSTANTIATE_TEST_SUITE_P(Library, Descriptions, ::testing::ValuesIn(descriptionC
                              return param.param.name;
                          });
 
-TEST_F(LibraryEditorTest, TheDescriptionRowIsHighlightedWhileTyped) {
+TEST_F(LibraryEditorScreen, TheDescriptionRowIsHighlightedWhileTyped) {
     writeLibrary("WP5", numberedEntries(3));
     ASSERT_EQ(run("<Down> <Enter> <Right> Q").outcome, RunOutcome::waiting);
     EXPECT_EQ(listRow(7), padded(" EQtry 02", 39));
@@ -333,7 +333,7 @@ TEST_F(LibraryEditorTest, TheDescriptionRowIsHighlightedWhileTyped) {
 
 // ---- Insert and delete ----------------------------------------------------------------
 
-TEST_F(LibraryEditorTest, InsertInAnEmptyLibraryOpensTheFirstEntry) {
+TEST_F(LibraryEditorScreen, InsertInAnEmptyLibraryOpensTheFirstEntry) {
     ASSERT_EQ(run("<Ins> Hello").outcome, RunOutcome::waiting);
     EXPECT_EQ(listRow(6), padded(" Hello", 39));
     EXPECT_EQ(highlightedRow(), 6);
@@ -343,7 +343,7 @@ TEST_F(LibraryEditorTest, InsertInAnEmptyLibraryOpensTheFirstEntry) {
     EXPECT_EQ(cursorEntry().referenceBox[4], std::string(76, ' '));
 }
 
-TEST_F(LibraryEditorTest, InsertOnTheLastRowOfAFullWindowScrollsByOne) {
+TEST_F(LibraryEditorScreen, InsertOnTheLastRowOfAFullWindowScrollsByOne) {
     writeLibrary("WP5", numberedEntries(9));
     ASSERT_EQ(run("<Down> <Down> <Down> <Down> <Down> <Down> click:12,22 New <Enter>").outcome,
               RunOutcome::waiting);
@@ -357,7 +357,7 @@ TEST_F(LibraryEditorTest, InsertOnTheLastRowOfAFullWindowScrollsByOne) {
 
 // A window with room left does not scroll: entries inserted one after another
 // into a new library all stay in view.
-TEST_F(LibraryEditorTest, InsertIntoAShortListKeepsTheWindowAtTheHead) {
+TEST_F(LibraryEditorScreen, InsertIntoAShortListKeepsTheWindowAtTheHead) {
     ASSERT_EQ(run("<Ins> A <Enter> <Ins> B <Enter> <Ins> C <Enter> <Ins> D <Enter>").outcome,
               RunOutcome::waiting);
     const char* const rows[] = {" A", " B", " C", " D", "", "", ""};
@@ -366,7 +366,7 @@ TEST_F(LibraryEditorTest, InsertIntoAShortListKeepsTheWindowAtTheHead) {
     EXPECT_EQ(libraryEditor.list.window.top, 0);
 }
 
-TEST_F(LibraryEditorTest, InsertInTheMiddleOfTheWindow) {
+TEST_F(LibraryEditorScreen, InsertInTheMiddleOfTheWindow) {
     writeLibrary("WP5", numberedEntries(3));
     ASSERT_EQ(run("<Ins> <Enter>").outcome, RunOutcome::waiting);
     EXPECT_EQ(listRow(6), padded(" Entry 01", 39));
@@ -386,7 +386,7 @@ struct DeleteCase {
 // The case by its name in the test log.
 void PrintTo(const DeleteCase& c, std::ostream* out) { *out << c.name; }
 
-class Deleting : public LibraryEditorTest, public ::testing::WithParamInterface<DeleteCase> {};
+class Deleting : public LibraryEditorScreen, public ::testing::WithParamInterface<DeleteCase> {};
 
 TEST_P(Deleting, TakesTheCursorEntryOut) {
     const DeleteCase& c = GetParam();
@@ -443,7 +443,7 @@ struct MacroCase {
 // The case by its name in the test log.
 void PrintTo(const MacroCase& c, std::ostream* out) { *out << c.name; }
 
-class MacroNames : public LibraryEditorTest, public ::testing::WithParamInterface<MacroCase> {};
+class MacroNames : public LibraryEditorScreen, public ::testing::WithParamInterface<MacroCase> {};
 
 TEST_P(MacroNames, AreStoredAsTyped) {
     const MacroCase& c = GetParam();
@@ -481,7 +481,7 @@ struct RefusedMacroCase {
 // The case by its name in the test log.
 void PrintTo(const RefusedMacroCase& c, std::ostream* out) { *out << c.name; }
 
-class RefusedInMacroNames : public LibraryEditorTest,
+class RefusedInMacroNames : public LibraryEditorScreen,
                             public ::testing::WithParamInterface<RefusedMacroCase> {};
 
 // "|" and control codes are no part of a file name: the bell, and nothing stored.
@@ -506,7 +506,7 @@ INSTANTIATE_TEST_SUITE_P(Library, RefusedInMacroNames, ::testing::ValuesIn(refus
                              return param.param.name;
                          });
 
-TEST_F(LibraryEditorTest, TheMacroPrompt) {
+TEST_F(LibraryEditorScreen, TheMacroPrompt) {
     writeLibrary("WP5", {{"Only", "OLD", {}}});
     ASSERT_EQ(run("click:63,22 n").outcome, RunOutcome::waiting);
     EXPECT_EQ(headlessChar(1, 1), 0xC9);
@@ -518,7 +518,7 @@ TEST_F(LibraryEditorTest, TheMacroPrompt) {
     EXPECT_EQ(headlessCursorRow(), 2);
 }
 
-TEST_F(LibraryEditorTest, ABuiltInCodeOnlyBeeps) {
+TEST_F(LibraryEditorScreen, ABuiltInCodeOnlyBeeps) {
     writeLibrary("WP5", {{"Block On/Off", "|k", {}}});
     // What is typed next reaches the main loop: x does nothing, Enter edits the description.
     ASSERT_EQ(run("m x <Enter>").outcome, RunOutcome::waiting);
@@ -548,7 +548,7 @@ struct BoxCase {
 // The case by its name in the test log.
 void PrintTo(const BoxCase& c, std::ostream* out) { *out << c.name; }
 
-class ReferenceBox : public LibraryEditorTest, public ::testing::WithParamInterface<BoxCase> {};
+class ReferenceBox : public LibraryEditorScreen, public ::testing::WithParamInterface<BoxCase> {};
 
 TEST_P(ReferenceBox, EditsTheFiveLines) {
     const BoxCase& c = GetParam();
@@ -656,7 +656,7 @@ const BoxCase boxCases[] = {
 INSTANTIATE_TEST_SUITE_P(Library, ReferenceBox, ::testing::ValuesIn(boxCases),
                          [](const ::testing::TestParamInfo<BoxCase>& param) { return param.param.name; });
 
-TEST_F(LibraryEditorTest, TheReferenceBoxLegend) {
+TEST_F(LibraryEditorScreen, TheReferenceBoxLegend) {
     writeLibrary("WP5", numberedEntries(2));
     ASSERT_EQ(run("click:50,22").outcome, RunOutcome::waiting);
     EXPECT_EQ(headlessRow(22),
@@ -667,7 +667,7 @@ TEST_F(LibraryEditorTest, TheReferenceBoxLegend) {
     for (int column : {7, 15, 26, 45, 67}) EXPECT_TRUE(inPair(column, 22, componentHeadings));
 }
 
-TEST_F(LibraryEditorTest, InsTwiceInTheReferenceBox) {
+TEST_F(LibraryEditorScreen, InsTwiceInTheReferenceBox) {
     writeLibrary("WP5", numberedEntries(2));
     ASSERT_EQ(run("r <Ins>").outcome, RunOutcome::waiting);
     EXPECT_EQ(headlessText(15, 22, 3), "On ");
@@ -681,7 +681,7 @@ TEST_F(LibraryEditorTest, InsTwiceInTheReferenceBox) {
               "        Ins-Insert   Del-Delete   Library   Reference Box   Macro   Done        ");
 }
 
-TEST_F(LibraryEditorTest, AltPOnTheFirstAndAltNOnTheLastChangeNothing) {
+TEST_F(LibraryEditorScreen, AltPOnTheFirstAndAltNOnTheLastChangeNothing) {
     writeLibrary("WP5", {{"First", "ONE", {"first box"}}, {"Second", "TWO", {"second box"}}});
     ASSERT_EQ(run("r <Alt-P> <Enter> <Enter> <Enter> <Enter> <Enter> <End> r <Alt-N>").outcome,
               RunOutcome::waiting);
@@ -691,7 +691,7 @@ TEST_F(LibraryEditorTest, AltPOnTheFirstAndAltNOnTheLastChangeNothing) {
 
 // ---- Done, leaving and choosing a library -----------------------------------------------------
 
-TEST_F(LibraryEditorTest, DoneWritesByTheLibraryRules) {
+TEST_F(LibraryEditorScreen, DoneWritesByTheLibraryRules) {
     writeLibrary("WP5", {{"Kept", "KEEP", {"a", "b", "c", "d", "e"}, 5, 'C'}, {"Second", "|k", {"x"}}});
     const RunResult result =
         run("<Ins> <Space> Lead <Enter> "                           // after the first: one leading blank kept
@@ -728,7 +728,7 @@ TEST_F(LibraryEditorTest, DoneWritesByTheLibraryRules) {
     EXPECT_EQ(libraryCount(libraryEditor.list), 0);
 }
 
-TEST_F(LibraryEditorTest, ANewLibraryThroughNewAndIns) {
+TEST_F(LibraryEditorScreen, ANewLibraryThroughNewAndIns) {
     const RunResult made =
         run("L <Enter> <Ins> First <Space> entry <Enter> m first <Enter> "
             "r Line <Space> one <Enter> <Enter> <Enter> <Enter> Line <Space> five <Enter> "
@@ -748,7 +748,7 @@ TEST_F(LibraryEditorTest, ANewLibraryThroughNewAndIns) {
     EXPECT_EQ(cursorEntry().macro, "FIRST");
 }
 
-TEST_F(LibraryEditorTest, TheTitleDuringNewShowsTheMenuSetName) {
+TEST_F(LibraryEditorScreen, TheTitleDuringNewShowsTheMenuSetName) {
     ASSERT_EQ(run("L").outcome, RunOutcome::waiting);
     EXPECT_EQ(headlessText(18, 5, 12), " <New>      ");
     headlessReset();
@@ -758,14 +758,14 @@ TEST_F(LibraryEditorTest, TheTitleDuringNewShowsTheMenuSetName) {
     EXPECT_EQ(listRow(6), padded(" Library empty or non-existant...", 39));
 }
 
-TEST_F(LibraryEditorTest, NewInAMenuSetNamedLikeALibraryLoadsIt) {
+TEST_F(LibraryEditorScreen, NewInAMenuSetNamedLikeALibraryLoadsIt) {
     writeLibrary("WP5ADV", numberedEntries(2));
     ASSERT_EQ(run("L <Down> <Enter>").outcome, RunOutcome::waiting);
     EXPECT_EQ(listRow(6), padded(" Entry 01", 39));
     EXPECT_EQ(headlessText(32, 5, 17), " Library: WP5ADV ");
 }
 
-TEST_F(LibraryEditorTest, CancellingThePickerKeepsTheLibraryAndItsChanges) {
+TEST_F(LibraryEditorScreen, CancellingThePickerKeepsTheLibraryAndItsChanges) {
     writeLibrary("WP5", numberedEntries(3));
     writeLibrary("WP2", numberedEntries(1));
     ASSERT_EQ(run("<Del> L <Esc>").outcome, RunOutcome::waiting);
@@ -776,7 +776,7 @@ TEST_F(LibraryEditorTest, CancellingThePickerKeepsTheLibraryAndItsChanges) {
     EXPECT_EQ(boxRow(16), padded("Box of Entry 02", 76));
 }
 
-TEST_F(LibraryEditorTest, ChoosingAnotherLibraryDropsTheUnsavedChanges) {
+TEST_F(LibraryEditorScreen, ChoosingAnotherLibraryDropsTheUnsavedChanges) {
     writeLibrary("WP5", numberedEntries(3));
     writeLibrary("AB", {{"Other", "OTHER", {"other box"}}});
     const std::string before = fileBytes("WP5");
@@ -794,7 +794,7 @@ struct LeaveCase {
 // The case by its name in the test log.
 void PrintTo(const LeaveCase& c, std::ostream* out) { *out << c.name; }
 
-class LeavingUnchanged : public LibraryEditorTest, public ::testing::WithParamInterface<LeaveCase> {};
+class LeavingUnchanged : public LibraryEditorScreen, public ::testing::WithParamInterface<LeaveCase> {};
 
 TEST_P(LeavingUnchanged, LeavesTheFileAsItWas) {
     writeLibrary("WP5", numberedEntries(2));
@@ -815,7 +815,7 @@ const LeaveCase leaveCases[] = {
 INSTANTIATE_TEST_SUITE_P(Library, LeavingUnchanged, ::testing::ValuesIn(leaveCases),
                          [](const ::testing::TestParamInfo<LeaveCase>& param) { return param.param.name; });
 
-TEST_F(LibraryEditorTest, DoneOnAnEmptyListMakesNoFile) {
+TEST_F(LibraryEditorScreen, DoneOnAnEmptyListMakesNoFile) {
     ASSERT_EQ(run("<Ins> <Enter> <Del> D").outcome, RunOutcome::finished);
     EXPECT_FALSE(std::filesystem::exists(libraryFile("WP5")));
 }
@@ -831,7 +831,7 @@ struct FailureCase {
 // The case by its name in the test log.
 void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
 
-class SavingFails : public LibraryEditorTest, public ::testing::WithParamInterface<FailureCase> {};
+class SavingFails : public LibraryEditorScreen, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(SavingFails, LeavesTheOldFileWholeAndReportsTheError) {
     const FailureCase& c = GetParam();
@@ -878,7 +878,7 @@ struct LibraryFromTheMenu : SetupRun {
 // More entries than 16-bit record numbers count, saved by Done and read
 // again: every byte of every record comes back, and the entries past 65,535
 // are themselves.
-TEST_F(LibraryEditorTest, SeventyThousandEntriesSaveAndReopenIdentically) {
+TEST_F(LibraryEditorScreen, SeventyThousandEntriesSaveAndReopenIdentically) {
     constexpr int count = 70000;
     {
         std::ofstream out(libraryFile("WP5"), std::ios::binary | std::ios::trunc);

@@ -18,7 +18,7 @@ struct LoopCase {
     int highlighted;  // and the row highlighted in it (0: not looked at)
 };
 
-struct MainLoopTest : SetupRun {
+struct MainLoop : SetupRun {
     void SetUp() override {
         SetupRun::SetUp();
         copyOwnMenu();
@@ -58,7 +58,7 @@ struct MainLoopTest : SetupRun {
     }
 };
 
-TEST_F(MainLoopTest, TheBar) {
+TEST_F(MainLoop, TheBar) {
     const LoopCase cases[] = {
         {"b", false, 2, 2, 3},
         {"B", false, 2, 2, 3},
@@ -95,7 +95,7 @@ TEST_F(MainLoopTest, TheBar) {
     }
 }
 
-TEST_F(MainLoopTest, PullDownsAndDispatch) {
+TEST_F(MainLoop, PullDownsAndDispatch) {
     const LoopCase cases[] = {
         // Moving to the neighbouring pull-down, which opens when it has items.
         {"<Enter> <Right>", false, 2, 2, 3},
@@ -144,7 +144,7 @@ TEST_F(MainLoopTest, PullDownsAndDispatch) {
     }
 }
 
-TEST_F(MainLoopTest, AFirstMatchingHeadingLetterFromTheLeftWins) {
+TEST_F(MainLoop, AFirstMatchingHeadingLetterFromTheLeftWins) {
     writeMenuSet("VLSET", {{"Apple", 1, {{"One", 1}}},
                            {"Avocado", 1, {{"Two", 1}}},
                            {"Cherry", 2, {{"Three", 1}}},
@@ -166,7 +166,7 @@ TEST_F(MainLoopTest, AFirstMatchingHeadingLetterFromTheLeftWins) {
     }
 }
 
-TEST_F(MainLoopTest, NewAndDeleteChangeTheCurrentSetAndTheStatusLine) {
+TEST_F(MainLoop, NewAndDeleteChangeTheCurrentSetAndTheStatusLine) {
     writeBytes(data / "WP5ADV.HGS", 18);
     writeBytes(data / "WP5ADV.MNU", 438 * 16);
     script("f n a b c <Enter>");
@@ -185,7 +185,7 @@ TEST_F(MainLoopTest, NewAndDeleteChangeTheCurrentSetAndTheStatusLine) {
 
 // The Setup Utility's own set is never current: New refuses its name, so
 // Delete afterwards erases the set that was current, and vlset still starts.
-TEST_F(MainLoopTest, NewWithTheOwnSetsNameThenDeleteLeavesItAlone) {
+TEST_F(MainLoop, NewWithTheOwnSetsNameThenDeleteLeavesItAlone) {
     writeBytes(data / "WP5ADV.HGS", 18);
     writeBytes(data / "WP5ADV.MNU", 438);
     const std::string ownHeadings = readBytes(data / "VLSET.HGS"), ownItems = readBytes(data / "VLSET.MNU");
@@ -208,7 +208,7 @@ TEST_F(MainLoopTest, NewWithTheOwnSetsNameThenDeleteLeavesItAlone) {
 }
 
 // Data files that are FIFOs would block the program for ever, in raw mode.
-TEST_F(MainLoopTest, AFifoForADataFileEndsWithTheReportAtOnce) {
+TEST_F(MainLoop, AFifoForADataFileEndsWithTheReportAtOnce) {
     struct Case {
         const char* fifo;
         const char* steps;
@@ -233,7 +233,7 @@ TEST_F(MainLoopTest, AFifoForADataFileEndsWithTheReportAtOnce) {
     }
 }
 
-TEST_F(MainLoopTest, TitleScreen) {
+TEST_F(MainLoop, TitleScreen) {
     writeBytes(data / "WP5ADV.MNU", 438 * 160);  // 160 * 67 div 1024 = 10
     runProgram();
     ASSERT_FALSE(ended);
@@ -264,7 +264,7 @@ TEST_F(MainLoopTest, TitleScreen) {
     EXPECT_FALSE(headlessCursorVisible());
 }
 
-TEST_F(MainLoopTest, WithoutAMouseTheKeysStillWork) {
+TEST_F(MainLoop, WithoutAMouseTheKeysStillWork) {
     headlessSetMouse(0);
     script("b <Right>");
     runProgram();
@@ -274,7 +274,7 @@ TEST_F(MainLoopTest, WithoutAMouseTheKeysStillWork) {
 
 // ---- The status line ------------------------------------------------------------
 
-TEST_F(MainLoopTest, StatusLineSizeAndColumns) {
+TEST_F(MainLoop, StatusLineSizeAndColumns) {
     struct StatusCase {
         const char* name;
         long bytes;  // size of NAME.MNU; -1: no file
@@ -319,7 +319,7 @@ TEST_F(MainLoopTest, StatusLineSizeAndColumns) {
 
 // ---- The exit --------------------------------------------------------------------
 
-TEST_F(MainLoopTest, TheReloadReminderAppearsExactlyWhenAResidentCopyWasRemoved) {
+TEST_F(MainLoop, TheReloadReminderAppearsExactlyWhenAResidentCopyWasRemoved) {
     struct ExitCase {
         const char* name;
         std::vector<std::string> residentOptions;  // empty name: no resident
@@ -351,7 +351,7 @@ TEST_F(MainLoopTest, TheReloadReminderAppearsExactlyWhenAResidentCopyWasRemoved)
 // Ctrl-C ends the program as the exit does, with status 130: the screen
 // cleared, the reminder when a resident copy was removed, and whatever an
 // editor held unsaved dropped, as Esc would drop it.
-TEST_F(MainLoopTest, CtrlCEndsAsTheExitDoesWithoutSaving) {
+TEST_F(MainLoop, CtrlCEndsAsTheExitDoesWithoutSaving) {
     struct InterruptCase {
         const char* name;
         const char* steps;

@@ -4,7 +4,7 @@
 
 namespace {
 
-struct MenuEngineTest : SetupRun {
+struct MenuEngine : SetupRun {
     void SetUp() override {
         SetupRun::SetUp();
         useDistinctColours();
@@ -47,7 +47,7 @@ struct MenuEngineTest : SetupRun {
     }
 };
 
-TEST_F(MenuEngineTest, LoadReadsHeadingsAndGroupsItemsByLetter) {
+TEST_F(MenuEngine, LoadReadsHeadingsAndGroupsItemsByLetter) {
     ASSERT_EQ(headingTable.count, 5);
     EXPECT_EQ(headingTable.current, 1);
     const HeadingTableEntry& alpha = headingTable.entries[1];
@@ -61,7 +61,7 @@ TEST_F(MenuEngineTest, LoadReadsHeadingsAndGroupsItemsByLetter) {
     EXPECT_EQ(headingTable.entries[3].pullDownLeft, 0);
 }
 
-TEST_F(MenuEngineTest, PullDownsAreLaidOutFromTheirHeadingAndShiftedLeftAtColumn80) {
+TEST_F(MenuEngine, PullDownsAreLaidOutFromTheirHeadingAndShiftedLeftAtColumn80) {
     struct LayoutCase {
         int heading;
         int left, right;  // interior
@@ -96,7 +96,7 @@ TEST_F(MenuEngineTest, PullDownsAreLaidOutFromTheirHeadingAndShiftedLeftAtColumn
 
 // A current heading outside the bar (none chosen yet, or past the table)
 // is not drawn at all.
-TEST_F(MenuEngineTest, ACurrentHeadingOutsideTheBarIsNotDrawn) {
+TEST_F(MenuEngine, ACurrentHeadingOutsideTheBarIsNotDrawn) {
     drawBar();
     const std::string before = screenText();
     for (int current : {0, -1, maxMenuHeadings + 1}) {
@@ -110,7 +110,7 @@ TEST_F(MenuEngineTest, ACurrentHeadingOutsideTheBarIsNotDrawn) {
     }
 }
 
-TEST_F(MenuEngineTest, ItemsAndHeadingsAreDrawnInTheirPairs) {
+TEST_F(MenuEngine, ItemsAndHeadingsAreDrawnInTheirPairs) {
     drawBar();
     headingTable.current = 2;
     drawCurrentHeading(true);
@@ -134,7 +134,7 @@ TEST_F(MenuEngineTest, ItemsAndHeadingsAreDrawnInTheirPairs) {
 // With the tables a first start writes for a VGA terminal and the monochrome
 // set of /M, the highlighted heading and item have shortcut letters in their
 // own colours: those letters are underlined, and only those.
-TEST_F(MenuEngineTest, ShortcutLettersInTheColoursOfTheirTextAreUnderlined) {
+TEST_F(MenuEngine, ShortcutLettersInTheColoursOfTheirTextAreUnderlined) {
     for (const ColourTable* table : {&fontModeSet, &monochromeSet}) {
         fresh();
         for (std::size_t k = 1; k <= 10; ++k)
@@ -163,7 +163,7 @@ struct SelectionCase {
     const char* result;
 };
 
-TEST_F(MenuEngineTest, SelectionByKeys) {
+TEST_F(MenuEngine, SelectionByKeys) {
     const SelectionCase cases[] = {
         {"Enter takes the first item", "", "<Enter>", "CMDA1"},
         {"Down", "", "<Down> <Enter>", "CMDA2"},
@@ -199,14 +199,14 @@ TEST_F(MenuEngineTest, SelectionByKeys) {
     }
 }
 
-TEST_F(MenuEngineTest, ChoosingWithoutKeepOpenClosesThePullDown) {
+TEST_F(MenuEngine, ChoosingWithoutKeepOpenClosesThePullDown) {
     const std::string before = screenText();
     script("<Enter>");
     EXPECT_EQ(select("", false), "CMDA1");
     EXPECT_EQ(screenText(), before);
 }
 
-TEST_F(MenuEngineTest, SelectionByMouse) {
+TEST_F(MenuEngine, SelectionByMouse) {
     // Column 5 lies inside the first pull-down (interior 2 to 11).
     struct MouseCase {
         const char* name;
@@ -233,7 +233,7 @@ TEST_F(MenuEngineTest, SelectionByMouse) {
     }
 }
 
-TEST_F(MenuEngineTest, TheWheelMovesLikeUpAndDownAndNeverChooses) {
+TEST_F(MenuEngine, TheWheelMovesLikeUpAndDownAndNeverChooses) {
     // Turned at column 40, row 12, outside the pull-down.
     const std::pair<const char*, const char*> cases[] = {
         {"wheeldown:40,12 wheeldown:40,12 <Enter>", "CMDA3"},
@@ -255,12 +255,12 @@ TEST_F(MenuEngineTest, TheWheelMovesLikeUpAndDownAndNeverChooses) {
     EXPECT_EQ(highlightedRow(1), 6) << "still open: the pointer took the second item, two notches the fourth";
 }
 
-TEST_F(MenuEngineTest, BothButtonsTogetherReadAKey) {
+TEST_F(MenuEngine, BothButtonsTogetherReadAKey) {
     script("both:5,3 <Down> move:5,3 <Enter>");
     EXPECT_EQ(select(), "CMDA2");
 }
 
-TEST_F(MenuEngineTest, AHeadingWithoutItemsReturnsAtOnceAndDrawsNothing) {
+TEST_F(MenuEngine, AHeadingWithoutItemsReturnsAtOnceAndDrawsNothing) {
     headingTable.current = 3;
     script("<Enter>");
     const std::string before = screenText();
@@ -269,7 +269,7 @@ TEST_F(MenuEngineTest, AHeadingWithoutItemsReturnsAtOnceAndDrawsNothing) {
     EXPECT_EQ(headlessScriptLeft(), 1u);
 }
 
-TEST_F(MenuEngineTest, ItemsOfHeadingsTheBarDoesNotHaveAreLeftOut) {
+TEST_F(MenuEngine, ItemsOfHeadingsTheBarDoesNotHaveAreLeftOut) {
     ItemNode node;
     node.displayText = " Stray";
     node.macro = "STRAY";
@@ -282,7 +282,7 @@ TEST_F(MenuEngineTest, ItemsOfHeadingsTheBarDoesNotHaveAreLeftOut) {
     EXPECT_EQ(headingTable.entries[3].items.front().recordNumber, 1);
 }
 
-TEST_F(MenuEngineTest, MissingFilesGiveAnEmptyBar) {
+TEST_F(MenuEngine, MissingFilesGiveAnEmptyBar) {
     loadMenu(data.string() + "\\NOTHERE");
     EXPECT_EQ(headingTable.count, 0);
     EXPECT_EQ(select(), "");

@@ -15,7 +15,7 @@
 
 namespace {
 
-class PickerTest : public ::testing::Test {
+class Picker : public ::testing::Test {
 protected:
     ScratchDirectory scratch;
     std::filesystem::path directory = scratch.path;
@@ -69,7 +69,7 @@ struct NavigationCase {
 // The case by its name in the test log.
 void PrintTo(const NavigationCase& c, std::ostream* out) { *out << c.name; }
 
-class PickerNavigation : public PickerTest, public ::testing::WithParamInterface<NavigationCase> {};
+class PickerNavigation : public Picker, public ::testing::WithParamInterface<NavigationCase> {};
 
 TEST_P(PickerNavigation, ChoosesTheExpectedLibrary) {
     makeLibraries(16);
@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
         NavigationCase{"WheelScrollsPastTheLastRow", repeated("wheeldown:60,22", 15) + " <Enter>", "LIB16"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
-TEST_F(PickerTest, TheWheelNeverChooses) {
+TEST_F(Picker, TheWheelNeverChooses) {
     makeLibraries(16);
     script("wheeldown:60,22 wheeldown:60,22 wheelup:60,22");
     pickUntilWaiting("", false);
@@ -121,7 +121,7 @@ TEST_F(PickerTest, TheWheelNeverChooses) {
     EXPECT_EQ(headlessForeground(18, 5), foregroundOf(componentWindowInterior));
 }
 
-TEST_F(PickerTest, SixteenFilesFillFifteenRowsAndDownScrolls) {
+TEST_F(Picker, SixteenFilesFillFifteenRowsAndDownScrolls) {
     makeLibraries(16);
     script(repeated("<Down>", 14));
     pickUntilWaiting("", false);
@@ -145,7 +145,7 @@ TEST_F(PickerTest, SixteenFilesFillFifteenRowsAndDownScrolls) {
     EXPECT_EQ(headlessForeground(18, 18), foregroundOf(componentWindowInterior));
 }
 
-TEST_F(PickerTest, WindowHasOneRowPerEntryBelowFifteen) {
+TEST_F(Picker, WindowHasOneRowPerEntryBelowFifteen) {
     makeFiles({"A.LIB", "B.LIB", "C.LIB"});
     pickUntilWaiting("", false);
     EXPECT_EQ(headlessChar(17, 8), 0xC8);
@@ -155,14 +155,14 @@ TEST_F(PickerTest, WindowHasOneRowPerEntryBelowFifteen) {
     EXPECT_EQ(headlessForeground(19, 6), foregroundOf(componentWindowInterior));
 }
 
-TEST_F(PickerTest, PointerInsideAtTheStartCountsAsAMove) {
+TEST_F(Picker, PointerInsideAtTheStartCountsAsAMove) {
     makeLibraries(5);
     MouseMoveTo(20, 8);
     script("<Enter>");
     EXPECT_EQ(pick("", false), "LIB04");
 }
 
-TEST_F(PickerTest, MarkedNameCarriesTheCheckMarkAndIsChosenWithoutIt) {
+TEST_F(Picker, MarkedNameCarriesTheCheckMarkAndIsChosenWithoutIt) {
     makeFiles({"WP2.LIB", "WP5.LIB", "ZZ.LIB"});
     pickUntilWaiting("WP5", false);
     EXPECT_EQ(headlessText(18, 5, 12), entry("WP2"));
@@ -179,7 +179,7 @@ TEST_F(PickerTest, MarkedNameCarriesTheCheckMarkAndIsChosenWithoutIt) {
 
 // Host files whose names no data file may have are never listed, for a
 // library as for a menu set.
-TEST_F(PickerTest, OnlyNamesThatCanBeDataFilesAreListed) {
+TEST_F(Picker, OnlyNamesThatCanBeDataFilesAreListed) {
     for (const char* extension : {"LIB", "HGS"}) {
         SCOPED_TRACE(extension);
         const std::string e = extension;
@@ -204,7 +204,7 @@ TEST_F(PickerTest, OnlyNamesThatCanBeDataFilesAreListed) {
     }
 }
 
-TEST_F(PickerTest, NewEntryYieldsTheCurrentMenuSetName) {
+TEST_F(Picker, NewEntryYieldsTheCurrentMenuSetName) {
     makeFiles({"WP5.LIB"});
     currentMenuSet = "ABC";
     pickUntilWaiting("", true);
@@ -218,7 +218,7 @@ TEST_F(PickerTest, NewEntryYieldsTheCurrentMenuSetName) {
     EXPECT_EQ(pick("", true), "WP5ADV");
 }
 
-TEST_F(PickerTest, OwnFilesAreNeverListed) {
+TEST_F(Picker, OwnFilesAreNeverListed) {
     makeFiles({"VLSET.HGS", "VLSET.MNU", "VLSET.LIB", "VLSETX.HGS", "WP5ADV.HGS", "A.HGS", "WP5.LIB"});
     EXPECT_EQ(buildPickerList("HGS", "", false), 3);
     std::vector<std::string> names;
@@ -229,7 +229,7 @@ TEST_F(PickerTest, OwnFilesAreNeverListed) {
     EXPECT_EQ(pickerEntryName(picker.entries.back()), "<New>");
 }
 
-TEST_F(PickerTest, NoFilesWaitsForAKeyAndFlushesIt) {
+TEST_F(Picker, NoFilesWaitsForAKeyAndFlushesIt) {
     makeFiles({"VLSET.LIB", "WP5ADV.HGS"});
     pickUntilWaiting("", false);
     EXPECT_EQ(headlessText(19, 5, 9), "No Files!");
@@ -245,7 +245,7 @@ TEST_F(PickerTest, NoFilesWaitsForAKeyAndFlushesIt) {
     EXPECT_EQ(MouseHideCount(), 0);
 }
 
-TEST_F(PickerTest, NoFilesEndsOnAClick) {
+TEST_F(Picker, NoFilesEndsOnAClick) {
     script("click:50,20 q");
     EXPECT_EQ(pick("", false), "");
     EXPECT_EQ(headlessScriptLeft(), 1u) << "the click ends the wait, the key stays";

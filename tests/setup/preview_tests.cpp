@@ -20,7 +20,7 @@ namespace {
 
 constexpr std::string_view spell = "Spell Check Whole Document";  // Tools' longest item
 
-struct PreviewTest : SetupRun {
+struct Preview : SetupRun {
     SettingsRecord record;
 
     void SetUp() override {
@@ -117,7 +117,7 @@ struct PreviewTest : SetupRun {
 
 std::string mark() { return std::string(1, static_cast<char>(problemMark)); }
 
-TEST_F(PreviewTest, TheSetIsDrawnCellByCellInTheRecordsColours) {
+TEST_F(Preview, TheSetIsDrawnCellByCellInTheRecordsColours) {
     EXPECT_EQ(runPreview(), RunOutcome::waiting);
     // The bar as the colour screen's sample draws it: Edit selected, the
     // others plain, the blanks between them in Headings colours, the line of
@@ -167,7 +167,7 @@ TEST_F(PreviewTest, TheSetIsDrawnCellByCellInTheRecordsColours) {
     EXPECT_EQ(headlessBackground(1, 25), 0);
 }
 
-TEST_F(PreviewTest, APullDownThatWouldPassColumn80MovesLeftToFit) {
+TEST_F(Preview, APullDownThatWouldPassColumn80MovesLeftToFit) {
     script("<Left>");
     EXPECT_EQ(runPreview(), RunOutcome::waiting);
     expectCells(66, 1, "T", componentHeadingHighlighterShortcuts);
@@ -193,7 +193,7 @@ struct MoveCase {
     const char* firstShown;
 };
 
-TEST_F(PreviewTest, KeysAndTheMouseMoveAsInTheResidentMenus) {
+TEST_F(Preview, KeysAndTheMouseMoveAsInTheResidentMenus) {
     const MoveCase cases[] = {
         {"<Down>", 1, 4, " Cut"},
         {"<Down> <Up>", 1, 3, " Cut"},
@@ -244,7 +244,7 @@ TEST_F(PreviewTest, KeysAndTheMouseMoveAsInTheResidentMenus) {
 
 // As VL.EXE shows it, a background of 8 to 15 loses its blink bit: the
 // dark colour beneath it.
-TEST_F(PreviewTest, ABackgroundShowsWithoutItsBlinkBit) {
+TEST_F(Preview, ABackgroundShowsWithoutItsBlinkBit) {
     settings.background[componentHeadings - 1] = 8 + 3;
     settings.background[componentWindowInterior - 1] = 8 + 6;
     EXPECT_EQ(runPreview(), RunOutcome::waiting);
@@ -252,7 +252,7 @@ TEST_F(PreviewTest, ABackgroundShowsWithoutItsBlinkBit) {
     EXPECT_EQ(headlessBackground(5, 5), 6);
 }
 
-TEST_F(PreviewTest, TheItemsPastTheTwentiethAreMarkedWhereTheyAre) {
+TEST_F(Preview, TheItemsPastTheTwentiethAreMarkedWhereTheyAre) {
     script("<End>");
     EXPECT_EQ(runPreview(), RunOutcome::waiting);
     // Items 11 to 22 are shown; 21 and 22 carry the mark, 20 does not.
@@ -263,7 +263,7 @@ TEST_F(PreviewTest, TheItemsPastTheTwentiethAreMarkedWhereTheyAre) {
     EXPECT_EQ(headlessText(3, 17, 13), "The last one.");
 }
 
-TEST_F(PreviewTest, HeadingProblemsAreMarkedOnTheBar) {
+TEST_F(Preview, HeadingProblemsAreMarkedOnTheBar) {
     std::vector<HeadingRecord> headings = readHeadings(data.string() + "/TRIO.HGS");
     headings[0].text.assign("Tabulate");  // T, as Takeover has
     headings[2].text.assign("Takeover");
@@ -281,7 +281,7 @@ TEST_F(PreviewTest, HeadingProblemsAreMarkedOnTheBar) {
         << headlessRow(24);
 }
 
-TEST_F(PreviewTest, ItemsUnderALetterWithoutHeadingAreCountedInTheLine) {
+TEST_F(Preview, ItemsUnderALetterWithoutHeadingAreCountedInTheLine) {
     ItemList items = readItemFile(data.string() + "/TRIO.MNU");
     items.resize(3);  // Cut, Copy, Spell
     items.push_back(item("Lost", 1, 'G', "LOST"));
@@ -295,7 +295,7 @@ TEST_F(PreviewTest, ItemsUnderALetterWithoutHeadingAreCountedInTheLine) {
         << headlessRow(24);
 }
 
-TEST_F(PreviewTest, AClashFreeSetSaysSo) {
+TEST_F(Preview, AClashFreeSetSaysSo) {
     ItemList items = readItemFile(data.string() + "/TRIO.MNU");
     items.resize(2);
     items.back().shortcut = 2;  // C~opy
@@ -305,7 +305,7 @@ TEST_F(PreviewTest, AClashFreeSetSaysSo) {
     EXPECT_EQ(headlessText(2, 3, 10), " Cut     \xBA");
 }
 
-TEST_F(PreviewTest, LeavingPutsTheScreenBackAndWritesNothing) {
+TEST_F(Preview, LeavingPutsTheScreenBackAndWritesNothing) {
     const char* leaves[] = {"<Esc>", "<Right> <Right> <Down> <Esc>", "click:70,1 <End> rclick:40,20"};
     for (const char* steps : leaves) {
         SCOPED_TRACE(steps);
@@ -327,7 +327,7 @@ TEST_F(PreviewTest, LeavingPutsTheScreenBackAndWritesNothing) {
     }
 }
 
-TEST_F(PreviewTest, TheFontModesShowTheMonochromeSet) {
+TEST_F(Preview, TheFontModesShowTheMonochromeSet) {
     settings.displayMode = 4;
     record.foreground = monochromeSet.foreground;
     record.background = monochromeSet.background;
@@ -339,7 +339,7 @@ TEST_F(PreviewTest, TheFontModesShowTheMonochromeSet) {
 
 // From the bar: Build, "Preview Menu Set" on the current menu set; the
 // pull-down is closed first and the bar comes back as it was.
-TEST_F(PreviewTest, TheBuildPullDownOpensItOnTheCurrentSet) {
+TEST_F(Preview, TheBuildPullDownOpensItOnTheCurrentSet) {
     copyOwnMenu();
     ItemList items = readItemFile(data.string() + "/TRIO.MNU");
     writeHeadings(data.string() + "/WP5ADV.HGS", readHeadings(data.string() + "/TRIO.HGS"));
@@ -365,7 +365,7 @@ TEST_F(PreviewTest, TheBuildPullDownOpensItOnTheCurrentSet) {
 
 // A heading stored past column 80 is cut at the edge of the bar: nothing of
 // it runs on into the rows below, whichever heading is current.
-TEST_F(PreviewTest, HeadingsPastColumn80StayOnTheBar) {
+TEST_F(Preview, HeadingsPastColumn80StayOnTheBar) {
     const std::pair<const char*, int> bar[] = {{"File", 1}, {"Tools", 80}, {"Xa", 250}};
     std::vector<HeadingRecord> headings;
     for (const auto& [text, column] : bar) {
@@ -391,7 +391,7 @@ TEST_F(PreviewTest, HeadingsPastColumn80StayOnTheBar) {
 
 // A heading stored at column 0 is cut at the screen's edge, as every other
 // screen cuts it, not left out; its pull-down starts at column 1.
-TEST_F(PreviewTest, AHeadingAtColumnZeroIsCutNotDropped) {
+TEST_F(Preview, AHeadingAtColumnZeroIsCutNotDropped) {
     std::vector<HeadingRecord> headings = readHeadings(data.string() + "/TRIO.HGS");
     headings[0].column = 0;
     writeHeadings(data.string() + "/TRIO.HGS", headings);
@@ -403,7 +403,7 @@ TEST_F(PreviewTest, AHeadingAtColumnZeroIsCutNotDropped) {
 
 // Tab and a click on the problem line step to the next problem, Shift-Tab
 // back, each opening its heading at its item.
-TEST_F(PreviewTest, SteppingThroughTheProblemsShowsWhereEachIs) {
+TEST_F(Preview, SteppingThroughTheProblemsShowsWhereEachIs) {
     const struct {
         const char* steps;
         const char* shown;  // after the mark
@@ -496,7 +496,7 @@ std::vector<HostileSet> hostileSets() {
 
 // Every problem vltext check lists for a set is one the preview lists, in
 // the same order, and each can be reached there.
-TEST_F(PreviewTest, ListsWhatVltextCheckFindsOnHostileSets) {
+TEST_F(Preview, ListsWhatVltextCheckFindsOnHostileSets) {
     for (const HostileSet& set : hostileSets()) {
         SCOPED_TRACE(set.name);
         ScratchDirectory scratchSet;
@@ -541,7 +541,7 @@ TEST_F(PreviewTest, ListsWhatVltextCheckFindsOnHostileSets) {
 
 // vlset --preview NAME: the same view, then the end of the program; nothing
 // written, no VL.SET made, the resident copy left alone.
-TEST_F(PreviewTest, TheCommandLineOpensItAndEndsWhenItIsLeft) {
+TEST_F(Preview, TheCommandLineOpensItAndEndsWhenItIsLeft) {
     struct Case {
         const char* name;
         int exitCode;

@@ -6,7 +6,7 @@
 
 namespace {
 
-struct AdapterTest : SettingsScreenTest {
+struct Adapter : SettingsRun {
     // A record in the given mode whose colour bytes are no table's.
     void useMode(std::uint8_t mode) {
         SettingsRecord record = defaultSettings(AdapterFlags{.cga = true}, "WP5ADV");
@@ -29,7 +29,7 @@ const char* const labels[] = {
     " Hercules 6-Font Mode        ", " Hercules 12-Font Mode       ", " CGA/MCGA                    ",
     " Standard Monochrome         ", " Standard Color              ", " LCD                         "};
 
-TEST_F(AdapterTest, ListsTheModesWithTheStoredOneMarkedAndSelected) {
+TEST_F(Adapter, ListsTheModesWithTheStoredOneMarkedAndSelected) {
     useMode(6);
     script("<Down>");
     runUntilWaiting(chooseDisplayMode);
@@ -48,7 +48,7 @@ struct TableCase {
     std::array<std::uint8_t, 10> foreground, background;
 };
 
-TEST_F(AdapterTest, EveryModeWritesItsDefaultColourTable) {
+TEST_F(Adapter, EveryModeWritesItsDefaultColourTable) {
     const std::array<std::uint8_t, 10> colourFg{7, 15, 1, 15, 1, 1, 15, 7, 15, 1},
         colourBg{0, 0, 7, 7, 0, 7, 7, 1, 1, 7}, fontFg{3, 7, 1, 1, 1, 3, 7, 1, 1, 7},
         fontBg{1, 1, 7, 7, 0, 1, 1, 7, 7, 1}, monoFg{7, 15, 0, 0, 7, 7, 15, 0, 0, 7},
@@ -83,7 +83,7 @@ struct ModeCase {
     int mode;  // displayMode afterwards
 };
 
-TEST_F(AdapterTest, MovingAcceptingAndCancelling) {
+TEST_F(Adapter, MovingAcceptingAndCancelling) {
     const ModeCase cases[] = {
         {1, "<Up> <Enter>", 0, 9},
         {9, "<Down> <Enter>", 0, 1},
@@ -114,7 +114,7 @@ TEST_F(AdapterTest, MovingAcceptingAndCancelling) {
     }
 }
 
-TEST_F(AdapterTest, ThePointerHighlightsWithoutChoosing) {
+TEST_F(Adapter, ThePointerHighlightsWithoutChoosing) {
     useMode(1);
     // The second state lets the first one's poll finish.
     script("move:50,10 move:50,10");
@@ -125,7 +125,7 @@ TEST_F(AdapterTest, ThePointerHighlightsWithoutChoosing) {
     EXPECT_EQ(fileBytes(), before);
 }
 
-TEST_F(AdapterTest, AStoredModeWithoutARowStartsOnTheFirstMode) {
+TEST_F(Adapter, AStoredModeWithoutARowStartsOnTheFirstMode) {
     useMode(0);
     runUntilWaiting(chooseDisplayMode);
     EXPECT_TRUE(inPair(48, 6, componentWindowHighlighter));
@@ -134,7 +134,7 @@ TEST_F(AdapterTest, AStoredModeWithoutARowStartsOnTheFirstMode) {
 
 // One movement report and nothing after it: the screen shows the row under
 // the pointer, the one that Enter would accept.
-TEST_F(AdapterTest, OneMovementShowsTheRowUnderThePointerAtOnce) {
+TEST_F(Adapter, OneMovementShowsTheRowUnderThePointerAtOnce) {
     useMode(0);
     script("move:55,14");
     runUntilWaiting(chooseDisplayMode);

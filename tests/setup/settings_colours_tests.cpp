@@ -6,7 +6,7 @@
 
 namespace {
 
-struct ColoursTest : SettingsScreenTest {
+struct Colours : SettingsRun {
     // A record in the given mode with a distinct pair for every component.
     void useMode(std::uint8_t mode) {
         SettingsRecord record = defaultSettings(AdapterFlags{.cga = true}, "WP5ADV");
@@ -29,7 +29,7 @@ struct ColoursTest : SettingsScreenTest {
     }
 };
 
-TEST_F(ColoursTest, TheComponentList) {
+TEST_F(Colours, TheComponentList) {
     useMode(1);
     script("<Up>");
     runUntilWaiting(editColorsCommand);
@@ -58,7 +58,7 @@ struct GridCase {
     int doneRow;
 };
 
-TEST_F(ColoursTest, TheGridInAColourAndInTheFontMode) {
+TEST_F(Colours, TheGridInAColourAndInTheFontMode) {
     for (const GridCase& c : {GridCase{1, 16, 21}, GridCase{2, 8, 13}}) {
         SCOPED_TRACE(c.mode);
         useMode(c.mode);
@@ -87,7 +87,7 @@ TEST_F(ColoursTest, TheGridInAColourAndInTheFontMode) {
     }
 }
 
-TEST_F(ColoursTest, TheSampleScreenShowsTheRecordBeingEdited) {
+TEST_F(Colours, TheSampleScreenShowsTheRecordBeingEdited) {
     useMode(1);
     script(componentKeys(6) + "<Right> <Down>");
     runUntilWaiting(editColorsCommand);
@@ -117,7 +117,7 @@ struct ColourCase {
     bool saved;
 };
 
-TEST_F(ColoursTest, AcceptingAndCancelling) {
+TEST_F(Colours, AcceptingAndCancelling) {
     const ColourCase cases[] = {
         {1, 1, "<Enter>", 5, 1, true},
         {1, 1, "<Right> <Down> d", 6, 2, true},
@@ -157,7 +157,7 @@ TEST_F(ColoursTest, AcceptingAndCancelling) {
     }
 }
 
-TEST_F(ColoursTest, EscRestoresTheBytesOfEveryComponentOnEntry) {
+TEST_F(Colours, EscRestoresTheBytesOfEveryComponentOnEntry) {
     useMode(1);
     // Component 1 saved, then component 2 changed and abandoned.
     script("<Enter> <Right> <Enter> <Down> <Enter> <Down> <Down> <Esc> <Esc>");
@@ -168,7 +168,7 @@ TEST_F(ColoursTest, EscRestoresTheBytesOfEveryComponentOnEntry) {
     EXPECT_EQ(saved().foreground[1], 6);
 }
 
-TEST_F(ColoursTest, ABackgroundWithoutAColumnIsKeptUntilTheColumnMoves) {
+TEST_F(Colours, ABackgroundWithoutAColumnIsKeptUntilTheColumnMoves) {
     SettingsRecord record = defaultSettings(AdapterFlags{.cga = true}, "WP5ADV");
     record.displayMode = 1;
     record.background[0] = 12;
@@ -190,7 +190,7 @@ TEST_F(ColoursTest, ABackgroundWithoutAColumnIsKeptUntilTheColumnMoves) {
     EXPECT_EQ(headlessChar(56, 9), 0xDA);
 }
 
-TEST_F(ColoursTest, TheModeChoosesTheEditor) {
+TEST_F(Colours, TheModeChoosesTheEditor) {
     // No display mode: choosing a component does nothing.
     useMode(0);
     script("<Down> <Enter> <Enter> <Esc>");

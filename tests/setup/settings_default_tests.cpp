@@ -4,14 +4,14 @@
 
 namespace {
 
-struct DefaultMenuSetTest : SettingsScreenTest {
+struct DefaultMenuSet : SettingsRun {
     void SetUp() override {
-        SettingsScreenTest::SetUp();
+        SettingsRun::SetUp();
         for (const char* name : {"ABC.HGS", "WP5ADV.HGS", "XYZ.HGS", "VLSET.HGS"}) makeFile(name);
     }
 };
 
-TEST_F(DefaultMenuSetTest, ListsTheHeadingFilesAndMarksTheStoredOne) {
+TEST_F(DefaultMenuSet, ListsTheHeadingFilesAndMarksTheStoredOne) {
     runUntilWaiting(chooseDefaultMenuSet);
     EXPECT_EQ(headlessText(48, 5, 12), " ABC        ");
     EXPECT_EQ(headlessText(48, 6, 12), " WP5ADV   \xFB ");
@@ -31,7 +31,7 @@ struct DefaultCase {
 // The case by its name in the test log.
 void PrintTo(const DefaultCase& c, std::ostream* out) { *out << c.name; }
 
-struct DefaultMenuSetChoice : DefaultMenuSetTest, ::testing::WithParamInterface<DefaultCase> {};
+struct DefaultMenuSetChoice : DefaultMenuSet, ::testing::WithParamInterface<DefaultCase> {};
 
 TEST_P(DefaultMenuSetChoice, AcceptStoresTheNameAndCancelLeavesTheFile) {
     const DefaultCase& c = GetParam();
@@ -62,9 +62,9 @@ INSTANTIATE_TEST_SUITE_P(DefaultMenuSet, DefaultMenuSetChoice, ::testing::Values
                          [](const ::testing::TestParamInfo<DefaultCase>& param) { return param.param.name; });
 
 // Only VLSET.HGS in the data directory: it is not offered.
-struct OnlyTheOwnHeadingFile : DefaultMenuSetTest {
+struct OnlyTheOwnHeadingFile : DefaultMenuSet {
     void SetUp() override {
-        DefaultMenuSetTest::SetUp();
+        DefaultMenuSet::SetUp();
         for (const char* name : {"ABC.HGS", "WP5ADV.HGS", "XYZ.HGS"})
             std::filesystem::remove(directory.path / name);
     }
@@ -83,7 +83,7 @@ TEST_F(OnlyTheOwnHeadingFile, AKeyLeavesWithoutChange) {
     EXPECT_EQ(headlessScriptLeft(), 0u);
 }
 
-TEST_F(DefaultMenuSetTest, TwentyFilesScrollPastTheFifteenthRow) {
+TEST_F(DefaultMenuSet, TwentyFilesScrollPastTheFifteenthRow) {
     for (int i = 1; i <= 20; ++i)
         makeFile("SET" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".HGS");
     // ABC, SET01..SET20, WP5ADV, XYZ: the 16th entry is SET15.

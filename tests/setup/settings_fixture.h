@@ -17,7 +17,7 @@
 #include <string>
 #include <type_traits>
 
-struct SettingsScreenTest : ::testing::Test {
+struct SettingsRun : ::testing::Test {
     ScratchDirectory directory;
     std::string before;  // VL.SET as the test wrote it
 

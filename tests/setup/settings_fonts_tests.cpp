@@ -6,7 +6,7 @@
 
 namespace {
 
-struct FontsTest : SettingsScreenTest {
+struct Fonts : SettingsRun {
     void useComponent(std::uint8_t mode, int component, std::uint8_t font, std::uint8_t attributes) {
         SettingsRecord record = defaultSettings(AdapterFlags{.cga = true}, "WP5ADV");
         record.displayMode = mode;
@@ -16,7 +16,7 @@ struct FontsTest : SettingsScreenTest {
     }
 };
 
-TEST_F(FontsTest, TheScreenInBothModes) {
+TEST_F(Fonts, TheScreenInBothModes) {
     const char* const six[] = {"Normal", "Italics", "Superscript", "Subscript", "Dbl Underline", "Small"};
     const char* const twelve[] = {"Normal",  "Dbl Underline", "Italics",     "Small Caps",
                                   "Outline", "Subscript",     "Superscript", "Fine",
@@ -61,7 +61,7 @@ struct FontCase {
     bool saved;
 };
 
-TEST_F(FontsTest, EncodingsAndAttributeBits) {
+TEST_F(Fonts, EncodingsAndAttributeBits) {
     const FontCase cases[] = {
         // Six fonts: font n is 2(n - 1).
         {6, 4, 0, "<Down> <Down> <Down> d", 10, 0, true},
@@ -108,7 +108,7 @@ TEST_F(FontsTest, EncodingsAndAttributeBits) {
 
 // Bytes that stand for no font or no set of attributes show as the first font
 // and no flags, and Done stores what the screen showed.
-TEST_F(FontsTest, BytesThatStandForNothingAreStoredAsShown) {
+TEST_F(Fonts, BytesThatStandForNothingAreStoredAsShown) {
     struct Case {
         int fonts;
         std::uint8_t font, attributes;

@@ -6,9 +6,9 @@
 
 namespace {
 
-using HotkeysTest = SettingsScreenTest;
+using Hotkeys = SettingsRun;
 
-TEST_F(HotkeysTest, ShowsBothKeysWithTheFirstRowSelected) {
+TEST_F(Hotkeys, ShowsBothKeysWithTheFirstRowSelected) {
     runUntilWaiting(editHotkeys);
     EXPECT_EQ(headlessText(58, 5, 9), " Hotkeys ");
     EXPECT_EQ(headlessText(48, 6, 29), " Velmora:              Alt-A ");
@@ -21,7 +21,7 @@ TEST_F(HotkeysTest, ShowsBothKeysWithTheFirstRowSelected) {
     EXPECT_TRUE(headlessCursorVisible());
 }
 
-TEST_F(HotkeysTest, ALetterMovesTheSelectionToTheOtherRow) {
+TEST_F(Hotkeys, ALetterMovesTheSelectionToTheOtherRow) {
     script("w");
     runUntilWaiting(editHotkeys);
     EXPECT_EQ(headlessChar(75, 6), 'W');
@@ -42,7 +42,7 @@ struct HotkeyCase {
 // The case by its name in the test log.
 void PrintTo(const HotkeyCase& c, std::ostream* out) { *out << c.name; }
 
-struct HotkeysAccepted : HotkeysTest, ::testing::WithParamInterface<HotkeyCase> {};
+struct HotkeysAccepted : Hotkeys, ::testing::WithParamInterface<HotkeyCase> {};
 
 TEST_P(HotkeysAccepted, OrCancelled) {
     const HotkeyCase& c = GetParam();
@@ -83,7 +83,7 @@ struct LetterCase {
 // The letter in the test log.
 void PrintTo(const LetterCase& c, std::ostream* out) { *out << c.letter; }
 
-struct EveryLetter : HotkeysTest, ::testing::WithParamInterface<LetterCase> {};
+struct EveryLetter : Hotkeys, ::testing::WithParamInterface<LetterCase> {};
 
 TEST_P(EveryLetter, GetsItsKeysScanCode) {
     const LetterCase& c = GetParam();
@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(Hotkeys, EveryLetter, ::testing::ValuesIn(letterCases),
                          });
 
 // A VL.SET written by another program keeps everything but the hotkey bytes.
-TEST_F(HotkeysTest, AChangedHotkeyChangesOnlyItsOwnBytes) {
+TEST_F(Hotkeys, AChangedHotkeyChangesOnlyItsOwnBytes) {
     useSettingsWithJunkAfterTheStrings(defaultSettings(AdapterFlags{.cga = true}, "WP5ADV"));
     script("w <Enter>");
     EXPECT_EQ(run(editHotkeys), 0);

@@ -17,7 +17,7 @@ struct LocationCase {
     int cursorColumn;    // and the cursor then
 };
 
-struct LocationTest : SettingsScreenTest {
+struct Location : SettingsRun {
     void restart(const SettingsRecord& record) {
         resetProgramState();
         dataDirectory = directory.path.string() + "/";
@@ -28,7 +28,7 @@ struct LocationTest : SettingsScreenTest {
     }
 };
 
-TEST_F(LocationTest, TypingAndStoring) {
+TEST_F(Location, TypingAndStoring) {
     const LocationCase cases[] = {
         {"", "", "<Enter>", withBlanks(""), 34},
         {"", "c:\\vl", "<Enter>", withBlanks("C:\\VL"), 39},
@@ -80,9 +80,9 @@ TEST_F(LocationTest, TypingAndStoring) {
 
 // A directory typed with a blank is stored as typed and used without blanks
 // as the data directory at the next start without VLPATH.
-struct LocationStartTest : SetupRun {};
+struct LocationStart : SetupRun {};
 
-TEST_F(LocationStartTest, TheStoredFormIsTheNextStartsDataDirectory) {
+TEST_F(LocationStart, TheStoredFormIsTheNextStartsDataDirectory) {
     const std::filesystem::path cwd = root / "cwd";
     writeSettings(defaultSettings(AdapterFlags{.cga = true}, "WP5ADV"), cwd);
     loadSettings((cwd / "VL.SET").string(), settings);

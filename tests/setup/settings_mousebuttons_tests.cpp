@@ -8,7 +8,7 @@
 
 namespace {
 
-struct MouseButtonsTest : SettingsScreenTest {
+struct MouseButtons : SettingsRun {
     void writeLibrary(const std::string& name,
                       const std::vector<std::pair<std::string, std::string>>& entries) {
         ItemList items;
@@ -36,7 +36,7 @@ struct MouseButtonsTest : SettingsScreenTest {
     }
 };
 
-TEST_F(MouseButtonsTest, TheCombinationList) {
+TEST_F(MouseButtons, TheCombinationList) {
     script("<Up>");
     runUntilWaiting(editMouseButtons);
     EXPECT_EQ(headlessText(51, 4, 12), "Mouse Button");
@@ -50,7 +50,7 @@ TEST_F(MouseButtonsTest, TheCombinationList) {
     }
 }
 
-TEST_F(MouseButtonsTest, TheLibraryWindow) {
+TEST_F(MouseButtons, TheLibraryWindow) {
     writeStandardLibrary();
     script("<Down> <Down> <Enter> <Down>");
     runUntilWaiting(editMouseButtons);
@@ -84,7 +84,7 @@ struct AssignCase {
 // The case by its name in the test log.
 void PrintTo(const AssignCase& c, std::ostream* out) { *out << c.name; }
 
-struct ChoosingAnEntry : MouseButtonsTest, ::testing::WithParamInterface<AssignCase> {};
+struct ChoosingAnEntry : MouseButtons, ::testing::WithParamInterface<AssignCase> {};
 
 TEST_P(ChoosingAnEntry, StoresItsCommandAndDescriptionOnly) {
     const AssignCase& c = GetParam();
@@ -120,14 +120,14 @@ const AssignCase assignCases[] = {
 INSTANTIATE_TEST_SUITE_P(MouseButtons, ChoosingAnEntry, ::testing::ValuesIn(assignCases),
                          [](const ::testing::TestParamInfo<AssignCase>& param) { return param.param.name; });
 
-TEST_F(MouseButtonsTest, ALibraryEntryGivesTheDefaultRecordsBlockCommand) {
+TEST_F(MouseButtons, ALibraryEntryGivesTheDefaultRecordsBlockCommand) {
     writeStandardLibrary();
     script(combinationKeys(5) + "<Down> <Down> <Down> <Enter> <Esc>");
     run(editMouseButtons);
     EXPECT_EQ(slotBytes(5), slotBytes(3));
 }
 
-TEST_F(MouseButtonsTest, LeavingTheLibraryWindowChangesNothing) {
+TEST_F(MouseButtons, LeavingTheLibraryWindowChangesNothing) {
     writeStandardLibrary();
     for (const char* steps :
          {"<Down> <Esc> <Esc>", "<Down> rclick:60,14 <Esc>", "<Down> <Esc> rclick:10,10"}) {
@@ -138,7 +138,7 @@ TEST_F(MouseButtonsTest, LeavingTheLibraryWindowChangesNothing) {
     }
 }
 
-TEST_F(MouseButtonsTest, AnEmptyListSaysSo) {
+TEST_F(MouseButtons, AnEmptyListSaysSo) {
     // No WP5.LIB: the built-in entries are not offered either.
     script(combinationKeys(1));
     runUntilWaiting(editMouseButtons);
@@ -153,7 +153,7 @@ struct EmptyListCase {
 // The case by its name in the test log.
 void PrintTo(const EmptyListCase& c, std::ostream* out) { *out << c.name; }
 
-struct AnEmptyList : MouseButtonsTest, ::testing::WithParamInterface<EmptyListCase> {};
+struct AnEmptyList : MouseButtons, ::testing::WithParamInterface<EmptyListCase> {};
 
 TEST_P(AnEmptyList, OffersNothingToChoose) {
     script(combinationKeys(1) + GetParam().steps);
@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(MouseButtons, AnEmptyList, ::testing::ValuesIn(emptyLis
                              return param.param.name;
                          });
 
-TEST_F(MouseButtonsTest, AfterChoosingTheSameCombinationIsHighlightedAgain) {
+TEST_F(MouseButtons, AfterChoosingTheSameCombinationIsHighlightedAgain) {
     writeStandardLibrary();
     script(combinationKeys(3) + "<Enter>");
     runUntilWaiting(editMouseButtons);
@@ -202,7 +202,7 @@ struct LongListCase {
 // The case by its name in the test log.
 void PrintTo(const LongListCase& c, std::ostream* out) { *out << c.name; }
 
-struct ALongLibrary : MouseButtonsTest, ::testing::WithParamInterface<LongListCase> {};
+struct ALongLibrary : MouseButtons, ::testing::WithParamInterface<LongListCase> {};
 
 TEST_P(ALongLibrary, ShowsSevenEntriesFromTheOneOnTop) {
     const LongListCase& c = GetParam();
@@ -229,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(MouseButtons, ALongLibrary, ::testing::ValuesIn(longLis
                              return param.param.name;
                          });
 
-TEST_F(MouseButtonsTest, TheLastOfThreeHundredEntriesCanBeChosen) {
+TEST_F(MouseButtons, TheLastOfThreeHundredEntriesCanBeChosen) {
     writeLibrary("WP5", numberedEntries(300));
     script(combinationKeys(2) + "<End> <Enter> <Esc>");
     run(editMouseButtons);
@@ -237,7 +237,7 @@ TEST_F(MouseButtonsTest, TheLastOfThreeHundredEntriesCanBeChosen) {
     EXPECT_EQ(saved().mouseDescription[1].str(), "Entry 300");
 }
 
-TEST_F(MouseButtonsTest, ClickingTheBordersScrollsTheList) {
+TEST_F(MouseButtons, ClickingTheBordersScrollsTheList) {
     writeLibrary("WP5", numberedEntries(20));
     // The divider scrolls on by one and takes the entry that comes into view.
     script(combinationKeys(1) + "click:60,19 click:60,19 click:70,11");
@@ -247,9 +247,9 @@ TEST_F(MouseButtonsTest, ClickingTheBordersScrollsTheList) {
 }
 
 // WP5 and WP2 in the data directory; the picker lists WP2 then WP5.
-struct MouseButtonsTwoLibraries : MouseButtonsTest {
+struct MouseButtonsTwoLibraries : MouseButtons {
     void SetUp() override {
-        MouseButtonsTest::SetUp();
+        MouseButtons::SetUp();
         writeStandardLibrary();
         writeLibrary("WP2", {{"Underline", "UND"}});
     }

@@ -13,7 +13,7 @@ const std::string missingOwnMenuAdvice =
     " for VLSET.MNU and VLSET.HGS.\nVLPATH names the data directory: set it to the directory that "
     "holds them.\n";
 
-struct StartupTest : SetupRun {
+struct Startup : SetupRun {
     void SetUp() override {
         SetupRun::SetUp();
         for (const char* drive : {"c", "d"}) std::filesystem::create_directories(root / drive);
@@ -62,7 +62,7 @@ constexpr DirectoryCase directoryCases[] = {
     {nullptr, " D : \\ WP", "D:\\WP\\", "cwd", "d/WP"},
 };
 
-TEST_F(StartupTest, DataDirectoryFromVlpathAndFilesLocation) {
+TEST_F(Startup, DataDirectoryFromVlpathAndFilesLocation) {
     for (const DirectoryCase& c : directoryCases) {
         SCOPED_TRACE(std::string("VLPATH ") + (c.vlpath ? c.vlpath : "(unset)") + ", location \"" +
                      (c.location ? c.location : "(no VL.SET)") + "\"");
@@ -90,7 +90,7 @@ TEST_F(StartupTest, DataDirectoryFromVlpathAndFilesLocation) {
     }
 }
 
-TEST_F(StartupTest, AHostDataDirectoryOfAnyLengthIsUsedWhole) {
+TEST_F(Startup, AHostDataDirectoryOfAnyLengthIsUsedWhole) {
     // 100 characters, the last of them deep below the 45th.
     std::string vlpath = root.string() + "/";
     vlpath += std::string(100 - vlpath.size() - 6, 'd') + "/vldat";
@@ -107,7 +107,7 @@ TEST_F(StartupTest, AHostDataDirectoryOfAnyLengthIsUsedWhole) {
 
 // Without VLPATH the settings come from the current directory and name the
 // data directory elsewhere; an accepted change goes back where they came from.
-TEST_F(StartupTest, SettingsAreSavedWhereTheyWereRead) {
+TEST_F(Startup, SettingsAreSavedWhereTheyWereRead) {
     unsetenv("VLPATH");
     SettingsRecord record = defaultSettings(AdapterFlags{.vga = true}, "WP5ADV");
     record.filesLocation.assign("D:\\MENUS");
@@ -125,7 +125,7 @@ TEST_F(StartupTest, SettingsAreSavedWhereTheyWereRead) {
 }
 
 // Line feeds too: a printed path is one line, whatever VL.SET holds.
-TEST_F(StartupTest, ControlBytesFromTheSettingsAreNotPrintedAsTheyAre) {
+TEST_F(Startup, ControlBytesFromTheSettingsAreNotPrintedAsTheyAre) {
     SettingsRecord record = defaultSettings(AdapterFlags{.vga = true}, "WP5ADV");
     record.filesLocation.assign("\x1b]0;owned\x07\x1b[2J\nX");
     writeSettings(record, root / "cwd");
@@ -145,7 +145,7 @@ TEST_F(StartupTest, ControlBytesFromTheSettingsAreNotPrintedAsTheyAre) {
 
 // Where the data directory came from, and a drive that has no mapping, named
 // as the cause: VLPATH, or the location of files in VL.SET.
-TEST_F(StartupTest, TheMissingOwnMenuSetNamesWhereTheDirectoryCameFrom) {
+TEST_F(Startup, TheMissingOwnMenuSetNamesWhereTheDirectoryCameFrom) {
     struct Case {
         const char* vlpath;    // nullptr: unset
         const char* location;  // of a VL.SET in the current directory, nullptr: none
@@ -189,7 +189,7 @@ TEST_F(StartupTest, TheMissingOwnMenuSetNamesWhereTheDirectoryCameFrom) {
 }
 
 // No terminal: the program says so before it settles or makes anything.
-TEST_F(StartupTest, WithoutATerminalNothingIsWritten) {
+TEST_F(Startup, WithoutATerminalNothingIsWritten) {
     copyOwnMenu();
     std::filesystem::remove(data / "VL.SET");
     headlessSetTerminal(false);
@@ -216,7 +216,7 @@ const AdapterCase adapterCases[] = {
     {"NONE", 0, &noColourSet},
 };
 
-TEST_F(StartupTest, FirstStartCreatesTheDefaultRecordForTheAdapters) {
+TEST_F(Startup, FirstStartCreatesTheDefaultRecordForTheAdapters) {
     copyOwnMenu();
     for (const AdapterCase& c : adapterCases) {
         SCOPED_TRACE(c.adapters);
@@ -239,7 +239,7 @@ TEST_F(StartupTest, FirstStartCreatesTheDefaultRecordForTheAdapters) {
     }
 }
 
-TEST_F(StartupTest, AnUnknownAdapterWordEndsWithStatusTwoAndWritesNothing) {
+TEST_F(Startup, AnUnknownAdapterWordEndsWithStatusTwoAndWritesNothing) {
     copyOwnMenu();
     std::filesystem::remove(data / "VL.SET");
     setenv("VLADAPTER", "bogus", 1);
@@ -255,7 +255,7 @@ TEST_F(StartupTest, AnUnknownAdapterWordEndsWithStatusTwoAndWritesNothing) {
     EXPECT_FALSE(std::filesystem::exists(data / "VL.SET"));
 }
 
-TEST_F(StartupTest, AnExistingRecordIsUsedAsItIs) {
+TEST_F(Startup, AnExistingRecordIsUsedAsItIs) {
     copyOwnMenu();
     SettingsRecord record = distinctColourSettings();
     record.defaultMenuSet.assign("WP2BASIC");
@@ -275,7 +275,7 @@ struct MonochromeCase {
 };
 
 // Mode 0 too: no adapter was recognised and every colour byte is 0.
-TEST_F(StartupTest, MonochromeSwitchAndFontModesUseTheMonochromeSetInMemoryOnly) {
+TEST_F(Startup, MonochromeSwitchAndFontModesUseTheMonochromeSetInMemoryOnly) {
     const MonochromeCase cases[] = {
         {{"/m"}, 6, true}, {{"/M"}, 6, true}, {{"/M"}, 1, true}, {{}, 6, false},
         {{}, 4, true},     {{}, 5, true},     {{}, 3, false},    {{}, 0, true},
@@ -295,7 +295,7 @@ TEST_F(StartupTest, MonochromeSwitchAndFontModesUseTheMonochromeSetInMemoryOnly)
     }
 }
 
-TEST_F(StartupTest, FileSystemErrorsEndWithTheRuntimeErrorReport) {
+TEST_F(Startup, FileSystemErrorsEndWithTheRuntimeErrorReport) {
     struct FailureCase {
         const char* name;
         bool shortSettings;       // a VL.SET too short for its record
@@ -326,7 +326,7 @@ TEST_F(StartupTest, FileSystemErrorsEndWithTheRuntimeErrorReport) {
 
 // A VL.SET that is a loop of links is no missing file to make anew: the
 // start ends with the report and the links stay as they were.
-TEST_F(StartupTest, AVlSetThatIsALoopOfLinksIsReportedAndLeft) {
+TEST_F(Startup, AVlSetThatIsALoopOfLinksIsReportedAndLeft) {
     copyOwnMenu();
     std::filesystem::create_symlink("VL.LNK", data / "VL.SET");
     std::filesystem::create_symlink("VL.SET", data / "VL.LNK");
@@ -344,7 +344,7 @@ TEST_F(StartupTest, AVlSetThatIsALoopOfLinksIsReportedAndLeft) {
 
 // The rule for every data file's name: 1 to 8 characters once blanks are
 // removed, no control byte, none that would change which file is meant.
-TEST_F(StartupTest, ADefaultMenuSetThatIsNoFileNameIsNotUsed) {
+TEST_F(Startup, ADefaultMenuSetThatIsNoFileNameIsNotUsed) {
     using namespace std::string_literals;
     const std::pair<std::string, std::string> cases[] = {
         {"..", "WP5ADV"},
@@ -389,7 +389,7 @@ TEST_F(StartupTest, ADefaultMenuSetThatIsNoFileNameIsNotUsed) {
     }
 }
 
-TEST_F(StartupTest, AWildcardDefaultMenuSetDoesNotStopTheTitleScreen) {
+TEST_F(Startup, AWildcardDefaultMenuSetDoesNotStopTheTitleScreen) {
     copyOwnMenu();
     writeBytes(data / "WP5ADV.MNU", 438 * 16);
     SettingsRecord record = distinctColourSettings();
@@ -404,7 +404,7 @@ TEST_F(StartupTest, AWildcardDefaultMenuSetDoesNotStopTheTitleScreen) {
 
 // Without the own menu set nothing is written, the message names the
 // directory looked in and VLPATH, and the exit status says it failed.
-TEST_F(StartupTest, MissingOwnMenuFilesAreReportedOnStandardOutput) {
+TEST_F(Startup, MissingOwnMenuFilesAreReportedOnStandardOutput) {
     const std::pair<std::vector<const char*>, const char*> cases[] = {
         {{}, "VLSET.MNU"},
         {{"VLSET.HGS"}, "VLSET.MNU"},
@@ -449,7 +449,7 @@ TEST_F(StartupTest, MissingOwnMenuFilesAreReportedOnStandardOutput) {
 }
 
 // Only /M or /m: any other word is refused before anything is read or written.
-TEST_F(StartupTest, AnUnknownWordEndsWithTheUsageAndStatusTwo) {
+TEST_F(Startup, AnUnknownWordEndsWithTheUsageAndStatusTwo) {
     copyOwnMenu();
     std::filesystem::remove(data / "VL.SET");
     const std::vector<std::vector<std::string>> cases = {
@@ -470,7 +470,7 @@ TEST_F(StartupTest, AnUnknownWordEndsWithTheUsageAndStatusTwo) {
     EXPECT_NE(headlessStandardError().find("\"?[2J\""), std::string::npos) << headlessStandardError();
 }
 
-TEST_F(StartupTest, StartupClearsTheScreenAndHidesTheCursor) {
+TEST_F(Startup, StartupClearsTheScreenAndHidesTheCursor) {
     copyOwnMenu();
     WriteString(1, 1, "old", 15, 1);
     ASSERT_TRUE(runStartupOnly());
@@ -483,7 +483,7 @@ TEST_F(StartupTest, StartupClearsTheScreenAndHidesTheCursor) {
 
 // ---- The resident check -------------------------------------------------------
 
-TEST_F(StartupTest, ResidentCopyIsRemovedOnlyWhenItLetsGo) {
+TEST_F(Startup, ResidentCopyIsRemovedOnlyWhenItLetsGo) {
     struct ResidentCase {
         std::vector<std::string> options;
         bool removed;

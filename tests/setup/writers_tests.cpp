@@ -31,7 +31,7 @@ namespace {
 
 // The demo's library and menu set in a scratch data directory, with the
 // editors' program-wide state as the main loop leaves it.
-struct HeldFilesTest : ::testing::Test {
+struct FilesHeld : ::testing::Test {
     ScratchDirectory directory;
 
     void SetUp() override {
@@ -64,7 +64,7 @@ struct RefusalCase {
 
 void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
 
-struct EditorRefusal : HeldFilesTest, ::testing::WithParamInterface<RefusalCase> {};
+struct EditorRefusal : FilesHeld, ::testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(EditorRefusal, NamesTheHolderHoldsNothingAndOpensOnceTheHolderIsKilled) {
     const RefusalCase& c = GetParam();
@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Another library chosen in the editor is held first; one held elsewhere is
 // not opened, and the library on the screen stays with its changes.
-TEST_F(HeldFilesTest, TheLibraryEditorKeepsItsLibraryWhenTheChosenOneIsHeld) {
+TEST_F(FilesHeld, TheLibraryEditorKeepsItsLibraryWhenTheChosenOneIsHeld) {
     fs::copy_file(SetupRun::demoDirectory() / "WP2.LIB", directory.path / "WP2.LIB");
     LockHolder other({path("WP2.LIB")});
     script("<Del> L <Enter>");  // WP2, listed first
@@ -138,7 +138,7 @@ struct ChangeCase {
 
 void PrintTo(const ChangeCase& c, std::ostream* out) { *out << c.name; }
 
-struct ChangedFile : HeldFilesTest, ::testing::WithParamInterface<ChangeCase> {
+struct ChangedFile : FilesHeld, ::testing::WithParamInterface<ChangeCase> {
     void change(Change how) const {
         const std::string file = path("WP5.LIB");
         std::string bytes = SetupRun::readBytes(file);
@@ -215,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A rename leaves our lock on the file it took away; the file there now may
 // be another of our programs' by then, and is not replaced.
-TEST_F(HeldFilesTest, AFileRenamedInThatAnotherOfOursHoldsIsNotReplaced) {
+TEST_F(FilesHeld, AFileRenamedInThatAnotherOfOursHoldsIsNotReplaced) {
     HeldFiles held;
     ASSERT_TRUE(holdFiles(held, {path("WP5.LIB")}));
     std::ofstream(path(".WP5.new"), std::ios::binary) << "other";
