@@ -200,7 +200,7 @@ char plainLineDrawing(char c) {
 
 TerminalCapabilities capabilitiesFor(const char* term, const char* colorTerm, const char* noColor,
                                      const char* lcAll, const char* lcCtype, const char* lang,
-                                     int terminfoColours, const char* palette) {
+                                     int terminfoColours, const char* palette, const char* xtermVersion) {
     TerminalCapabilities caps;
     const char* locale = lcAll != nullptr && *lcAll != '\0'       ? lcAll
                          : lcCtype != nullptr && *lcCtype != '\0' ? lcCtype
@@ -220,6 +220,9 @@ TerminalCapabilities capabilitiesFor(const char* term, const char* colorTerm, co
              (std::strcmp(colorTerm, "truecolor") == 0 || std::strcmp(colorTerm, "24bit") == 0))
         caps.colours = ColourDepth::direct;
     else if (containsNoCase(term, "256col") || terminfoColours >= 256)
+        caps.colours = ColourDepth::palette256;
+    // xterm's own default TERM, "xterm", says 8 colours; xterm has 256.
+    else if (startsWith(term, "xterm") && xtermVersion != nullptr && *xtermVersion != '\0')
         caps.colours = ColourDepth::palette256;
     else
         caps.colours = ColourDepth::sixteen;

@@ -591,6 +591,30 @@ TEST(TerminalCapabilities, FromTheEnvironment) {
                   p.colours)
             << p.term << " " << p.terminfoColours << " " << (p.palette ? p.palette : "(unset)");
     EXPECT_TRUE(capabilitiesFor("xterm", nullptr, nullptr, "", "en_GB.UTF-8", "C").utf8);
+    // xterm itself (it sets XTERM_VERSION) has 256 colours although its
+    // default TERM, "xterm", has 8 in terminfo; a multiplexer inside it
+    // sets a TERM of its own and is judged by that.
+    struct Xterm {
+        const char* term;
+        const char* xtermVersion;
+        const char* palette;
+        ColourDepth colours;
+    };
+    const Xterm xterms[] = {
+        {"xterm", "XTerm(379)", nullptr, ColourDepth::palette256},
+        {"xterm-color", "XTerm(379)", nullptr, ColourDepth::palette256},
+        {"xterm", "XTerm(379)", "TERMINAL", ColourDepth::sixteen},
+        {"xterm", "", nullptr, ColourDepth::sixteen},
+        {"xterm", nullptr, nullptr, ColourDepth::sixteen},
+        {"screen", "XTerm(379)", nullptr, ColourDepth::sixteen},
+        {"vt100", "XTerm(379)", nullptr, ColourDepth::none},
+    };
+    for (const Xterm& x : xterms)
+        EXPECT_EQ(capabilitiesFor(x.term, nullptr, nullptr, nullptr, nullptr, "C.UTF-8", 8, x.palette,
+                                  x.xtermVersion)
+                      .colours,
+                  x.colours)
+            << x.term << " " << (x.xtermVersion ? x.xtermVersion : "(unset)");
 }
 
 namespace {
