@@ -200,7 +200,8 @@ char plainLineDrawing(char c) {
 
 TerminalCapabilities capabilitiesFor(const char* term, const char* colorTerm, const char* noColor,
                                      const char* lcAll, const char* lcCtype, const char* lang,
-                                     int terminfoColours, const char* palette, const char* xtermVersion) {
+                                     int terminfoColours, const char* palette, const char* xtermVersion,
+                                     const char* mltermVersion) {
     TerminalCapabilities caps;
     const char* locale = lcAll != nullptr && *lcAll != '\0'       ? lcAll
                          : lcCtype != nullptr && *lcCtype != '\0' ? lcCtype
@@ -221,8 +222,10 @@ TerminalCapabilities capabilitiesFor(const char* term, const char* colorTerm, co
         caps.colours = ColourDepth::direct;
     else if (containsNoCase(term, "256col") || terminfoColours >= 256)
         caps.colours = ColourDepth::palette256;
-    // xterm's own default TERM, "xterm", says 8 colours; xterm has 256.
-    else if (startsWith(term, "xterm") && xtermVersion != nullptr && *xtermVersion != '\0')
+    // The default TERMs of xterm and mlterm, "xterm" and "mlterm", say 8
+    // colours; both have 256.
+    else if ((startsWith(term, "xterm") && xtermVersion != nullptr && *xtermVersion != '\0') ||
+             (startsWith(term, "mlterm") && mltermVersion != nullptr && *mltermVersion != '\0'))
         caps.colours = ColourDepth::palette256;
     else
         caps.colours = ColourDepth::sixteen;

@@ -273,7 +273,7 @@ void ensureCapabilities() {
     device.caps =
         capabilitiesFor(term, std::getenv("COLORTERM"), std::getenv("NO_COLOR"), std::getenv("LC_ALL"),
                         std::getenv("LC_CTYPE"), std::getenv("LANG"), terminfoColours(term),
-                        std::getenv("VLPALETTE"), std::getenv("XTERM_VERSION"));
+                        std::getenv("VLPALETTE"), std::getenv("XTERM_VERSION"), std::getenv("MLTERM"));
     if (const char* delay = std::getenv("ESCDELAY"); delay != nullptr && *delay != '\0') {
         char* end = nullptr;
         const long ms = std::strtol(delay, &end, 10);

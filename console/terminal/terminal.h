@@ -31,11 +31,11 @@ struct TerminalCapabilities {
 // values; nullptr for an unset variable), the number of colours the
 // terminal's terminfo entry gives (-1 when none was found), VLPALETTE:
 // "TERMINAL" keeps the terminal's own 16 colours where it has more, and
-// XTERM_VERSION, which xterm sets.
+// XTERM_VERSION and MLTERM, which xterm and mlterm set.
 TerminalCapabilities capabilitiesFor(const char* term, const char* colorTerm, const char* noColor,
                                      const char* lcAll, const char* lcCtype, const char* lang,
                                      int terminfoColours = -1, const char* palette = nullptr,
-                                     const char* xtermVersion = nullptr);
+                                     const char* xtermVersion = nullptr, const char* mltermVersion = nullptr);
 
 // The "colors" number of a compiled terminfo entry (either format), -1 when
 // it has none or the bytes are no entry.

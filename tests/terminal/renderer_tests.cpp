@@ -591,30 +591,37 @@ TEST(TerminalCapabilities, FromTheEnvironment) {
                   p.colours)
             << p.term << " " << p.terminfoColours << " " << (p.palette ? p.palette : "(unset)");
     EXPECT_TRUE(capabilitiesFor("xterm", nullptr, nullptr, "", "en_GB.UTF-8", "C").utf8);
-    // xterm itself (it sets XTERM_VERSION) has 256 colours although its
-    // default TERM, "xterm", has 8 in terminfo; a multiplexer inside it
-    // sets a TERM of its own and is judged by that.
-    struct Xterm {
+    // xterm and mlterm themselves (they set XTERM_VERSION and MLTERM) have
+    // 256 colours although their default TERMs, "xterm" and "mlterm", have
+    // 8 in terminfo; a multiplexer inside them sets a TERM of its own and is
+    // judged by that.
+    struct Emulator {
         const char* term;
         const char* xtermVersion;
+        const char* mltermVersion;
         const char* palette;
         ColourDepth colours;
     };
-    const Xterm xterms[] = {
-        {"xterm", "XTerm(379)", nullptr, ColourDepth::palette256},
-        {"xterm-color", "XTerm(379)", nullptr, ColourDepth::palette256},
-        {"xterm", "XTerm(379)", "TERMINAL", ColourDepth::sixteen},
-        {"xterm", "", nullptr, ColourDepth::sixteen},
-        {"xterm", nullptr, nullptr, ColourDepth::sixteen},
-        {"screen", "XTerm(379)", nullptr, ColourDepth::sixteen},
-        {"vt100", "XTerm(379)", nullptr, ColourDepth::none},
+    const Emulator emulators[] = {
+        {"xterm", "XTerm(379)", nullptr, nullptr, ColourDepth::palette256},
+        {"xterm-color", "XTerm(379)", nullptr, nullptr, ColourDepth::palette256},
+        {"xterm", "XTerm(379)", nullptr, "TERMINAL", ColourDepth::sixteen},
+        {"xterm", "", nullptr, nullptr, ColourDepth::sixteen},
+        {"xterm", nullptr, nullptr, nullptr, ColourDepth::sixteen},
+        {"screen", "XTerm(379)", nullptr, nullptr, ColourDepth::sixteen},
+        {"vt100", "XTerm(379)", nullptr, nullptr, ColourDepth::none},
+        {"mlterm", nullptr, "3.9.0", nullptr, ColourDepth::palette256},
+        {"mlterm", nullptr, nullptr, nullptr, ColourDepth::sixteen},
+        {"xterm", nullptr, "3.9.0", nullptr, ColourDepth::sixteen},
+        {"screen", nullptr, "3.9.0", nullptr, ColourDepth::sixteen},
     };
-    for (const Xterm& x : xterms)
-        EXPECT_EQ(capabilitiesFor(x.term, nullptr, nullptr, nullptr, nullptr, "C.UTF-8", 8, x.palette,
-                                  x.xtermVersion)
+    for (const Emulator& e : emulators)
+        EXPECT_EQ(capabilitiesFor(e.term, nullptr, nullptr, nullptr, nullptr, "C.UTF-8", 8, e.palette,
+                                  e.xtermVersion, e.mltermVersion)
                       .colours,
-                  x.colours)
-            << x.term << " " << (x.xtermVersion ? x.xtermVersion : "(unset)");
+                  e.colours)
+            << e.term << " " << (e.xtermVersion ? e.xtermVersion : "-") << " "
+            << (e.mltermVersion ? e.mltermVersion : "-");
 }
 
 namespace {
