@@ -36,6 +36,12 @@ const bool environmentSet = [] {
     setenv("VL_BIN", VL_BIN_DIR, 0);
     setenv("VL_SOURCE", VL_SOURCE_DIR, 0);
     setenv("VL_BUILD", VL_BUILD_DIR, 0);
+    // A suite run from a git hook or `git rebase -x` inherits the variables
+    // that name the project's own repository: the tests' scratch
+    // repositories would commit into it.
+    for (const char* name : {"GIT_DIR", "GIT_WORK_TREE", "GIT_INDEX_FILE", "GIT_COMMON_DIR",
+                             "GIT_OBJECT_DIRECTORY", "GIT_ALTERNATE_OBJECT_DIRECTORIES", "GIT_PREFIX"})
+        unsetenv(name);
     return true;
 }();
 
