@@ -2,6 +2,7 @@
 
 #include "dos/dos.h"
 #include "setup/state.h"
+#include "setup/kit/find.h"
 #include "setup/kit/kit.h"
 
 FilePicker picker;
@@ -69,6 +70,16 @@ static void showMove(ListMove move, int row = 0) {
     }
 }
 
+static void showFound(int entry) {
+    const int previous = picker.window.cursor;
+    if (moveListWindowTo(picker.window, entry).scrolled) {
+        redrawPicker();
+    } else {
+        markPickerEntry(previous, false);
+        markPickerEntry(entry, true);
+    }
+}
+
 static const PickerEntry& currentPickerEntry() {
     return picker.entries[static_cast<std::size_t>(picker.window.cursor)];
 }
@@ -98,6 +109,11 @@ std::string runPicker(int interiorLeft) {
     }
 
     redrawPicker();
+    // "/" is free in the picker; the field lies on the window's bottom border.
+    ListFind find{.field = {.column = interiorLeft, .row = bottomRow + 1, .width = pickerWidth},
+                  .slash = true};
+    std::vector<std::string_view> texts;
+    for (const PickerEntry& entry : picker.entries) texts.push_back(entry.entryText.view());
     PointerArea area{.left = interiorLeft, .top = pickerTopRow, .right = interiorRight, .bottom = bottomRow};
     for (;;) {
         const PollEvent event = pollInput(&area, true);
@@ -108,6 +124,7 @@ std::string runPicker(int interiorLeft) {
         case PollKind::otherButtons:
             break;
         case PollKind::left:
+            endFind(find);
             if (event.row == pickerTopRow - 1) {
                 showMove(ListMove::borderAbove);
             } else if (event.row == bottomRow + 1) {
@@ -119,6 +136,11 @@ std::string runPicker(int interiorLeft) {
         case PollKind::right:
             return closePicker(window, false);
         case PollKind::key:
+            if (const FindResult found = findInTexts(find, texts, event.key, picker.window.cursor);
+                found.taken) {
+                if (found.moved) showFound(found.cursor);
+                break;
+            }
             if (event.key.character == keyEnter) return closePicker(window, true);
             if (event.key.character == keyEsc) return closePicker(window, false);
             if (ListMove move; listMoveForKey(event.key, false, move)) showMove(move);

@@ -2,6 +2,7 @@
 // runs while the focus is there.
 #include "setup/builder/builder.h"
 
+#include "setup/kit/find.h"
 #include "setup/picker.h"
 #include "setup/state.h"
 
@@ -142,6 +143,8 @@ void drawLibraryPane() { drawLibraryList(menuBuilder.libraryList); }
 void markLibraryCursor(bool on) { markLibraryCursor(menuBuilder.libraryList, on); }
 
 BuilderExit runLibraryPane() {
+    // "/" is free here: the pane's letters are D, H and L.
+    ListFind find{.field = findFieldBelow(menuBuilder.libraryList.place), .slash = true};
     for (;;) {
         markLibraryCursor(true);
         const PollEvent event = waitForInput();
@@ -152,12 +155,15 @@ BuilderExit runLibraryPane() {
         case PollKind::otherButtons:
             break;
         case PollKind::left:
+            endFind(find);
             action = leftButton(event.column, event.row);
             break;
         case PollKind::right:
+            endFind(find);
             action = Action::leave;
             break;
         case PollKind::key:
+            if (findInLibraryList(find, menuBuilder.libraryList, event.key).taken) break;
             action = keyAction(event.key);
             break;
         }

@@ -1,6 +1,7 @@
 #include "setup/library/library.h"
 
 #include "dos/dos.h"
+#include "setup/kit/find.h"
 #include "setup/picker.h"
 #include "setup/state.h"
 
@@ -214,6 +215,8 @@ std::uint8_t runLibraryEditor() {
     markEditorCursor(true);
     drawEditorReferenceBox();
 
+    // Ctrl-F only: Enter and the letters are the editor's.
+    ListFind find{.field = findFieldBelow(libraryEditor.list.place)};
     Leaving leaving = Leaving::stay;
     while (leaving == Leaving::stay) {
         const PollEvent event = pollInput();
@@ -222,12 +225,19 @@ std::uint8_t runLibraryEditor() {
         case PollKind::otherButtons:
             break;
         case PollKind::left:
+            endFind(find);
             leaving = leftClick(event.column, event.row);
             break;
         case PollKind::right:
+            endFind(find);
             leaving = Leaving::discard;
             break;
         case PollKind::key:
+            if (const FindResult found = findInLibraryList(find, libraryEditor.list, event.key);
+                found.taken) {
+                if (found.moved) drawEditorReferenceBox();
+                break;
+            }
             leaving = keyPressed(event.key);
             break;
         }

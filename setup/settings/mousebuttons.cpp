@@ -3,6 +3,7 @@
 #include "setup/settings/settings.h"
 
 #include "dos/dos.h"
+#include "setup/kit/find.h"
 #include "setup/kit/kit.h"
 #include "setup/kit/librarylist.h"
 #include "setup/picker.h"
@@ -94,6 +95,8 @@ void assignMouseCommand(int combination) {
     loadLibrary(library);
     drawLibraryList(library);
 
+    // "/" is free here: the list's only letter is L.
+    ListFind find{.field = findFieldBelow(library.list.place), .slash = true};
     bool chosen = false;
     for (bool done = false; !done;) {
         const PollEvent event = pollInput();
@@ -103,6 +106,7 @@ void assignMouseCommand(int combination) {
         case PollKind::otherButtons:
             break;
         case PollKind::left:
+            endFind(find);
             if (event.row >= listTop && event.row < listTop + listRows && event.column >= 41 &&
                 event.column <= 79) {
                 MouseWaitRelease();
@@ -117,10 +121,12 @@ void assignMouseCommand(int combination) {
             }
             break;
         case PollKind::right:
+            endFind(find);
             MouseWaitRelease();
             done = true;
             break;
         case PollKind::key:
+            if (findInLibraryList(find, list, event.key).taken) break;
             if (upperCharacter(event.key) == 'L') {
                 changeLibrary(library);
             } else if (event.key.character == keyEnter) {

@@ -38,7 +38,7 @@ constexpr std::array namedKeys{
     NamedKey{"<F1>", 0, 59},           NamedKey{"<F2>", 0, 60},          NamedKey{"<F3>", 0, 61},
     NamedKey{"<F4>", 0, 62},           NamedKey{"<F5>", 0, 63},          NamedKey{"<F6>", 0, 64},
     NamedKey{"<F7>", 0, 65},           NamedKey{"<F8>", 0, 66},          NamedKey{"<F9>", 0, 67},
-    NamedKey{"<F10>", 0, 68},          NamedKey{"<Shift-Tab>", 0, 15},
+    NamedKey{"<F10>", 0, 68},          NamedKey{"<Shift-Tab>", 0, 15},   NamedKey{"<Ctrl-F>", 6, 33},
 };
 
 bool position(const std::string& step, const char* prefix, int& column, int& row) {

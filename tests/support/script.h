@@ -15,7 +15,7 @@
 //   <Enter> <Esc> <Tab> <BS> <Space>      the character keys
 //   <Up> <Down> <Left> <Right> <Home> <End> <PgUp> <PgDn> <Ins> <Del>
 //   <F1> .. <F10> <Alt-P> <Alt-D> <Alt-N>  extended keys
-//   <Shift-Tab>
+//   <Shift-Tab> <Ctrl-F>
 //   <Ctrl-C>                              the interrupt (SIGINT), not a key
 //   click:C,R  rclick:C,R                 press and release there
 //   press:C,R  rpress:C,R  both:C,R       one state with the button(s) held
