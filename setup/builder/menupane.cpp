@@ -3,6 +3,7 @@
 // there.
 #include "setup/builder/builder.h"
 
+#include "setup/kit/find.h"
 #include "setup/state.h"
 
 namespace {
@@ -35,6 +36,23 @@ void moveView(ListMove move, int row = 0) {
     markViewCursor(true);
 }
 
+// Ctrl-F finds an item by how it begins.
+bool findInView(ListFind& find, const Key& key) {
+    HeadingView& view = menuBuilder.headingView;
+    std::vector<std::string_view> texts;
+    for (const ViewEntry& entry : view.entries) texts.push_back(entry.viewText);
+    const FindResult found = findInTexts(find, texts, key, view.window.cursor);
+    if (found.moved) {
+        const int previous = view.window.cursor;
+        if (moveListWindowTo(view.window, found.cursor).scrolled)
+            drawMenuPane();
+        else
+            drawViewEntry(previous, false);
+        markViewCursor(true);
+    }
+    return found.taken;
+}
+
 void deleteEntry(bool& focusBack) {
     removeViewEntry();
     focusBack = menuBuilder.headingView.entries.empty();
@@ -56,6 +74,7 @@ void markViewCursor(bool on) {
 }
 
 void runMenuPane() {
+    ListFind find{.field = {.column = paneLeft, .row = bottomRow + 1, .width = paneRight - paneLeft + 1}};
     bool focusBack = false;
     while (!focusBack) {
         markViewCursor(true);
@@ -66,6 +85,7 @@ void runMenuPane() {
         case PollKind::otherButtons:
             break;
         case PollKind::left: {
+            endFind(find);
             // Acts where the button is let go.
             MouseWaitRelease();
             const int column = static_cast<int>(mouse.column), row = static_cast<int>(mouse.row);
@@ -87,10 +107,12 @@ void runMenuPane() {
             break;
         }
         case PollKind::right:
+            endFind(find);
             focusBack = true;
             break;
         case PollKind::key: {
             const Key& key = event.key;
+            if (findInView(find, key)) break;
             ListMove move;
             if (key.character != 0) {
                 const std::uint8_t character = upperCharacter(key);

@@ -184,6 +184,18 @@ TEST_F(FindScreen, TheBuilderPaneFindsWithSlashAndKeepsItsEnterAndEsc) {
     ASSERT_EQ(menuBuilder.headingView.entries.size(), 1u);
 }
 
+TEST_F(FindScreen, TheMenuPaneFindsWithCtrlFAndKeepsTheFocusOnEsc) {
+    writeHeadingFile({{"Files", 1}});
+    writeMenu({{"Open"}, {"Save"}, {"Save As"}, {"Close"}});
+    writeStandardLibrary();
+    ASSERT_EQ(runBuilder("<Tab> / <Ctrl-F> sa <Ctrl-F> <Enter>"), RunOutcome::waiting);
+    EXPECT_EQ(menuBuilder.headingView.window.cursor, 2);
+    ASSERT_EQ(runBuilder("<Tab> <Ctrl-F> c <Esc>"), RunOutcome::waiting);
+    EXPECT_EQ(menuBuilder.headingView.window.cursor, 0);
+    EXPECT_EQ(headlessChar(42, 20), 0xCD);
+    EXPECT_NE(headlessRow(21).find("Shortcut"), std::string::npos) << "the focus stays in the menu pane";
+}
+
 TEST_F(FindScreen, TheLibraryEditorFindsWithCtrlFOnly) {
     writeStandardLibrary();
     script("/ <Ctrl-F> da");
