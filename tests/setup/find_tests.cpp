@@ -122,7 +122,7 @@ TEST_P(FindInList, MovesTheCursor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kit, FindInList, ::testing::ValuesIn(findCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(Find, ComparesFromTheFirstNonBlank) {
     EXPECT_TRUE(findTextMatches("   Abc", "ab"));
