@@ -8,25 +8,23 @@
 
 namespace {
 
-constexpr int paneLeft = 2, paneRight = 40, menuLeft = 42, menuRight = 79;
+constexpr int paneLeft = 2;
 constexpr int bottomRow = builderTopRow + builderRows - 1;
 
 bool inRows(int row) { return row >= builderTopRow && row <= bottomRow; }
-bool within(int value, int from, int to) { return value >= from && value <= to; }
 
 void moveLibrary(ListMove move, int row = 0) { showLibraryMove(menuBuilder.libraryList, move, row); }
 
 // A click into the pane selects the row where the button is let go; off the
 // pane's rows, the last entry shown.
 void selectReleasedRow() {
-    MouseWaitRelease();
-    const int row = static_cast<int>(mouse.row);
+    const int row = waitForRelease().row;
     moveLibrary(ListMove::row, inRows(row) ? row - builderTopRow : builderRows);
 }
 
 void tabToMenu() {
     if (menuBuilder.headingView.entries.empty()) return;
-    MouseWaitRelease();
+    waitForRelease();
     drawLegend(LegendFocus::menu);
     markLibraryCursor(false);
     runMenuPane();
@@ -35,7 +33,7 @@ void tabToMenu() {
 }
 
 void pickOtherLibrary() {
-    MouseWaitRelease();
+    waitForRelease();
     const std::string remembered = menuBuilder.currentLibraryName;
     const std::string chosen = pickLibrary(menuBuilder.currentLibraryName, false);
     menuBuilder.currentLibraryName = chosen.substr(0, 8);
@@ -50,7 +48,7 @@ void pickOtherLibrary() {
 }
 
 void pickOtherHeading() {
-    MouseWaitRelease();
+    waitForRelease();
     chooseHeading(menuBuilder.currentHeadingLetter, menuBuilder.currentHeadingName);
     // The longest title, of a 15-letter heading, runs from column 49 to 74.
     writeInPair(46, 5, componentWindowFrame, std::string(29, '\xCD'));
@@ -61,78 +59,46 @@ void pickOtherHeading() {
 
 enum class Action { nothing, done, leave };
 
-Action leftButton(int column, int row) {
-    if (within(column, paneLeft, paneRight) && inRows(row)) {
-        selectReleasedRow();
-    } else if (within(column, menuLeft, menuRight) && inRows(row)) {
-        MouseWaitRelease();
-        tabToMenu();
-    } else if (const LibraryPaneCommand command =
-                   legendCommandAt(builderLegend, libraryPaneLegend, column, row);
-               command != LibraryPaneCommand::none) {
-        switch (command) {
-        case LibraryPaneCommand::none:
-            break;
-        case LibraryPaneCommand::insert:
-            addItem();  // while the button is held: refused as a duplicate
-            break;
-        case LibraryPaneCommand::remove:
-            removeItemByLibraryEntry();
-            break;
-        case LibraryPaneCommand::window:
-            MouseWaitRelease();
-            tabToMenu();
-            break;
-        case LibraryPaneCommand::library:
-            pickOtherLibrary();
-            break;
-        case LibraryPaneCommand::heading:
-            pickOtherHeading();
-            break;
-        case LibraryPaneCommand::done:
-            return Action::done;
-        }
-    } else if (row == 5 && within(column, 1, 40)) {
-        moveLibrary(ListMove::borderAbove);  // repeats while the button is held
-    } else if (row == 20 && within(column, 1, 40)) {
-        moveLibrary(ListMove::borderBelow);
-    }
-    return Action::nothing;
-}
-
-Action keyAction(const Key& key) {
-    if (key.character != 0) {
-        switch (upperCharacter(key)) {
-        case keyTab:
-            tabToMenu();
-            break;
-        case keyEnter:
-            addItem();
-            break;
-        case keyEsc:
-            return Action::leave;
-        case 'D':
-            return Action::done;
-        case 'H':
-            pickOtherHeading();
-            break;
-        case 'L':
-            pickOtherLibrary();
-            break;
-        default:
-            break;
-        }
-        return Action::nothing;
-    }
-    ListMove move;
-    if (key.scan == scanRight)
-        tabToMenu();
-    else if (key.scan == scanIns)
-        addItem();
-    else if (key.scan == scanDel)
+// Keys and clicks alike; the waits for the release do nothing after a key.
+Action run(LibraryPaneCommand command, const Key& key) {
+    switch (command) {
+    case LibraryPaneCommand::none:
+        break;
+    case LibraryPaneCommand::insert:
+        addItem();  // while the button is held: refused as a duplicate
+        break;
+    case LibraryPaneCommand::remove:
         removeItemByLibraryEntry();
-    else if (listMoveForKey(key, true, move))
-        moveLibrary(move);
+        break;
+    case LibraryPaneCommand::window:
+        waitForRelease();
+        tabToMenu();
+        break;
+    case LibraryPaneCommand::library:
+        pickOtherLibrary();
+        break;
+    case LibraryPaneCommand::heading:
+        pickOtherHeading();
+        break;
+    case LibraryPaneCommand::done:
+        return Action::done;
+    case LibraryPaneCommand::leave:
+        return Action::leave;
+    case LibraryPaneCommand::move:
+        if (ListMove move; listMoveForKey(key, true, move)) moveLibrary(move);
+        break;
+    case LibraryPaneCommand::select:
+        selectReleasedRow();
+        break;
+    case LibraryPaneCommand::scrollUp:
+        moveLibrary(ListMove::borderAbove);  // repeats while the button is held
+        break;
+    case LibraryPaneCommand::scrollDown:
+        moveLibrary(ListMove::borderBelow);
+        break;
+    case LibraryPaneCommand::find:
+        break;
+    }
     return Action::nothing;
 }
 
@@ -156,15 +122,18 @@ BuilderExit runLibraryPane() {
             break;
         case PollKind::left:
             endFind(find);
-            action = leftButton(event.column, event.row);
+            action = run(commandAt(libraryPaneCommands, event.column, event.row), event.key);
             break;
         case PollKind::right:
             endFind(find);
-            action = Action::leave;
+            action = run(libraryPaneCommands.rightButton, event.key);
             break;
         case PollKind::key:
             if (findInLibraryList(find, menuBuilder.libraryList, event.key).taken) break;
-            action = keyAction(event.key);
+            if (isHelpKey(event.key))
+                showCommandHelp(libraryPaneCommands);
+            else
+                action = run(commandForKey(libraryPaneCommands, event.key), event.key);
             break;
         }
         if (action == Action::done) return BuilderExit::done;

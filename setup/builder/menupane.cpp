@@ -11,9 +11,6 @@ namespace {
 constexpr int paneLeft = 42, paneRight = 79;
 constexpr int bottomRow = builderTopRow + builderRows - 1;
 
-bool inRows(int row) { return row >= builderTopRow && row <= bottomRow; }
-bool within(int value, int from, int to) { return value >= from && value <= to; }
-
 void drawViewEntry(int index, bool highlighted) {
     const ViewEntry& entry = menuBuilder.headingView.entries[static_cast<std::size_t>(index)];
     const int row = builderTopRow + index - menuBuilder.headingView.window.top;
@@ -73,6 +70,43 @@ void markViewCursor(bool on) {
     drawViewEntry(menuBuilder.headingView.window.cursor, on);
 }
 
+namespace {
+
+// Keys and clicks alike; true: the focus goes back to the library pane.
+bool run(MenuPaneCommand command, const Key& key, int row) {
+    switch (command) {
+    case MenuPaneCommand::none:
+        break;
+    case MenuPaneCommand::remove: {
+        bool focusBack = false;
+        deleteEntry(focusBack);
+        return focusBack;
+    }
+    case MenuPaneCommand::window:
+        return true;
+    case MenuPaneCommand::shortcut:
+        chooseItemShortcut();
+        break;
+    case MenuPaneCommand::move:
+        if (ListMove move; listMoveForKey(key, true, move)) moveView(move);
+        break;
+    case MenuPaneCommand::select:
+        moveView(ListMove::row, row - builderTopRow);
+        break;
+    case MenuPaneCommand::scrollUp:
+        moveView(ListMove::borderAbove);
+        break;
+    case MenuPaneCommand::scrollDown:
+        moveView(ListMove::borderBelow);
+        break;
+    case MenuPaneCommand::find:  // the view's find takes Ctrl-F first
+        break;
+    }
+    return false;
+}
+
+}  // namespace
+
 void runMenuPane() {
     ListFind find{.field = {.column = paneLeft, .row = bottomRow + 1, .width = paneRight - paneLeft + 1}};
     bool focusBack = false;
@@ -87,50 +121,23 @@ void runMenuPane() {
         case PollKind::left: {
             endFind(find);
             // Acts where the button is let go.
-            MouseWaitRelease();
-            const int column = static_cast<int>(mouse.column), row = static_cast<int>(mouse.row);
-            const MenuPaneCommand command = legendCommandAt(builderLegend, menuPaneLegend, column, row);
-            if (within(column, 2, 41) && inRows(row))
-                focusBack = true;
-            else if (command == MenuPaneCommand::remove)
-                deleteEntry(focusBack);
-            else if (command == MenuPaneCommand::window)
-                focusBack = true;
-            else if (command == MenuPaneCommand::shortcut)
-                chooseItemShortcut();
-            else if (within(column, paneLeft, paneRight) && inRows(row))
-                moveView(ListMove::row, row - builderTopRow);
-            else if (row == 5 && column >= paneLeft)
-                moveView(ListMove::borderAbove);
-            else if (row == 20 && column >= paneLeft)
-                moveView(ListMove::borderBelow);
+            const ReleaseEvent release = waitForRelease();
+            focusBack = run(commandAt(menuPaneCommands, release.column, release.row), event.key, release.row);
             break;
         }
         case PollKind::right:
             endFind(find);
-            focusBack = true;
+            focusBack = run(menuPaneCommands.rightButton, event.key, event.row);
             break;
-        case PollKind::key: {
-            const Key& key = event.key;
-            if (findInView(find, key)) break;
-            ListMove move;
-            if (key.character != 0) {
-                const std::uint8_t character = upperCharacter(key);
-                if (character == 'S')
-                    chooseItemShortcut();
-                else if (character == keyTab || character == keyEsc)
-                    focusBack = true;
-            } else if (key.scan == scanLeft) {
-                focusBack = true;
-            } else if (key.scan == scanDel) {
-                deleteEntry(focusBack);
-            } else if (listMoveForKey(key, true, move)) {
-                moveView(move);
-            }
+        case PollKind::key:
+            if (findInView(find, event.key)) break;
+            if (isHelpKey(event.key))
+                showCommandHelp(menuPaneCommands);
+            else
+                focusBack = run(commandForKey(menuPaneCommands, event.key), event.key, event.row);
             break;
-        }
         }
     }
-    MouseWaitRelease();
+    waitForRelease();
     markViewCursor(false);
 }

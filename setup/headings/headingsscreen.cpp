@@ -15,21 +15,66 @@ constexpr int barRow = 10, legendRow = 13;
 constexpr int fieldColumn = 14;  // the heading field's first character
 constexpr int gapColumn = 71;
 
-enum class LegendCommand { none, insert, remove, shortcut, gap, done };
+enum class LegendCommand {
+    none,
+    insert,
+    remove,
+    shortcut,
+    gap,
+    done,
+    leave,
+    editText,
+    next,
+    previous,
+    select
+};
 constexpr LegendStyle legendStyle{.row = legendRow,
                                   .text = componentWindowInterior,
                                   .shortcut = componentWindowShortcuts,
                                   .fillRow = false};
 // A click just past "Shortcut" still counts, and Gap's area takes in its digit.
 constexpr std::array legend{
-    LegendPart<LegendCommand>{3, "Heading:", 8, LegendCommand::none},
-    LegendPart<LegendCommand>{33, "Ins-Insert", 3, LegendCommand::insert},
-    LegendPart<LegendCommand>{45, "Del-Delete", 3, LegendCommand::remove},
-    LegendPart<LegendCommand>{57, "Shortcut", 1, LegendCommand::shortcut, 1},
-    LegendPart<LegendCommand>{67, "Gap\xF9", 1, LegendCommand::gap, 1},
-    LegendPart<LegendCommand>{74, "Done", 1, LegendCommand::done},
+    LegendPart<LegendCommand>{3, "Heading:", 8, {}, LegendCommand::none},
+    LegendPart<LegendCommand>{33, "Ins-Insert", 3, {0, scanIns}, LegendCommand::insert},
+    LegendPart<LegendCommand>{45, "Del-Delete", 3, {0, scanDel}, LegendCommand::remove},
+    LegendPart<LegendCommand>{57, "Shortcut", 1, {'S', 0}, LegendCommand::shortcut, 1},
+    LegendPart<LegendCommand>{67, "Gap\xF9", 1, {'G', 0}, LegendCommand::gap, 1},
+    LegendPart<LegendCommand>{74, "Done", 1, {'D', 0}, LegendCommand::done},
+    LegendPart<LegendCommand>{0, "", 0, {keyEnter, 0}, LegendCommand::editText},
+    LegendPart<LegendCommand>{0, "", 0, {keyEsc, 0}, LegendCommand::leave},
+    LegendPart<LegendCommand>{0, "", 0, {0, scanRight}, LegendCommand::next},
+    LegendPart<LegendCommand>{0, "", 0, {0, scanLeft}, LegendCommand::previous},
+};
+// Clicks act where the button is let go. The heading field is as wide as
+// the file says: the loop finds it itself.
+constexpr std::array areas{
+    ClickArea<LegendCommand>{
+        {1, barRow, screenColumns, barRow}, "a heading on the bar", LegendCommand::select},
+    ClickArea<LegendCommand>{{0, legendRow, 0, legendRow}, "the heading field", LegendCommand::editText},
+};
+constexpr std::array help{
+    CommandHelp<LegendCommand>{LegendCommand::next, "the next heading"},
+    CommandHelp<LegendCommand>{LegendCommand::previous, "the previous heading"},
+    CommandHelp<LegendCommand>{LegendCommand::select, "make it the current heading"},
+    CommandHelp<LegendCommand>{LegendCommand::editText,
+                               "edit the heading's text (Enter keeps it, Esc restores it)"},
+    CommandHelp<LegendCommand>{LegendCommand::shortcut, "choose its shortcut letter (Left, Right, Enter)"},
+    CommandHelp<LegendCommand>{LegendCommand::gap, "the gap between headings: a digit 1 to 9"},
+    CommandHelp<LegendCommand>{LegendCommand::insert,
+                               "insert a heading after the current one, saved at once"},
+    CommandHelp<LegendCommand>{LegendCommand::remove, "delete the current heading if it has no items"},
+    CommandHelp<LegendCommand>{LegendCommand::done, "Done: save the headings and leave"},
+    CommandHelp<LegendCommand>{LegendCommand::leave, "leave without saving the text, shortcut and gap"},
 };
 static_assert(legend[4].column + legend[4].text.size() == gapColumn);
+constexpr CommandTable<LegendCommand> headingsCommands{
+    .purpose = "The headings editor: the headings of the menu set's bar, their shortcuts and gap.",
+    .legend = legendStyle,
+    .parts = legend,
+    .areas = areas,
+    .rightButton = LegendCommand::leave,
+    .help = help,
+};
 
 HeadingEntry& currentEntry() {
     return headingsEditor.headings[static_cast<std::size_t>(headingsEditor.currentHeading)];
@@ -67,73 +112,48 @@ void selectHeadingAt(int column) {
     moveCurrent(chosen);
 }
 
-// What a left click released at (column, row) does; true to leave.
-bool clickCommand(int column, int row) {
-    if (row == barRow) {
-        selectHeadingAt(column);
-    } else if (row == legendRow && column >= 13 && column <= headingsEditor.fieldWidth + 13) {
+// Keys and clicks alike; true to leave.
+bool run(LegendCommand command, int column) {
+    const int count = headingsEditor.headingCount;
+    switch (command) {
+    case LegendCommand::none:
+        break;
+    case LegendCommand::insert:
+        insertHeading();
+        break;
+    case LegendCommand::remove:
+        deleteHeading(true);
+        break;
+    case LegendCommand::shortcut:
+        chooseShortcut();
+        break;
+    case LegendCommand::gap:
+        setGap();
+        break;
+    case LegendCommand::done:
+        return saveHeadings();
+    case LegendCommand::leave:
+        return true;
+    case LegendCommand::editText:
         editHeadingText();
-    } else {
-        switch (legendCommandAt(legendStyle, legend, column, row)) {
-        case LegendCommand::none:
-            break;
-        case LegendCommand::insert:
-            insertHeading();
-            break;
-        case LegendCommand::remove:
-            deleteHeading(true);
-            break;
-        case LegendCommand::shortcut:
-            chooseShortcut();
-            break;
-        case LegendCommand::gap:
-            setGap();
-            break;
-        case LegendCommand::done:
-            return saveHeadings();
-        }
+        break;
+    case LegendCommand::next:
+        if (count > 0) moveCurrent(nextInCycle(headingsEditor.currentHeading, count));
+        break;
+    case LegendCommand::previous:
+        if (count > 0) moveCurrent(previousInCycle(headingsEditor.currentHeading, count));
+        break;
+    case LegendCommand::select:
+        selectHeadingAt(column);
+        break;
     }
     return false;
 }
 
-// What a key does; true to leave.
-bool keyCommand(const Key& key) {
-    const int count = headingsEditor.headingCount;
-    switch (extendedScan(key)) {
-    case 0:
-        break;
-    case scanIns:
-        insertHeading();
-        return false;
-    case scanDel:
-        deleteHeading(true);
-        return false;
-    case scanRight:
-        if (count > 0) moveCurrent(nextInCycle(headingsEditor.currentHeading, count));
-        return false;
-    case scanLeft:
-        if (count > 0) moveCurrent(previousInCycle(headingsEditor.currentHeading, count));
-        return false;
-    default:
-        return false;
-    }
-    switch (upperCharacter(key)) {
-    case keyEnter:
-        editHeadingText();
-        return false;
-    case keyEsc:
-        return true;
-    case 'D':
-        return saveHeadings();
-    case 'G':
-        setGap();
-        return false;
-    case 'S':
-        chooseShortcut();
-        return false;
-    default:
-        return false;
-    }
+LegendCommand clickCommand(int column, int row) {
+    if (row == legendRow && column >= 13 && column <= headingsEditor.fieldWidth + 13)
+        return LegendCommand::editText;
+    return commandAt(headingsCommands, column, row);
 }
 
 void runEditorLoop() {
@@ -143,14 +163,19 @@ void runEditorLoop() {
         case PollKind::idle:
         case PollKind::otherButtons:
             continue;
-        case PollKind::left:
-            MouseWaitRelease();
-            if (clickCommand(static_cast<int>(mouse.column), static_cast<int>(mouse.row))) return;
+        case PollKind::left: {
+            const ReleaseEvent release = waitForRelease();
+            if (run(clickCommand(release.column, release.row), release.column)) return;
             continue;
+        }
         case PollKind::right:
-            return;
+            if (run(headingsCommands.rightButton, event.column)) return;
+            continue;
         case PollKind::key:
-            if (keyCommand(event.key)) return;
+            if (isHelpKey(event.key))
+                showCommandHelp(headingsCommands);
+            else if (run(commandForKey(headingsCommands, event.key), event.column))
+                return;
             continue;
         }
     }
@@ -279,7 +304,7 @@ std::uint8_t runHeadingsEditor() {
 
     runEditorLoop();
 
-    MouseWaitRelease();
+    waitForRelease();
     destroyHidden(window);
     blankBarRow();
     resetHeadingsEditor();

@@ -21,10 +21,15 @@
 
 #include "console/console.h"
 #include "console/field.h"
+#include "console/help.h"
 #include "datafiles/datafiles.h"
 
 #include <array>
 #include <cstddef>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
 #include <string_view>
 
 // ---- Polling ----------------------------------------------------------------
@@ -70,6 +75,17 @@ PollEvent pollInput(PointerArea* area = nullptr, bool readKeyUnderOtherButtons =
 
 // pollInput until something happens (a button, a key or a wheel notch).
 PollEvent waitForInput(PointerArea* area = nullptr, bool readKeyUnderOtherButtons = false);
+
+// The poll's release event: waits until every button is up (at once when
+// none is down) and says where the pointer was then. An action that waits
+// for the release acts on this position, not on the press's.
+struct ReleaseEvent {
+    int column = 0;
+    int row = 0;
+};
+ReleaseEvent waitForRelease();
+// A button is down in the last mouse state.
+bool buttonDown();
 
 // The extended key's scan code, or 0 for a character key.
 inline std::uint8_t extendedScan(const Key& key) { return key.character == 0 ? key.scan : 0; }
@@ -243,19 +259,38 @@ void destroyHidden(WindowHandle& window);
 // while a file is written; the caller destroys it.
 WindowHandle showPleaseWait(int row);
 
-// ---- Legends -----------------------------------------------------------------------
+// ---- Command tables -----------------------------------------------------------------
 
-// One part of a command legend: its text at a column of the legend's row, the
-// first shortcutLength characters (the key) in the shortcut colours, and the
-// command a click on it gives. Drawing and clicks come from the same entry,
-// so a part that moves takes its click area along.
+// One row of a screen's command table, as a status line's item: its text
+// at a column of the legend's row (the first shortcutLength characters, the
+// key's name, in the shortcut colours), the key that gives the same command,
+// and the command. Drawing, clicks, keys and the help all come from the same
+// rows, so a part that moves takes its click area along and a key cannot be
+// added without its help line. A row with no text is a key only.
 template <typename Command>
 struct LegendPart {
     int column;
     std::string_view text;
     int shortcutLength;
+    Key key;             // Key{}: no key; a character key is compared in upper case
     Command command;     // Command::none: a part that is only shown
     int clickExtra = 0;  // columns after the text that count as the part
+};
+
+// A place the left button gives a command at, besides the legend. A rect
+// with left 0 is one whose place the screen works out itself (its size is
+// the user's); the row is still there for the help.
+template <typename Command>
+struct ClickArea {
+    ScreenRect rect;
+    std::string_view name;  // as the help names it: "an entry"
+    Command command;
+};
+
+template <typename Command>
+struct CommandHelp {
+    Command command;
+    std::string_view text;
 };
 
 struct LegendStyle {
@@ -264,29 +299,121 @@ struct LegendStyle {
     bool fillRow;  // the whole row blank in the text colours first
 };
 
+// What a screen does with each key and click, and what F1 says about it.
+template <typename Command>
+struct CommandTable {
+    std::string_view purpose;  // one line: what the screen is for
+    LegendStyle legend;
+    std::span<const LegendPart<Command>> parts;
+    std::span<const ClickArea<Command>> areas;
+    Command rightButton;  // the right button alone, let go
+    std::span<const CommandHelp<Command>> help;
+};
+
 // For legends that are only shown.
 enum class NoCommand { none };
 
 void fillLegendRow(const LegendStyle& style);
 void drawLegendPart(const LegendStyle& style, int column, std::string_view text, int shortcutLength);
 
-template <typename Command, std::size_t count>
-void drawLegend(const LegendStyle& style, const std::array<LegendPart<Command>, count>& parts) {
+template <typename Command>
+void drawLegend(const LegendStyle& style, std::span<const LegendPart<Command>> parts) {
     if (style.fillRow) fillLegendRow(style);
     for (const LegendPart<Command>& part : parts)
-        drawLegendPart(style, part.column, part.text, part.shortcutLength);
+        if (!part.text.empty()) drawLegendPart(style, part.column, part.text, part.shortcutLength);
+}
+template <typename Command, std::size_t count>
+void drawLegend(const LegendStyle& style, const std::array<LegendPart<Command>, count>& parts) {
+    drawLegend(style, std::span<const LegendPart<Command>>(parts));
 }
 
 // The command of the part at (column, row), Command::none off the parts.
-template <typename Command, std::size_t count>
-Command legendCommandAt(const LegendStyle& style, const std::array<LegendPart<Command>, count>& parts,
-                        int column, int row) {
+template <typename Command>
+Command legendCommandAt(const LegendStyle& style, std::span<const LegendPart<Command>> parts, int column,
+                        int row) {
     if (row != style.row) return Command::none;
     for (const LegendPart<Command>& part : parts) {
         const int end = part.column + static_cast<int>(part.text.size()) + part.clickExtra;
-        if (column >= part.column && column < end) return part.command;
+        if (!part.text.empty() && column >= part.column && column < end) return part.command;
     }
     return Command::none;
+}
+template <typename Command, std::size_t count>
+Command legendCommandAt(const LegendStyle& style, const std::array<LegendPart<Command>, count>& parts,
+                        int column, int row) {
+    return legendCommandAt(style, std::span<const LegendPart<Command>>(parts), column, row);
+}
+
+inline bool keyMatches(const Key& wanted, const Key& key) {
+    if (wanted.character == 0 && wanted.scan == 0) return false;
+    if (wanted.character != 0) return key.character != 0 && upperCharacter(key) == wanted.character;
+    return key.character == 0 && key.scan == wanted.scan;
+}
+
+// The command a key gives, Command::none for a key the table does not hold.
+template <typename Command>
+Command commandForKey(const CommandTable<Command>& table, const Key& key) {
+    for (const LegendPart<Command>& part : table.parts)
+        if (keyMatches(part.key, key)) return part.command;
+    return Command::none;
+}
+
+// The command of a left click at (column, row): the click areas in their
+// order, then the legend.
+template <typename Command>
+Command commandAt(const CommandTable<Command>& table, int column, int row) {
+    for (const ClickArea<Command>& area : table.areas) {
+        const ScreenRect& r = area.rect;
+        if (r.left != 0 && column >= r.left && column <= r.right && row >= r.top && row <= r.bottom)
+            return area.command;
+    }
+    return legendCommandAt(table.legend, table.parts, column, row);
+}
+
+// ---- Help (F1) ---------------------------------------------------------------------
+
+// The help of a table in plain rows: one per command, its keys first, then
+// one per click area; the commands in the order of their help lines.
+struct TableHelp {
+    std::string_view purpose;
+    std::vector<HelpLine> lines;
+    std::vector<std::string> keys;  // the name of every key in the table
+    int commandsWithoutHelp = 0;    // a command some key or click gives that has no help line
+};
+
+TableHelp tableHelpFrom(std::string_view purpose, const std::vector<std::pair<int, std::string_view>>& help,
+                        const std::vector<std::pair<int, Key>>& keys,
+                        const std::vector<std::pair<int, std::string_view>>& clicks, bool legendClicks);
+
+template <typename Command>
+TableHelp tableHelp(const CommandTable<Command>& table) {
+    std::vector<std::pair<int, std::string_view>> help, clicks;
+    std::vector<std::pair<int, Key>> keys;
+    bool legendClicks = false;
+    for (const CommandHelp<Command>& line : table.help)
+        help.emplace_back(static_cast<int>(line.command), line.text);
+    for (const LegendPart<Command>& part : table.parts) {
+        if (part.key.character != 0 || part.key.scan != 0)
+            keys.emplace_back(static_cast<int>(part.command), part.key);
+        if (!part.text.empty() && part.command != Command::none) {
+            legendClicks = true;
+            if (part.key.character == 0 && part.key.scan == 0)
+                clicks.emplace_back(static_cast<int>(part.command), part.text);
+        }
+    }
+    for (const ClickArea<Command>& area : table.areas)
+        clicks.emplace_back(static_cast<int>(area.command), area.name);
+    if (table.rightButton != Command::none)
+        clicks.emplace_back(static_cast<int>(table.rightButton), "right button");
+    return tableHelpFrom(table.purpose, help, keys, clicks, legendClicks);
+}
+
+// The help window in the screen's colours (Window Frame, Window Interior,
+// Window Shortcuts for the keys); any key or click closes it and is taken.
+void showTableHelp(const TableHelp& help);
+template <typename Command>
+void showCommandHelp(const CommandTable<Command>& table) {
+    showTableHelp(tableHelp(table));
 }
 
 // ---- Messages and prompts -----------------------------------------------------------

@@ -60,4 +60,11 @@ PollEvent waitForInput(PointerArea* area, bool readKeyUnderOtherButtons) {
     }
 }
 
+ReleaseEvent waitForRelease() {
+    MouseWaitRelease();
+    return ReleaseEvent{static_cast<int>(mouse.column), static_cast<int>(mouse.row)};
+}
+
+bool buttonDown() { return mouse.buttons != 0; }
+
 std::uint8_t upperCharacter(const Key& key) { return static_cast<std::uint8_t>(std::toupper(key.character)); }

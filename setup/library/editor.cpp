@@ -22,14 +22,71 @@ constexpr int titleRow = 5;
 
 enum class Leaving { stay, save, discard };
 
-enum class LegendCommand { none, insert, remove, library, referenceBox, macro, done };
+enum class LegendCommand {
+    none,
+    insert,
+    remove,
+    library,
+    referenceBox,
+    macro,
+    done,
+    leave,
+    editText,
+    move,
+    select,
+    scrollUp,
+    scrollDown,
+    find,  // the list's find (setup/kit/find.h) takes its key first
+};
 constexpr std::array legend{
-    LegendPart<LegendCommand>{9, "Ins-Insert", 3, LegendCommand::insert},
-    LegendPart<LegendCommand>{22, "Del-Delete", 3, LegendCommand::remove},
-    LegendPart<LegendCommand>{35, "Library", 1, LegendCommand::library},
-    LegendPart<LegendCommand>{45, "Reference Box", 1, LegendCommand::referenceBox},
-    LegendPart<LegendCommand>{61, "Macro", 1, LegendCommand::macro},
-    LegendPart<LegendCommand>{69, "Done", 1, LegendCommand::done},
+    LegendPart<LegendCommand>{9, "Ins-Insert", 3, {0, scanIns}, LegendCommand::insert},
+    LegendPart<LegendCommand>{22, "Del-Delete", 3, {0, scanDel}, LegendCommand::remove},
+    LegendPart<LegendCommand>{35, "Library", 1, {'L', 0}, LegendCommand::library},
+    LegendPart<LegendCommand>{45, "Reference Box", 1, {'R', 0}, LegendCommand::referenceBox},
+    LegendPart<LegendCommand>{61, "Macro", 1, {'M', 0}, LegendCommand::macro},
+    LegendPart<LegendCommand>{69, "Done", 1, {'D', 0}, LegendCommand::done},
+    LegendPart<LegendCommand>{0, "", 0, {keyEnter, 0}, LegendCommand::editText},
+    LegendPart<LegendCommand>{0, "", 0, {keyEsc, 0}, LegendCommand::leave},
+    LegendPart<LegendCommand>{0, "", 0, {0, scanUp}, LegendCommand::move},
+    LegendPart<LegendCommand>{0, "", 0, {0, scanDown}, LegendCommand::move},
+    LegendPart<LegendCommand>{0, "", 0, {0, scanPgUp}, LegendCommand::move},
+    LegendPart<LegendCommand>{0, "", 0, {0, scanPgDn}, LegendCommand::move},
+    LegendPart<LegendCommand>{0, "", 0, {0, scanHome}, LegendCommand::move},
+    LegendPart<LegendCommand>{0, "", 0, {0, scanEnd}, LegendCommand::move},
+    LegendPart<LegendCommand>{0, "", 0, {keyCtrlF, 0}, LegendCommand::find},
+};
+constexpr std::array areas{
+    ClickArea<LegendCommand>{
+        {libraryLeft, libraryTop, libraryRight, libraryBottomRow}, "an entry", LegendCommand::select},
+    ClickArea<LegendCommand>{{libraryLeft, libraryTop - 1, libraryRight, libraryTop - 1},
+                             "the border above",
+                             LegendCommand::scrollUp},
+    ClickArea<LegendCommand>{{libraryLeft, libraryBottomRow + 1, libraryRight, libraryBottomRow + 1},
+                             "the border below",
+                             LegendCommand::scrollDown},
+};
+constexpr std::array help{
+    CommandHelp<LegendCommand>{LegendCommand::move, "move in the list"},
+    CommandHelp<LegendCommand>{LegendCommand::find, "find an entry by how it begins"},
+    CommandHelp<LegendCommand>{LegendCommand::select, "highlight it"},
+    CommandHelp<LegendCommand>{LegendCommand::scrollUp, "scroll up one row"},
+    CommandHelp<LegendCommand>{LegendCommand::scrollDown, "scroll down one row"},
+    CommandHelp<LegendCommand>{LegendCommand::editText, "edit the description"},
+    CommandHelp<LegendCommand>{LegendCommand::insert, "insert a new entry after the highlighted one"},
+    CommandHelp<LegendCommand>{LegendCommand::remove, "delete the highlighted entry"},
+    CommandHelp<LegendCommand>{LegendCommand::macro, "edit its macro file name"},
+    CommandHelp<LegendCommand>{LegendCommand::referenceBox, "edit its reference box"},
+    CommandHelp<LegendCommand>{LegendCommand::library, "choose another library"},
+    CommandHelp<LegendCommand>{LegendCommand::done, "Done: save the library and leave"},
+    CommandHelp<LegendCommand>{LegendCommand::leave, "leave without saving"},
+};
+constexpr CommandTable<LegendCommand> editorCommands{
+    .purpose = "The library editor: the entries of a library, their macros and reference boxes.",
+    .legend = libraryLegendStyle,
+    .parts = legend,
+    .areas = areas,
+    .rightButton = LegendCommand::leave,
+    .help = help,
 };
 
 std::string libraryPath(std::string_view name) { return dataDirectory + std::string(name) + ".LIB"; }
@@ -47,36 +104,17 @@ void blankReferenceBox() {
         writeInPair(referenceLeft, row, componentWindowInterior, std::string(referenceLineWidth, ' '));
 }
 
-// The list window's click map. Only the left button acts here.
-Leaving leftClick(int column, int row) {
+// Keys and clicks alike; the waits for the release do nothing after a key.
+Leaving run(LegendCommand command, const Key& key) {
     LibraryList& list = libraryEditor.list;
-    const bool overList = column >= libraryLeft && column <= libraryRight;
-    if (overList && row >= libraryTop && row <= libraryBottomRow) {
-        if (libraryCount(list) == 0) return Leaving::stay;
-        MouseWaitRelease();
-        // On the row where the button came up.
-        markEditorCursor(false);
-        moveLibraryList(list, ListMove::row, static_cast<int>(mouse.row) - libraryTop);
-        markEditorCursor(true);
-        drawEditorReferenceBox();
-        return Leaving::stay;
-    }
-    if (overList && row == libraryTop - 1) {
-        moveEditorCursor(ListMove::borderAbove);
-        return Leaving::stay;
-    }
-    if (overList && row == libraryBottomRow + 1) {
-        moveEditorCursor(ListMove::borderBelow);
-        return Leaving::stay;
-    }
-    switch (legendCommandAt(libraryLegendStyle, legend, column, row)) {
+    switch (command) {
     case LegendCommand::none:
         break;
     case LegendCommand::insert:
         insertEntry();
         break;
     case LegendCommand::remove:
-        MouseWaitRelease();
+        waitForRelease();
         deleteEntry();
         break;
     case LegendCommand::library:
@@ -90,41 +128,33 @@ Leaving leftClick(int column, int row) {
         break;
     case LegendCommand::done:
         return Leaving::save;
+    case LegendCommand::leave:
+        return Leaving::discard;
+    case LegendCommand::editText:
+        editEntryText();
+        break;
+    case LegendCommand::move:
+        if (ListMove move; listMoveForKey(key, true, move)) moveEditorCursor(move);
+        break;
+    case LegendCommand::select: {
+        if (libraryCount(list) == 0) break;
+        // On the row where the button came up.
+        const int row = waitForRelease().row;
+        markEditorCursor(false);
+        moveLibraryList(list, ListMove::row, row - libraryTop);
+        markEditorCursor(true);
+        drawEditorReferenceBox();
+        break;
     }
-    return Leaving::stay;
-}
-
-Leaving keyPressed(const Key& key) {
-    if (key.character != 0) {
-        switch (upperCharacter(key)) {
-        case keyEnter:
-            editEntryText();
-            break;
-        case keyEsc:
-            return Leaving::discard;
-        case 'D':
-            return Leaving::save;
-        case 'L':
-            chooseLibrary();
-            break;
-        case 'M':
-            editMacroName();
-            break;
-        case 'R':
-            editReferenceBox();
-            break;
-        default:
-            break;
-        }
-        return Leaving::stay;
+    case LegendCommand::scrollUp:
+        moveEditorCursor(ListMove::borderAbove);
+        break;
+    case LegendCommand::scrollDown:
+        moveEditorCursor(ListMove::borderBelow);
+        break;
+    case LegendCommand::find:
+        break;
     }
-    ListMove move;
-    if (key.scan == scanIns)
-        insertEntry();
-    else if (key.scan == scanDel)
-        deleteEntry();
-    else if (listMoveForKey(key, true, move))
-        moveEditorCursor(move);
     return Leaving::stay;
 }
 
@@ -177,7 +207,7 @@ void loadLibrary(std::string_view name) { readLibraryList(libraryEditor.list, na
 void saveLibrary() { writeLibraryEntries(libraryPath(), libraryEditor.list.entries); }
 
 void chooseLibrary() {
-    MouseWaitRelease();
+    waitForRelease();
     const std::string chosen = pickLibrary(libraryEditor.currentLibraryName, true);
     blankEditorList();
     blankReferenceBox();
@@ -226,11 +256,11 @@ std::uint8_t runLibraryEditor() {
             break;
         case PollKind::left:
             endFind(find);
-            leaving = leftClick(event.column, event.row);
+            leaving = run(commandAt(editorCommands, event.column, event.row), event.key);
             break;
         case PollKind::right:
             endFind(find);
-            leaving = Leaving::discard;
+            leaving = run(editorCommands.rightButton, event.key);
             break;
         case PollKind::key:
             if (const FindResult found = findInLibraryList(find, libraryEditor.list, event.key);
@@ -238,7 +268,10 @@ std::uint8_t runLibraryEditor() {
                 if (found.moved) drawEditorReferenceBox();
                 break;
             }
-            leaving = keyPressed(event.key);
+            if (isHelpKey(event.key))
+                showCommandHelp(editorCommands);
+            else
+                leaving = run(commandForKey(editorCommands, event.key), event.key);
             break;
         }
         // Asked whether to replace a file changed meanwhile, and told not to.
@@ -246,7 +279,7 @@ std::uint8_t runLibraryEditor() {
     }
 
     if (leaving == Leaving::discard) {
-        MouseWaitRelease();
+        waitForRelease();
         releaseLibraryList(libraryEditor.list);
     }
     destroyHidden(referenceWindow);

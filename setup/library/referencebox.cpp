@@ -8,10 +8,10 @@ namespace {
 using ReferenceLines = std::array<std::string, 5>;
 
 constexpr std::array legend{
-    LegendPart<NoCommand>{4, "Ins-Insert Off", 3, NoCommand::none},
-    LegendPart<NoCommand>{21, "Alt-D-Delete All", 5, NoCommand::none},
-    LegendPart<NoCommand>{40, "Alt-P-Copy Previous", 5, NoCommand::none},
-    LegendPart<NoCommand>{62, "Alt-N-Copy Next", 5, NoCommand::none},
+    LegendPart<NoCommand>{4, "Ins-Insert Off", 3, {}, NoCommand::none},
+    LegendPart<NoCommand>{21, "Alt-D-Delete All", 5, {}, NoCommand::none},
+    LegendPart<NoCommand>{40, "Alt-P-Copy Previous", 5, {}, NoCommand::none},
+    LegendPart<NoCommand>{62, "Alt-N-Copy Next", 5, {}, NoCommand::none},
 };
 constexpr int insertStateColumn = 15;  // "Off" or "On " after "Ins-Insert "
 

@@ -332,10 +332,10 @@ enum class SampleCommand { none, insert, gap, done };
 constexpr LegendStyle sampleStyle{
     .row = 21, .text = componentHeadings, .shortcut = componentHeadingShortcuts, .fillRow = true};
 constexpr std::array sampleLegend{
-    LegendPart<SampleCommand>{3, "Heading:", 8, SampleCommand::none},
-    LegendPart<SampleCommand>{9 + 4, "Ins-Insert", 3, SampleCommand::insert},
-    LegendPart<SampleCommand>{30, "Gap", 1, SampleCommand::gap, 1},
-    LegendPart<SampleCommand>{40, "Done", 1, SampleCommand::done},
+    LegendPart<SampleCommand>{3, "Heading:", 8, {}, SampleCommand::none},
+    LegendPart<SampleCommand>{9 + 4, "Ins-Insert", 3, {}, SampleCommand::insert},
+    LegendPart<SampleCommand>{30, "Gap", 1, {}, SampleCommand::gap, 1},
+    LegendPart<SampleCommand>{40, "Done", 1, {}, SampleCommand::done},
 };
 
 TEST(Legend, AClickFindsThePartWhoseTextOrExtraColumnsItFallsIn) {
