@@ -141,7 +141,7 @@ int previousHeading() { return previousInCycle(headingTable.current, headingTabl
 // Opens the current heading's pull-down and handles what it returns, moving
 // to neighbouring pull-downs and running commands, until the bar is back.
 void openPullDown() {
-    MouseWaitRelease();
+    waitForRelease();
     std::string initialCommand;
     for (;;) {
         std::string result = pullDownSelection(initialCommand, true);
@@ -152,7 +152,7 @@ void openPullDown() {
             makeCurrent(result == "L" ? previousHeading() : nextHeading());
             lastKey.character = 0;
             if (!headingHasItems(headingTable.current)) return;
-            MouseWaitRelease();
+            waitForRelease();
             continue;
         }
         if (result.empty()) {
@@ -207,7 +207,7 @@ void openHeadingAt(int column) {
             if (event.row == 1) openHeadingAt(event.column);
             continue;
         case PollKind::right:
-            MouseWaitRelease();
+            waitForRelease();
             exitProgram();
         case PollKind::key:
             break;
@@ -231,7 +231,7 @@ void openHeadingAt(int column) {
             } else if (lastKey.character == keyEnter) {
                 openPullDown();
             } else if (lastKey.character == keyEsc) {
-                MouseWaitRelease();
+                waitForRelease();
                 exitProgram();
             }
         } else if (lastKey.scan == scanDown) {

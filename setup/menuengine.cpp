@@ -177,7 +177,7 @@ void showMove(const ListChange& change, const ListWindow& list) {
 }
 
 std::string chooseItem(const ListWindow& list, bool keepOpen) {
-    MouseWaitRelease();
+    waitForRelease();
     drawItem(list.cursor + 1, false);
     std::string command = std::next(currentEntry().items.begin(), list.cursor)->command;
     if (!keepOpen) closePullDown();
@@ -185,7 +185,7 @@ std::string chooseItem(const ListWindow& list, bool keepOpen) {
 }
 
 std::string cancelPullDown() {
-    MouseWaitRelease();
+    waitForRelease();
     closePullDown();
     return {};
 }

@@ -85,7 +85,7 @@ static const PickerEntry& currentPickerEntry() {
 }
 
 static std::string closePicker(WindowHandle& window, bool chosen) {
-    MouseWaitRelease();
+    waitForRelease();
     destroyHidden(window);
     return chosen ? pickerEntryName(currentPickerEntry()) : std::string();
 }

@@ -34,7 +34,7 @@ void saveWithMessage() {
 }
 
 void leaveBuilder(WindowHandle& mainWindow) {
-    MouseWaitRelease();
+    waitForRelease();
     releaseBuilderLists();
     destroyHidden(mainWindow);
     blankPlainRow(builderLegend.row);

@@ -97,12 +97,13 @@ void chooseHeading(char& letter, std::string& name) {
         case PollKind::idle:
         case PollKind::otherButtons:
             break;
-        case PollKind::left:
-            MouseWaitRelease();
-            if (static_cast<int>(mouse.row) != barRow) break;
-            moveTo(chooser, headingAt(chooser, static_cast<int>(mouse.column)));
+        case PollKind::left: {
+            const ReleaseEvent release = waitForRelease();
+            if (release.row != barRow) break;
+            moveTo(chooser, headingAt(chooser, release.column));
             accepted = finished = true;
             break;
+        }
         case PollKind::right:
             finished = true;
             break;
@@ -128,7 +129,7 @@ void chooseHeading(char& letter, std::string& name) {
         }
     }
 
-    MouseWaitRelease();
+    waitForRelease();
     if (accepted) {
         letter = static_cast<char>(chooser.current + 64);
         const std::size_t index = static_cast<std::size_t>(chooser.current);

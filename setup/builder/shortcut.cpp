@@ -73,9 +73,9 @@ void chooseItemShortcut() {
             cancel = true;
             break;
         case PollKind::left: {
-            MouseWaitRelease();
-            const int column = static_cast<int>(mouse.column);
-            if (static_cast<int>(mouse.row) != row || column < 42 || column > 79) break;
+            const ReleaseEvent release = waitForRelease();
+            const int column = release.column;
+            if (release.row != row || column < 42 || column > 79) break;
             position = column - 42;
             // Past the text, or on a blank between its words: no shortcut.
             if (position > length || designated(entry, position) == ' ') position = 0;
@@ -97,7 +97,7 @@ void chooseItemShortcut() {
         }
 
         if (cancel) {
-            MouseWaitRelease();
+            waitForRelease();
             writePrompt(std::string(screenColumns, ' '));
             entry.shortcut = saved;
             drawMenuPane();
@@ -110,7 +110,7 @@ void chooseItemShortcut() {
             writePrompt("                        Conflicting shortcut keys found!                        ");
             // The key or click that ends the wait is the dialogue's next input.
             waitForMessage(false);
-            pressedDuringMessage = mouse.buttons != 0;
+            pressedDuringMessage = buttonDown();
             showChoosePrompt();
             continue;
         }

@@ -132,11 +132,11 @@ void chooseShortcut() {
 
         bool finished = false;
         if (event.kind == PollKind::left) {
-            MouseWaitRelease();
-            const int x = static_cast<int>(mouse.column);
-            if (static_cast<int>(mouse.row) == fieldRow)
+            const ReleaseEvent release = waitForRelease();
+            const int x = release.column;
+            if (release.row == fieldRow)
                 selection = x >= fieldColumn && x <= 13 + length ? x - 13 : 0;
-            else if (static_cast<int>(mouse.row) == barRow)
+            else if (release.row == barRow)
                 selection =
                     x >= heading.column && x <= heading.column + length - 1 ? x - heading.column + 1 : 0;
         } else if (event.kind == PollKind::right) {
@@ -162,7 +162,7 @@ void chooseShortcut() {
     }
 
     if (cancelled) {
-        MouseWaitRelease();
+        waitForRelease();
         heading.shortcut = start;
         drawFieldText(heading.text, start);
         markCurrent(true);

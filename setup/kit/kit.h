@@ -176,7 +176,7 @@ enum class RowOutcome {
     none,       // nothing for the screen beyond drawing a move
     accepted,   // Enter, or the left button let go
     cancelled,  // Esc, or the right button let go
-    click,      // clickAccepts off: the left button let go off the rows (at mouse.column, mouse.row)
+    click,      // clickAccepts off: the left button let go off the rows (at the step's column, row)
     key,        // a key the choice does not use: the event's key is the screen's
 };
 
@@ -185,6 +185,7 @@ struct RowStep {
     bool selected = false;  // a row was taken, perhaps the one already selected
     bool moved = false;     // draw previousSelection plain, then selection highlighted
     int previousSelection = 0;
+    int column = 0, row = 0;  // where the left button was let go
 };
 
 enum class RowMove { next, previous, row };
@@ -194,7 +195,7 @@ RowChoice rowChoiceOver(const ScreenRect& rect, int selection);
 // pollInput over the rows when the choice follows the pointer.
 PollEvent pollRowChoice(RowChoice& choice);
 // What one polled event does: the pointer over a row, then the button or the
-// key. A left or right button is let go (MouseWaitRelease) before it counts.
+// key. A left or right button is let go (waitForRelease) before it counts.
 RowStep stepRowChoice(RowChoice& choice, const PollEvent& event);
 // A move the screen asks for itself; row is 1-based and kept inside the rows.
 RowStep moveRowChoice(RowChoice& choice, RowMove move, int row = 0);
@@ -439,5 +440,5 @@ void settleMenuSet(std::string_view directory, std::string_view menuSet);
 // end on a press that the loop then acts on: while the last mouse status still
 // shows the left or the right button alone, that state is the event, without
 // asking the mouse again, so that the press is not lost. The caller lets the
-// button go (MouseWaitRelease) before it polls again.
+// button go (waitForRelease) before it polls again.
 PollEvent pollInputKeepingPress(PointerArea* area = nullptr);

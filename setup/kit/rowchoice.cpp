@@ -65,19 +65,21 @@ RowStep stepRowChoice(RowChoice& choice, const PollEvent& event) {
     case PollKind::idle:
     case PollKind::otherButtons:
         break;
-    case PollKind::left:
-        MouseWaitRelease();
+    case PollKind::left: {
+        const ReleaseEvent release = waitForRelease();
+        step.column = release.column;
+        step.row = release.row;
         if (choice.clickAccepts) {
             step.outcome = RowOutcome::accepted;
-        } else if (const int row = rowAt(choice, static_cast<int>(mouse.column), static_cast<int>(mouse.row));
-                   row != 0) {
+        } else if (const int row = rowAt(choice, release.column, release.row); row != 0) {
             take(choice, step, RowMove::row, row);
         } else {
             step.outcome = RowOutcome::click;
         }
         break;
+    }
     case PollKind::right:
-        MouseWaitRelease();
+        waitForRelease();
         step.outcome = RowOutcome::cancelled;
         break;
     case PollKind::key:

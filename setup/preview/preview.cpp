@@ -491,8 +491,8 @@ bool clickAt(PreviewView& view, int column, int row) {
         if (row == firstItemRow + view.list.height)
             return moveListWindow(view.list, ListMove::borderBelow).scrolled;
     }
-    MouseWaitRelease();
-    return pointAt(view, static_cast<int>(mouse.column), static_cast<int>(mouse.row));
+    const ReleaseEvent release = waitForRelease();
+    return pointAt(view, release.column, release.row);
 }
 
 bool typeLetter(PreviewView& view, std::uint8_t typed) {
@@ -637,7 +637,7 @@ void previewMenuSet(std::string_view name) {
             changed = clickAt(view, event.column, event.row) || changed;
             break;
         case PollKind::right:
-            MouseWaitRelease();
+            waitForRelease();
             leave = true;
             break;
         case PollKind::key:

@@ -176,8 +176,8 @@ void editScreenColors(int component, bool fontMode) {
         case PollKind::otherButtons:
             break;
         case PollKind::left: {
-            MouseWaitRelease();
-            const int mouseColumn = static_cast<int>(mouse.column), mouseRow = static_cast<int>(mouse.row);
+            const ReleaseEvent release = waitForRelease();
+            const int mouseColumn = release.column, mouseRow = release.row;
             if (mouseColumn >= 57 && mouseColumn <= 72 && mouseRow >= 3 && mouseRow <= lastWindowRow - 1) {
                 newRow = mouseRow - 2;
                 newColumn = (mouseColumn - 55) / 2;
@@ -187,7 +187,7 @@ void editScreenColors(int component, bool fontMode) {
             break;
         }
         case PollKind::right:
-            MouseWaitRelease();
+            waitForRelease();
             done = true;
             break;
         case PollKind::key:

@@ -84,7 +84,7 @@ void editFontAttributes(int fonts, int component) {
         outcome = step.outcome;
         int flag = -1;  // 0..3: the attribute to switch
         if (outcome == RowOutcome::click) {
-            const int column = static_cast<int>(mouse.column), row = static_cast<int>(mouse.row);
+            const int column = step.column, row = step.row;
             if (column >= 42 && column <= 55 && row >= 7 && row <= 10)
                 flag = row - 7;
             else if (column >= 44 && column <= 47 && row == doneRow)

@@ -63,7 +63,7 @@ void drawLibraryTitle(const std::string& name) {
 }
 
 void changeLibrary(LibraryWindow& library) {
-    MouseWaitRelease();
+    waitForRelease();
     const std::string chosen = pickLibrary(library.name, false);
     for (int row = listTop; row < listTop + listRows; ++row)
         writeInPair(listColumn, row, componentWindowInterior, std::string(39, ' '));
@@ -109,10 +109,10 @@ void assignMouseCommand(int combination) {
             endFind(find);
             if (event.row >= listTop && event.row < listTop + listRows && event.column >= 41 &&
                 event.column <= 79) {
-                MouseWaitRelease();
+                const int releasedRow = waitForRelease().row;
                 // Nothing to take from an empty list.
                 if (libraryCount(list) == 0) break;
-                showLibraryMove(list, ListMove::row, static_cast<int>(mouse.row) - listTop);
+                showLibraryMove(list, ListMove::row, releasedRow - listTop);
                 done = chosen = true;
             } else if (event.column >= 40 && event.column <= 80 && event.row == listTop - 1) {
                 showLibraryMove(list, ListMove::borderAbove);
@@ -122,7 +122,7 @@ void assignMouseCommand(int combination) {
             break;
         case PollKind::right:
             endFind(find);
-            MouseWaitRelease();
+            waitForRelease();
             done = true;
             break;
         case PollKind::key:
@@ -140,7 +140,7 @@ void assignMouseCommand(int combination) {
         }
     }
 
-    MouseWaitRelease();
+    waitForRelease();
     if (chosen) {
         const LibraryEntry& entry = *libraryCursorEntry(library.list);
         settings.mouseCommand[slot].assign(entry.macro.view());
