@@ -67,19 +67,41 @@ std::string keyName(const Key& key) {
 void showHelpWindow(std::string_view purpose, const std::vector<HelpLine>& lines,
                     const HelpColours& colours) {
     constexpr int widest = screenColumns - 4, tallest = screenRows - 4;
-    std::size_t keysWidth = 0, whatWidth = 0;
+    // A key column of at most 16: longer key names push their text along,
+    // or down a row where it would not fit.
+    int keysWidth = 0;
+    for (const HelpLine& line : lines) keysWidth = std::max(keysWidth, static_cast<int>(line.keys.size()));
+    keysWidth = std::min(keysWidth, 16);
+    const auto textColumn = [&](const HelpLine& line) {
+        return std::max(keysWidth, static_cast<int>(line.keys.size())) + 2;
+    };
+    int inside = static_cast<int>(purpose.size());
+    for (const HelpLine& line : lines)
+        inside = std::max(inside, textColumn(line) + static_cast<int>(line.what.size()));
+    inside = std::min(inside, widest - 2);
+    struct Placed {
+        int row;  // from 0 under the purpose's blank line
+        int column;
+        std::string_view text;
+        bool key;
+    };
+    std::vector<Placed> placed;
+    int row = 0;
     for (const HelpLine& line : lines) {
-        keysWidth = std::max(keysWidth, line.keys.size());
-        whatWidth = std::max(whatWidth, line.what.size());
+        placed.push_back(Placed{row, 0, line.keys, true});
+        if (textColumn(line) + static_cast<int>(line.what.size()) > inside) ++row;
+        const int column =
+            textColumn(line) + static_cast<int>(line.what.size()) > inside ? keysWidth + 2 : textColumn(line);
+        placed.push_back(Placed{row, column, line.what, false});
+        ++row;
     }
-    const int width =
-        std::min(widest, static_cast<int>(std::max(purpose.size(), keysWidth + 2 + whatWidth)) + 2);
-    const int shown = std::min(static_cast<int>(lines.size()), tallest - 2);
-    const int height = shown + 2;
+    const int height = std::min(row, tallest - 2) + 2;
+    const int width = inside + 2;
     const int left = (screenColumns - width) / 2 + 1, top = (screenRows - height) / 2 + 1;
     const int right = left + width - 1, bottom = top + height - 1;
 
-    const ScreenModel before = screen;
+    const int cursorColumn = screen.cursorColumn, cursorRow = screen.cursorRow;
+    const bool cursorVisible = screen.cursorVisible;
     // Cursor lines 7 to 0: nothing is typed here.
     WindowHandle window =
         CreateWindow(left, top, right, bottom, 7, 0, colours.textForeground, colours.textBackground,
@@ -87,18 +109,16 @@ void showHelpWindow(std::string_view purpose, const std::vector<HelpLine>& lines
     MouseHide();
     ShowWindow(window);
     SetCursorVisible(cursorOff);
-    const auto put = [&](int column, int row, std::string_view text, int foreground, int background) {
+    const auto put = [&](int column, int line, std::string_view text, int foreground, int background) {
         const int room = right - column + 1;
-        if (room > 0)
-            WriteString(column, row, text.substr(0, static_cast<std::size_t>(room)), foreground, background);
+        if (room > 0 && line <= bottom)
+            WriteString(column, line, text.substr(0, static_cast<std::size_t>(room)), foreground, background);
     };
     put(left + 1, top, purpose, colours.textForeground, colours.textBackground);
-    for (int i = 0; i < shown; ++i) {
-        const HelpLine& line = lines[static_cast<std::size_t>(i)];
-        const int row = top + 2 + i;
-        put(left + 1, row, line.keys, colours.keyForeground, colours.keyBackground);
-        put(left + 3 + static_cast<int>(keysWidth), row, line.what, colours.textForeground,
-            colours.textBackground);
+    for (const Placed& piece : placed) {
+        put(left + 1 + piece.column, top + 2 + piece.row, piece.text,
+            piece.key ? colours.keyForeground : colours.textForeground,
+            piece.key ? colours.keyBackground : colours.textBackground);
     }
     MouseShow();
 
@@ -107,6 +127,6 @@ void showHelpWindow(std::string_view purpose, const std::vector<HelpLine>& lines
     MouseHide();
     DestroyWindow(window);
     MouseShow();
-    MoveCursor(before.cursorColumn, before.cursorRow);
-    SetCursorVisible(before.cursorVisible ? cursorOn : cursorOff);
+    MoveCursor(cursorColumn, cursorRow);
+    SetCursorVisible(cursorVisible ? cursorOn : cursorOff);
 }

@@ -150,7 +150,7 @@ inline constexpr std::array libraryPaneHelp{
     CommandHelp<LibraryPaneCommand>{LibraryPaneCommand::leave, "leave without saving"},
 };
 inline constexpr CommandTable<LibraryPaneCommand> libraryPaneCommands{
-    .purpose = "The menu builder: copy the entries of a library into the menu of a heading.",
+    .purpose = "The menu builder: library entries into the menu of a heading.",
     .legend = builderLegend,
     .parts = libraryPaneLegend,
     .areas = libraryPaneAreas,

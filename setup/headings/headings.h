@@ -8,6 +8,7 @@
 
 #include "datafiles/datafiles.h"
 #include "setup/kit/heldfiles.h"
+#include "setup/kit/kit.h"
 
 #include <array>
 #include <cstdint>
@@ -28,6 +29,8 @@ extern HeadingsEditor headingsEditor;
 extern HeldFiles headingsEditorFiles;
 // Both of them released.
 void resetHeadingsEditor();
+// What F1 shows on the editor's screen.
+TableHelp headingsEditorHelp();
 
 // The letter at a 1-based position of a heading's text, or "" for 0 or a
 // position past the text (a shortcut read from a file may point there).

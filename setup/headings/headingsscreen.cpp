@@ -48,27 +48,25 @@ constexpr std::array legend{
 // Clicks act where the button is let go. The heading field is as wide as
 // the file says: the loop finds it itself.
 constexpr std::array areas{
-    ClickArea<LegendCommand>{
-        {1, barRow, screenColumns, barRow}, "a heading on the bar", LegendCommand::select},
-    ClickArea<LegendCommand>{{0, legendRow, 0, legendRow}, "the heading field", LegendCommand::editText},
+    ClickArea<LegendCommand>{{1, barRow, screenColumns, barRow}, "a heading", LegendCommand::select},
+    ClickArea<LegendCommand>{{0, legendRow, 0, legendRow}, "the field", LegendCommand::editText},
 };
 constexpr std::array help{
     CommandHelp<LegendCommand>{LegendCommand::next, "the next heading"},
     CommandHelp<LegendCommand>{LegendCommand::previous, "the previous heading"},
     CommandHelp<LegendCommand>{LegendCommand::select, "make it the current heading"},
     CommandHelp<LegendCommand>{LegendCommand::editText,
-                               "edit the heading's text (Enter keeps it, Esc restores it)"},
+                               "edit the heading's text (Enter keeps it, Esc undoes)"},
     CommandHelp<LegendCommand>{LegendCommand::shortcut, "choose its shortcut letter (Left, Right, Enter)"},
     CommandHelp<LegendCommand>{LegendCommand::gap, "the gap between headings: a digit 1 to 9"},
-    CommandHelp<LegendCommand>{LegendCommand::insert,
-                               "insert a heading after the current one, saved at once"},
+    CommandHelp<LegendCommand>{LegendCommand::insert, "insert a heading after this one (saved at once)"},
     CommandHelp<LegendCommand>{LegendCommand::remove, "delete the current heading if it has no items"},
     CommandHelp<LegendCommand>{LegendCommand::done, "Done: save the headings and leave"},
-    CommandHelp<LegendCommand>{LegendCommand::leave, "leave without saving the text, shortcut and gap"},
+    CommandHelp<LegendCommand>{LegendCommand::leave, "leave, dropping text, letter and gap changes"},
 };
 static_assert(legend[4].column + legend[4].text.size() == gapColumn);
 constexpr CommandTable<LegendCommand> headingsCommands{
-    .purpose = "The headings editor: the headings of the menu set's bar, their shortcuts and gap.",
+    .purpose = "The headings editor: the headings of the menu bar, their letters and gap.",
     .legend = legendStyle,
     .parts = legend,
     .areas = areas,
@@ -182,6 +180,8 @@ void runEditorLoop() {
 }
 
 }  // namespace
+
+TableHelp headingsEditorHelp() { return tableHelp(headingsCommands); }
 
 void blankBarRow() { blankPlainRow(barRow); }
 

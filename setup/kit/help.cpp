@@ -5,7 +5,7 @@
 
 TableHelp tableHelpFrom(std::string_view purpose, const std::vector<std::pair<int, std::string_view>>& help,
                         const std::vector<std::pair<int, Key>>& keys,
-                        const std::vector<std::pair<int, std::string_view>>& clicks, bool legendClicks) {
+                        const std::vector<std::pair<int, std::string>>& clicks, bool legendClicks) {
     TableHelp result{.purpose = purpose};
     const auto helped = [&](int command) {
         return std::any_of(help.begin(), help.end(), [&](const auto& line) { return line.first == command; });
@@ -34,8 +34,7 @@ TableHelp tableHelpFrom(std::string_view purpose, const std::vector<std::pair<in
         }
         if (!names.empty()) result.lines.push_back(HelpLine{names, std::string(text)});
         for (const auto& [clickCommand, name] : clicks)
-            if (clickCommand == command)
-                result.lines.push_back(HelpLine{"click " + std::string(name), std::string(text)});
+            if (clickCommand == command) result.lines.push_back(HelpLine{name, std::string(text)});
     }
     if (legendClicks) result.lines.push_back(HelpLine{"click the legend", "what the part's key does"});
     return result;

@@ -384,11 +384,12 @@ struct TableHelp {
 
 TableHelp tableHelpFrom(std::string_view purpose, const std::vector<std::pair<int, std::string_view>>& help,
                         const std::vector<std::pair<int, Key>>& keys,
-                        const std::vector<std::pair<int, std::string_view>>& clicks, bool legendClicks);
+                        const std::vector<std::pair<int, std::string>>& clicks, bool legendClicks);
 
 template <typename Command>
 TableHelp tableHelp(const CommandTable<Command>& table) {
-    std::vector<std::pair<int, std::string_view>> help, clicks;
+    std::vector<std::pair<int, std::string_view>> help;
+    std::vector<std::pair<int, std::string>> clicks;
     std::vector<std::pair<int, Key>> keys;
     bool legendClicks = false;
     for (const CommandHelp<Command>& line : table.help)
@@ -399,11 +400,11 @@ TableHelp tableHelp(const CommandTable<Command>& table) {
         if (!part.text.empty() && part.command != Command::none) {
             legendClicks = true;
             if (part.key.character == 0 && part.key.scan == 0)
-                clicks.emplace_back(static_cast<int>(part.command), part.text);
+                clicks.emplace_back(static_cast<int>(part.command), "click " + std::string(part.text));
         }
     }
     for (const ClickArea<Command>& area : table.areas)
-        clicks.emplace_back(static_cast<int>(area.command), area.name);
+        clicks.emplace_back(static_cast<int>(area.command), "click " + std::string(area.name));
     if (table.rightButton != Command::none)
         clicks.emplace_back(static_cast<int>(table.rightButton), "right button");
     return tableHelpFrom(table.purpose, help, keys, clicks, legendClicks);

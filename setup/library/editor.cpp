@@ -81,7 +81,7 @@ constexpr std::array help{
     CommandHelp<LegendCommand>{LegendCommand::leave, "leave without saving"},
 };
 constexpr CommandTable<LegendCommand> editorCommands{
-    .purpose = "The library editor: the entries of a library, their macros and reference boxes.",
+    .purpose = "The library editor: a library's entries, macros and reference boxes.",
     .legend = libraryLegendStyle,
     .parts = legend,
     .areas = areas,
@@ -170,6 +170,8 @@ bool saveAndRelease() {
 }
 
 }  // namespace
+
+TableHelp libraryEditorHelp() { return tableHelp(editorCommands); }
 
 void drawEditorLegend() { drawLegend(libraryLegendStyle, legend); }
 

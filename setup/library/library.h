@@ -36,6 +36,8 @@ struct LibraryEditor {
 extern LibraryEditor libraryEditor;
 // The list released and no library name.
 void resetLibraryEditor();
+// What F1 shows on the editor's screen.
+TableHelp libraryEditorHelp();
 
 // ---- The list (librarylist.cpp) ------------------------------------------------
 

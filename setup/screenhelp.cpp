@@ -1,0 +1,14 @@
+#include "setup/screenhelp.h"
+
+#include "setup/builder/builder.h"
+#include "setup/headings/headings.h"
+#include "setup/library/library.h"
+
+std::vector<ScreenHelp> everyScreenHelp() {
+    return {
+        {"The menu builder", tableHelp(libraryPaneCommands)},
+        {"The menu pane", tableHelp(menuPaneCommands)},
+        {"The headings editor", headingsEditorHelp()},
+        {"The library editor", libraryEditorHelp()},
+    };
+}
