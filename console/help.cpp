@@ -38,6 +38,8 @@ void takeOneInput() {
 
 std::string keyName(const Key& key) {
     if (key.character == 0) {
+        if (key.scan == anyLetterKey.scan) return "Letter";
+        if (key.scan == anyDigitKey.scan) return "Digit";
         for (const NamedScan& named : namedScans)
             if (named.scan == key.scan) return std::string(named.name);
         if (key.scan >= scanF1 && key.scan < scanF1 + 10) return "F" + std::to_string(key.scan - scanF1 + 1);
@@ -67,11 +69,11 @@ std::string keyName(const Key& key) {
 void showHelpWindow(std::string_view purpose, const std::vector<HelpLine>& lines,
                     const HelpColours& colours) {
     constexpr int widest = screenColumns - 4, tallest = screenRows - 4;
-    // A key column of at most 16: longer key names push their text along,
+    // A key column of at most 22: longer key names push their text along,
     // or down a row where it would not fit.
     int keysWidth = 0;
     for (const HelpLine& line : lines) keysWidth = std::max(keysWidth, static_cast<int>(line.keys.size()));
-    keysWidth = std::min(keysWidth, 16);
+    keysWidth = std::min(keysWidth, 22);
     const auto textColumn = [&](const HelpLine& line) {
         return std::max(keysWidth, static_cast<int>(line.keys.size())) + 2;
     };

@@ -19,6 +19,9 @@ struct HelpColours {
     int keyForeground, keyBackground;
 };
 
+// Stand in a screen's table for a class of keys: any letter, any digit.
+constexpr Key anyLetterKey{0, 0xFE}, anyDigitKey{0, 0xFD};
+
 inline bool isHelpKey(const Key& key) { return key.character == 0 && key.scan == scanF1; }
 
 // The name a user reads on the keyboard: "Enter", "PgDn", "Alt-P", "L".

@@ -11,6 +11,7 @@
 #include "setup/headings/headings.h"
 #include "setup/library/library.h"
 #include "setup/preview/preview.h"
+#include "setup/screenhelp.h"
 
 #include "datafiles/datafiles.h"
 #include "dos/dos.h"
@@ -196,50 +197,89 @@ void openHeadingAt(int column) {
     openPullDown();
 }
 
+enum class BarCommand { none, letter, open, next, previous, quit, openAt };
+constexpr std::array barKeys{
+    LegendPart<BarCommand>{0, "", 0, anyLetterKey, BarCommand::letter},
+    LegendPart<BarCommand>{0, "", 0, {0, scanLeft}, BarCommand::previous},
+    LegendPart<BarCommand>{0, "", 0, {0, scanRight}, BarCommand::next},
+    LegendPart<BarCommand>{0, "", 0, {keyEnter, 0}, BarCommand::open},
+    LegendPart<BarCommand>{0, "", 0, {0, scanDown}, BarCommand::open},
+    LegendPart<BarCommand>{0, "", 0, {keyEsc, 0}, BarCommand::quit},
+};
+constexpr std::array barAreas{
+    ClickArea<BarCommand>{{1, 1, screenColumns, 1}, "on row 1", BarCommand::openAt},
+};
+constexpr std::array barHelp{
+    CommandHelp<BarCommand>{BarCommand::letter, "open the pull-down of the heading with that letter"},
+    CommandHelp<BarCommand>{BarCommand::previous, "the heading to the left"},
+    CommandHelp<BarCommand>{BarCommand::next, "the heading to the right"},
+    CommandHelp<BarCommand>{BarCommand::open, "open the pull-down of the current heading"},
+    CommandHelp<BarCommand>{BarCommand::openAt, "open the pull-down of the heading there"},
+    CommandHelp<BarCommand>{BarCommand::quit, "end the program (as Quit does)"},
+};
+constexpr CommandTable<BarCommand> barCommands{
+    .purpose = "The Setup Utility's bar: open a heading's pull-down to choose a command.",
+    .legend = {},
+    .parts = barKeys,
+    .areas = barAreas,
+    .rightButton = BarCommand::quit,
+    .help = barHelp,
+};
+
 [[noreturn]] void runMainLoop() {
     for (;;) {
         const PollEvent event = pollInput(nullptr, true);
+        BarCommand command = BarCommand::none;
         switch (event.kind) {
         case PollKind::idle:
         case PollKind::otherButtons:
             continue;
         case PollKind::left:
-            if (event.row == 1) openHeadingAt(event.column);
-            continue;
+            command = commandAt(barCommands, event.column, event.row);
+            break;
         case PollKind::right:
-            waitForRelease();
-            exitProgram();
+            command = barCommands.rightButton;
+            break;
         case PollKind::key:
+            // Turning the wheel over the bar opens nothing.
+            if (event.wheel) continue;
+            lastKey = event.key;
+            if (isHelpKey(event.key)) showCommandHelp(barCommands);
+            command = commandForKey(barCommands, event.key);
             break;
         }
-        // Turning the wheel over the bar opens nothing.
-        if (event.wheel) continue;
 
-        lastKey = event.key;
-        if (lastKey.character != 0) {
-            int letter = std::toupper(lastKey.character);
-            if (letter >= 'A' && letter <= 'Z') {
-                for (int h = 1; h <= headingTable.count; ++h) {
-                    const HeadingTableEntry& entry = headingTable.entries[static_cast<std::size_t>(h)];
-                    if (entry.shortcut == 0 || entry.shortcut > entry.text.size()) continue;
-                    if (std::toupper(static_cast<unsigned char>(entry.text[entry.shortcut - 1u])) == letter) {
-                        makeCurrent(h);
-                        openPullDown();
-                        break;
-                    }
+        switch (command) {
+        case BarCommand::none:
+            break;
+        case BarCommand::letter: {
+            const int letter = upperCharacter(lastKey);
+            for (int h = 1; h <= headingTable.count; ++h) {
+                const HeadingTableEntry& entry = headingTable.entries[static_cast<std::size_t>(h)];
+                if (entry.shortcut == 0 || entry.shortcut > entry.text.size()) continue;
+                if (std::toupper(static_cast<unsigned char>(entry.text[entry.shortcut - 1u])) == letter) {
+                    makeCurrent(h);
+                    openPullDown();
+                    break;
                 }
-            } else if (lastKey.character == keyEnter) {
-                openPullDown();
-            } else if (lastKey.character == keyEsc) {
-                waitForRelease();
-                exitProgram();
             }
-        } else if (lastKey.scan == scanDown) {
+            break;
+        }
+        case BarCommand::open:
             openPullDown();
-        } else if (headingTable.count > 0 && lastKey.scan == scanRight) {
-            makeCurrent(nextHeading());
-        } else if (headingTable.count > 0 && lastKey.scan == scanLeft) {
-            makeCurrent(previousHeading());
+            break;
+        case BarCommand::next:
+            if (headingTable.count > 0) makeCurrent(nextHeading());
+            break;
+        case BarCommand::previous:
+            if (headingTable.count > 0) makeCurrent(previousHeading());
+            break;
+        case BarCommand::quit:
+            waitForRelease();
+            exitProgram();
+        case BarCommand::openAt:
+            openHeadingAt(event.column);
+            break;
         }
     }
 }
@@ -266,6 +306,8 @@ void drawTitleScreen() {
 }
 
 }  // namespace
+
+TableHelp barHelp() { return tableHelp(barCommands); }
 
 void runMainSequence(int argc, const char* const* argv) {
     // Ctrl-C leaves whatever screen is open as Esc would, without saving,

@@ -192,6 +192,43 @@ std::string cancelPullDown() {
 
 }  // namespace
 
+namespace {
+
+enum class PullDownCommand { none, letter, choose, cancel, up, down, right, left };
+constexpr std::array pullDownKeys{
+    LegendPart<PullDownCommand>{0, "", 0, anyLetterKey, PullDownCommand::letter},
+    LegendPart<PullDownCommand>{0, "", 0, {keyEnter, 0}, PullDownCommand::choose},
+    LegendPart<PullDownCommand>{0, "", 0, {keyEsc, 0}, PullDownCommand::cancel},
+    LegendPart<PullDownCommand>{0, "", 0, {0, scanUp}, PullDownCommand::up},
+    LegendPart<PullDownCommand>{0, "", 0, {0, scanDown}, PullDownCommand::down},
+    LegendPart<PullDownCommand>{0, "", 0, {0, scanRight}, PullDownCommand::right},
+    LegendPart<PullDownCommand>{0, "", 0, {0, scanLeft}, PullDownCommand::left},
+};
+constexpr std::array pullDownAreas{
+    ClickArea<PullDownCommand>{{1, 1, screenColumns, screenRows}, "anywhere", PullDownCommand::choose},
+};
+constexpr std::array pullDownHelp{
+    CommandHelp<PullDownCommand>{PullDownCommand::up, "the item above (from the first, the last)"},
+    CommandHelp<PullDownCommand>{PullDownCommand::down, "the item below (from the last, the first)"},
+    CommandHelp<PullDownCommand>{PullDownCommand::letter, "choose the item with that shortcut letter"},
+    CommandHelp<PullDownCommand>{PullDownCommand::choose, "choose the highlighted item"},
+    CommandHelp<PullDownCommand>{PullDownCommand::left, "the pull-down of the heading to the left"},
+    CommandHelp<PullDownCommand>{PullDownCommand::right, "the pull-down of the heading to the right"},
+    CommandHelp<PullDownCommand>{PullDownCommand::cancel, "back to the bar"},
+};
+constexpr CommandTable<PullDownCommand> pullDownCommands{
+    .purpose = "A pull-down of the bar: choose a command.",
+    .legend = {},
+    .parts = pullDownKeys,
+    .areas = pullDownAreas,
+    .rightButton = PullDownCommand::cancel,
+    .help = pullDownHelp,
+};
+
+}  // namespace
+
+TableHelp pullDownHelp() { return tableHelp(pullDownCommands); }
+
 std::string pullDownSelection(std::string_view initialCommand, bool keepOpen) {
     HeadingTableEntry& entry = currentEntry();
     if (entry.items.empty()) return "";
@@ -219,43 +256,53 @@ std::string pullDownSelection(std::string_view initialCommand, bool keepOpen) {
     for (;;) {
         const PollEvent event = pollInput(&area, true);
         if (event.pointed) showMove(moveListWindow(list, ListMove::row, event.row - top), list);
+        PullDownCommand command = PullDownCommand::none;
         switch (event.kind) {
         case PollKind::idle:
         case PollKind::otherButtons:
             continue;
         case PollKind::left:
-            return chooseItem(list, keepOpen);
+            command = commandAt(pullDownCommands, event.column, event.row);
+            break;
         case PollKind::right:
-            return cancelPullDown();
+            command = pullDownCommands.rightButton;
+            break;
         case PollKind::key:
+            lastKey = event.key;
+            if (isHelpKey(event.key)) showCommandHelp(pullDownCommands);
+            command = commandForKey(pullDownCommands, event.key);
             break;
         }
 
-        lastKey = event.key;
-        if (lastKey.character != 0) {
+        switch (command) {
+        case PullDownCommand::none:
+            break;
+        case PullDownCommand::letter: {
             const std::uint8_t letter = upperCharacter(lastKey);
-            if (letter >= 'A' && letter <= 'Z') {
-                int k = 0;
-                for (const MenuItem& item : entry.items) {
-                    if (std::toupper(itemLetter(item)) == letter) {
-                        showMove(moveListWindow(list, ListMove::row, k), list);
-                        return chooseItem(list, keepOpen);
-                    }
-                    ++k;
+            int k = 0;
+            for (const MenuItem& item : entry.items) {
+                if (std::toupper(itemLetter(item)) == letter) {
+                    showMove(moveListWindow(list, ListMove::row, k), list);
+                    return chooseItem(list, keepOpen);
                 }
-            } else if (lastKey.character == keyEnter) {
-                return chooseItem(list, keepOpen);
-            } else if (lastKey.character == keyEsc) {
-                return cancelPullDown();
+                ++k;
             }
-        } else if (lastKey.scan == scanUp) {
+            break;
+        }
+        case PullDownCommand::choose:
+            return chooseItem(list, keepOpen);
+        case PullDownCommand::cancel:
+            return cancelPullDown();
+        case PullDownCommand::up:
             showMove(moveListWindow(list, list.cursor == 0 ? ListMove::end : ListMove::up), list);
-        } else if (lastKey.scan == scanDown) {
+            break;
+        case PullDownCommand::down:
             showMove(moveListWindow(list, list.cursor == count - 1 ? ListMove::home : ListMove::down), list);
-        } else if (lastKey.scan == scanRight) {
+            break;
+        case PullDownCommand::right:
             closePullDown();
             return "R";
-        } else if (lastKey.scan == scanLeft) {
+        case PullDownCommand::left:
             closePullDown();
             return "L";
         }

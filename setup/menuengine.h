@@ -4,6 +4,7 @@
 #pragma once
 
 #include "console/console.h"
+#include "setup/kit/kit.h"
 
 #include <array>
 #include <cstdint>
@@ -65,3 +66,5 @@ void drawItem(int k, bool highlighted);
 // command, "L" or "R" for the neighbouring heading, "" when cancelled or the
 // heading has no items.
 std::string pullDownSelection(std::string_view initialCommand, bool keepOpen);
+// What F1 shows over a pull-down.
+TableHelp pullDownHelp();

@@ -5,6 +5,8 @@
 #include "setup/kit/find.h"
 #include "setup/kit/kit.h"
 
+#include <array>
+
 FilePicker picker;
 
 void resetPicker() { picker = FilePicker{}; }
@@ -84,6 +86,48 @@ static const PickerEntry& currentPickerEntry() {
     return picker.entries[static_cast<std::size_t>(picker.window.cursor)];
 }
 
+namespace {
+
+// The picker's find (setup/kit/find.h) takes its keys first.
+enum class PickerCommand { none, choose, cancel, move, scrollUp, scrollDown, find };
+constexpr std::array pickerKeys{
+    LegendPart<PickerCommand>{0, "", 0, {keyEnter, 0}, PickerCommand::choose},
+    LegendPart<PickerCommand>{0, "", 0, {keyEsc, 0}, PickerCommand::cancel},
+    LegendPart<PickerCommand>{0, "", 0, {0, scanUp}, PickerCommand::move},
+    LegendPart<PickerCommand>{0, "", 0, {0, scanDown}, PickerCommand::move},
+    LegendPart<PickerCommand>{0, "", 0, {0, scanHome}, PickerCommand::move},
+    LegendPart<PickerCommand>{0, "", 0, {0, scanEnd}, PickerCommand::move},
+    LegendPart<PickerCommand>{0, "", 0, {keyCtrlF, 0}, PickerCommand::find},
+    LegendPart<PickerCommand>{0, "", 0, {'/', 0}, PickerCommand::find},
+};
+// The borders move with the window and the length of the list: the loop
+// finds them itself.
+constexpr std::array pickerAreas{
+    ClickArea<PickerCommand>{{0, 0, 0, 0}, "the top border", PickerCommand::scrollUp},
+    ClickArea<PickerCommand>{{0, 0, 0, 0}, "the bottom border", PickerCommand::scrollDown},
+    ClickArea<PickerCommand>{{1, 1, screenColumns, screenRows}, "elsewhere", PickerCommand::choose},
+};
+constexpr std::array pickerHelp{
+    CommandHelp<PickerCommand>{PickerCommand::move, "move; the list scrolls at its ends"},
+    CommandHelp<PickerCommand>{PickerCommand::choose, "choose the highlighted file"},
+    CommandHelp<PickerCommand>{PickerCommand::cancel, "cancel"},
+    CommandHelp<PickerCommand>{PickerCommand::find, "find a file by how its name begins"},
+    CommandHelp<PickerCommand>{PickerCommand::scrollUp, "scroll up one row"},
+    CommandHelp<PickerCommand>{PickerCommand::scrollDown, "scroll down one row"},
+};
+constexpr CommandTable<PickerCommand> pickerCommands{
+    .purpose = "The file picker: choose a file of the data directory.",
+    .legend = {},
+    .parts = pickerKeys,
+    .areas = pickerAreas,
+    .rightButton = PickerCommand::cancel,
+    .help = pickerHelp,
+};
+
+}  // namespace
+
+TableHelp pickerHelp() { return tableHelp(pickerCommands); }
+
 static std::string closePicker(WindowHandle& window, bool chosen) {
     waitForRelease();
     destroyHidden(window);
@@ -119,31 +163,47 @@ std::string runPicker(int interiorLeft) {
         const PollEvent event = pollInput(&area, true);
         if (event.pointed) showMove(ListMove::row, event.row - pickerTopRow);
 
+        PickerCommand command = PickerCommand::none;
         switch (event.kind) {
         case PollKind::idle:
         case PollKind::otherButtons:
             break;
         case PollKind::left:
             endFind(find);
-            if (event.row == pickerTopRow - 1) {
-                showMove(ListMove::borderAbove);
-            } else if (event.row == bottomRow + 1) {
-                showMove(ListMove::borderBelow);
-            } else {
-                return closePicker(window, true);
-            }
+            command = event.row == pickerTopRow - 1 ? PickerCommand::scrollUp
+                      : event.row == bottomRow + 1  ? PickerCommand::scrollDown
+                                                    : commandAt(pickerCommands, event.column, event.row);
             break;
         case PollKind::right:
-            return closePicker(window, false);
+            command = pickerCommands.rightButton;
+            break;
         case PollKind::key:
             if (const FindResult found = findInTexts(find, texts, event.key, picker.window.cursor);
                 found.taken) {
                 if (found.moved) showFound(found.cursor);
                 break;
             }
-            if (event.key.character == keyEnter) return closePicker(window, true);
-            if (event.key.character == keyEsc) return closePicker(window, false);
+            if (isHelpKey(event.key)) showCommandHelp(pickerCommands);
+            command = commandForKey(pickerCommands, event.key);
+            break;
+        }
+        switch (command) {
+        case PickerCommand::none:
+            break;
+        case PickerCommand::choose:
+            return closePicker(window, true);
+        case PickerCommand::cancel:
+            return closePicker(window, false);
+        case PickerCommand::move:
             if (ListMove move; listMoveForKey(event.key, false, move)) showMove(move);
+            break;
+        case PickerCommand::scrollUp:
+            showMove(ListMove::borderAbove);
+            break;
+        case PickerCommand::scrollDown:
+            showMove(ListMove::borderBelow);
+            break;
+        case PickerCommand::find:
             break;
         }
     }

@@ -37,6 +37,8 @@ struct FilePicker {
 extern FilePicker picker;
 // No list, no positions.
 void resetPicker();
+// What F1 shows over the picker.
+TableHelp pickerHelp();
 
 // Lists dataDirectory + "*." + extension (never "VLSET." + extension), marks
 // the entry whose base name equals nameToMark, appends " <New>" when asked.

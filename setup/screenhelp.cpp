@@ -3,6 +3,8 @@
 #include "setup/builder/builder.h"
 #include "setup/headings/headings.h"
 #include "setup/library/library.h"
+#include "setup/menuengine.h"
+#include "setup/picker.h"
 
 std::vector<ScreenHelp> everyScreenHelp() {
     return {
@@ -10,5 +12,8 @@ std::vector<ScreenHelp> everyScreenHelp() {
         {"The menu pane", tableHelp(menuPaneCommands)},
         {"The headings editor", headingsEditorHelp()},
         {"The library editor", libraryEditorHelp()},
+        {"The file picker", pickerHelp()},
+        {"The main bar", barHelp()},
+        {"A pull-down", pullDownHelp()},
     };
 }

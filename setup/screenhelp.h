@@ -13,3 +13,6 @@ struct ScreenHelp {
 };
 
 std::vector<ScreenHelp> everyScreenHelp();
+
+// The main bar's, kept beside its loop.
+TableHelp barHelp();

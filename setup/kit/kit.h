@@ -347,6 +347,10 @@ Command legendCommandAt(const LegendStyle& style, const std::array<LegendPart<Co
 
 inline bool keyMatches(const Key& wanted, const Key& key) {
     if (wanted.character == 0 && wanted.scan == 0) return false;
+    if (wanted.character == 0 && wanted.scan == anyLetterKey.scan)
+        return upperCharacter(key) >= 'A' && upperCharacter(key) <= 'Z';
+    if (wanted.character == 0 && wanted.scan == anyDigitKey.scan)
+        return key.character >= '0' && key.character <= '9';
     if (wanted.character != 0) return key.character != 0 && upperCharacter(key) == wanted.character;
     return key.character == 0 && key.scan == wanted.scan;
 }

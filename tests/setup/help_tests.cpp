@@ -58,10 +58,9 @@ struct HelpCase {
 };
 
 const HelpCase helpCases[] = {
-    {"The menu builder", "b m"},
-    {"The menu pane", "b m <Tab>"},
-    {"The headings editor", "b h"},
-    {"The library editor", "b l"},
+    {"The menu builder", "b m"},   {"The menu pane", "b m <Tab>"}, {"The headings editor", "b h"},
+    {"The library editor", "b l"}, {"The file picker", "f l"},     {"The main bar", ""},
+    {"A pull-down", "f"},
 };
 
 struct ScreenHelpTest : SetupRun, ::testing::WithParamInterface<HelpCase> {
@@ -128,7 +127,7 @@ TEST_P(ScreenHelpTest, F1ListsTheKeysAndWhatClosesItDoesNothingElse) {
 INSTANTIATE_TEST_SUITE_P(EveryScreen, ScreenHelpTest, ::testing::ValuesIn(helpCases),
                          [](const ::testing::TestParamInfo<HelpCase>& param) {
                              std::string name;
-                             for (const char* c = param.param.section + 4; *c != 0; ++c)
+                             for (const char* c = param.param.section; *c != 0; ++c)
                                  if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
                              return name;
                          });
