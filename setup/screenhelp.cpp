@@ -5,6 +5,7 @@
 #include "setup/library/library.h"
 #include "setup/menuengine.h"
 #include "setup/picker.h"
+#include "setup/settings/settings.h"
 
 std::vector<ScreenHelp> everyScreenHelp() {
     return {
@@ -15,5 +16,11 @@ std::vector<ScreenHelp> everyScreenHelp() {
         {"The file picker", pickerHelp()},
         {"The main bar", barHelp()},
         {"A pull-down", pullDownHelp()},
+        {"The display mode", displayModeHelp()},
+        {"The screen components", screenComponentHelp()},
+        {"The fonts and attributes", fontHelp()},
+        {"The hotkeys", hotkeyHelp()},
+        {"The mouse buttons", mouseCombinationHelp()},
+        {"The mouse button's command", mouseLibraryHelp()},
     };
 }

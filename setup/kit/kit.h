@@ -139,6 +139,17 @@ ListChange moveListWindow(ListWindow& list, ListMove move, int row = 0);
 // pages, PgUp and PgDn); false for any other key.
 bool listMoveForKey(const Key& key, bool withPages, ListMove& move);
 
+// ---- Help (F1) ---------------------------------------------------------------------
+
+// The help of a table in plain rows: one per command, its keys first, then
+// one per click area; the commands in the order of their help lines.
+struct TableHelp {
+    std::string_view purpose;
+    std::vector<HelpLine> lines;
+    std::vector<std::string> keys;  // the name of every key in the table
+    int commandsWithoutHelp = 0;    // a command some key or click gives that has no help line
+};
+
 // ---- Row choices ----------------------------------------------------------------
 
 // A rectangle of the screen, columns and rows inclusive.
@@ -170,6 +181,10 @@ struct RowChoice {
     bool clickAccepts = true;   // off: a click selects the row it is let go on
     bool enterAccepts = true;   // off: Enter is the screen's key
     PointerArea area;           // kept by pollRowChoice
+    // What F1 shows: the purpose, the choice's own keys and clicks, then
+    // those of the screen's table (its RowOutcome::key and click commands).
+    std::string_view purpose;
+    TableHelp screenHelp;
 };
 
 enum class RowOutcome {
@@ -190,6 +205,8 @@ struct RowStep {
 
 enum class RowMove { next, previous, row };
 
+// What F1 shows over the choice: its own keys and clicks, then the screen's.
+TableHelp rowChoiceHelp(const RowChoice& choice);
 // One row per screen row of rect, selection on the given row (1 when it has none).
 RowChoice rowChoiceOver(const ScreenRect& rect, int selection);
 // pollInput over the rows when the choice follows the pointer.
@@ -375,16 +392,7 @@ Command commandAt(const CommandTable<Command>& table, int column, int row) {
     return legendCommandAt(table.legend, table.parts, column, row);
 }
 
-// ---- Help (F1) ---------------------------------------------------------------------
-
-// The help of a table in plain rows: one per command, its keys first, then
-// one per click area; the commands in the order of their help lines.
-struct TableHelp {
-    std::string_view purpose;
-    std::vector<HelpLine> lines;
-    std::vector<std::string> keys;  // the name of every key in the table
-    int commandsWithoutHelp = 0;    // a command some key or click gives that has no help line
-};
+// ---- Help from a command table --------------------------------------------------------
 
 TableHelp tableHelpFrom(std::string_view purpose, const std::vector<std::pair<int, std::string_view>>& help,
                         const std::vector<std::pair<int, Key>>& keys,

@@ -1,6 +1,7 @@
 #include "setup/kit/kit.h"
 
 #include <algorithm>
+#include <array>
 
 RowChoice rowChoiceOver(const ScreenRect& rect, int selection) {
     RowChoice choice;
@@ -39,6 +40,49 @@ RowStep moveRowChoice(RowChoice& choice, RowMove move, int row) {
 
 namespace {
 
+enum class RowCommand { none, accept, cancel, next, previous, select };
+constexpr std::array keysWithEnter{
+    LegendPart<RowCommand>{0, "", 0, {0, scanUp}, RowCommand::previous},
+    LegendPart<RowCommand>{0, "", 0, {0, scanDown}, RowCommand::next},
+    LegendPart<RowCommand>{0, "", 0, {keyEnter, 0}, RowCommand::accept},
+    LegendPart<RowCommand>{0, "", 0, {keyEsc, 0}, RowCommand::cancel},
+};
+constexpr std::array keysWithoutEnter{
+    LegendPart<RowCommand>{0, "", 0, {0, scanUp}, RowCommand::previous},
+    LegendPart<RowCommand>{0, "", 0, {0, scanDown}, RowCommand::next},
+    LegendPart<RowCommand>{0, "", 0, {keyEsc, 0}, RowCommand::cancel},
+};
+// The rows are the choice's own: stepRowChoice finds them.
+constexpr std::array rowAccepts{ClickArea<RowCommand>{{0, 0, 0, 0}, "a row", RowCommand::accept}};
+constexpr std::array rowHelp{
+    CommandHelp<RowCommand>{RowCommand::previous, "the row above (from the first, the last)"},
+    CommandHelp<RowCommand>{RowCommand::next, "the row below (from the last, the first)"},
+    CommandHelp<RowCommand>{RowCommand::accept, "accept the highlighted row"},
+    CommandHelp<RowCommand>{RowCommand::cancel, "cancel"},
+};
+constexpr std::array rowSelects{ClickArea<RowCommand>{{0, 0, 0, 0}, "a row", RowCommand::select}};
+constexpr std::array rowSelectHelp{
+    CommandHelp<RowCommand>{RowCommand::previous, "the row above (from the first, the last)"},
+    CommandHelp<RowCommand>{RowCommand::next, "the row below (from the last, the first)"},
+    CommandHelp<RowCommand>{RowCommand::select, "highlight it"},
+    CommandHelp<RowCommand>{RowCommand::accept, "accept the highlighted row"},
+    CommandHelp<RowCommand>{RowCommand::cancel, "cancel"},
+};
+
+CommandTable<RowCommand> rowTable(const RowChoice& choice) {
+    return CommandTable<RowCommand>{
+        .purpose = choice.purpose,
+        .legend = {},
+        .parts = choice.enterAccepts ? std::span<const LegendPart<RowCommand>>(keysWithEnter)
+                                     : std::span<const LegendPart<RowCommand>>(keysWithoutEnter),
+        .areas = choice.clickAccepts ? std::span<const ClickArea<RowCommand>>(rowAccepts)
+                                     : std::span<const ClickArea<RowCommand>>(rowSelects),
+        .rightButton = RowCommand::cancel,
+        .help = choice.clickAccepts ? std::span<const CommandHelp<RowCommand>>(rowHelp)
+                                    : std::span<const CommandHelp<RowCommand>>(rowSelectHelp),
+    };
+}
+
 // The 1-based row at a screen position, or 0 off the rows.
 int rowAt(const RowChoice& choice, int column, int row) {
     if (column < choice.left || column > choice.right) return 0;
@@ -53,6 +97,15 @@ void take(RowChoice& choice, RowStep& step, RowMove move, int row) {
 }
 
 }  // namespace
+
+TableHelp rowChoiceHelp(const RowChoice& choice) {
+    TableHelp help = tableHelp(rowTable(choice));
+    const TableHelp& own = choice.screenHelp;
+    help.lines.insert(help.lines.end(), own.lines.begin(), own.lines.end());
+    help.keys.insert(help.keys.end(), own.keys.begin(), own.keys.end());
+    help.commandsWithoutHelp += own.commandsWithoutHelp;
+    return help;
+}
 
 RowStep stepRowChoice(RowChoice& choice, const PollEvent& event) {
     RowStep step;
@@ -83,16 +136,27 @@ RowStep stepRowChoice(RowChoice& choice, const PollEvent& event) {
         step.outcome = RowOutcome::cancelled;
         break;
     case PollKind::key:
-        if (event.key.character == keyEnter && choice.enterAccepts) {
-            step.outcome = RowOutcome::accepted;
-        } else if (event.key.character == keyEsc) {
-            step.outcome = RowOutcome::cancelled;
-        } else if (extendedScan(event.key) == scanDown) {
-            take(choice, step, RowMove::next, 0);
-        } else if (extendedScan(event.key) == scanUp) {
-            take(choice, step, RowMove::previous, 0);
-        } else {
+        if (isHelpKey(event.key)) {
+            showTableHelp(rowChoiceHelp(choice));
+            break;
+        }
+        switch (commandForKey(rowTable(choice), event.key)) {
+        case RowCommand::none:
+        case RowCommand::select:
             step.outcome = RowOutcome::key;
+            break;
+        case RowCommand::accept:
+            step.outcome = RowOutcome::accepted;
+            break;
+        case RowCommand::cancel:
+            step.outcome = RowOutcome::cancelled;
+            break;
+        case RowCommand::next:
+            take(choice, step, RowMove::next, 0);
+            break;
+        case RowCommand::previous:
+            take(choice, step, RowMove::previous, 0);
+            break;
         }
         break;
     }

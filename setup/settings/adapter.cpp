@@ -15,17 +15,27 @@ void drawMode(int mode, bool highlighted) {
     writeInPair(77, row, colours, mode == settings.displayMode ? std::string{' ', checkMark, ' '} : "   ");
 }
 
+constexpr ScreenRect modeRows{.left = 48, .top = 6, .right = 79, .bottom = 14};
+
+RowChoice modeChoice(int selection) {
+    RowChoice choice = rowChoiceOver(modeRows, selection);
+    choice.purpose = "Adapter & Display Mode: the display the word processor uses.";
+    return choice;
+}
+
 }  // namespace
 
+TableHelp displayModeHelp() { return rowChoiceHelp(modeChoice(1)); }
+
 std::uint8_t chooseDisplayMode() {
-    const ScreenRect rows{.left = 48, .top = 6, .right = 79, .bottom = 14};
+    const ScreenRect rows = modeRows;
     WindowHandle window = createComponentWindow(rows);
     showHidden(window);
     writeInPair(52, 5, componentWindowShortcuts, " Adapter & Display Mode ");
     for (int mode = 1; mode <= displayModeCount; ++mode) drawMode(mode, false);
     // A stored mode without a row (0 when no adapter was recognised) starts
     // on the first one, so that only a listed mode can be accepted.
-    RowChoice choice = rowChoiceOver(rows, settings.displayMode);
+    RowChoice choice = modeChoice(settings.displayMode);
     drawMode(choice.selection, true);
 
     RowOutcome outcome = RowOutcome::none;

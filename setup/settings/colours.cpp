@@ -114,13 +114,27 @@ void editColorsCommand() {
     }
 }
 
+namespace {
+
+constexpr ScreenRect componentRows{.left = 25, .top = 8, .right = 55, .bottom = 17};
+
+RowChoice componentChoice(int selection) {
+    RowChoice choice = rowChoiceOver(componentRows, selection);
+    choice.purpose = "Screen Colors: the part of the screen whose colours to change.";
+    return choice;
+}
+
+}  // namespace
+
+TableHelp screenComponentHelp() { return rowChoiceHelp(componentChoice(1)); }
+
 int chooseScreenComponent(int& selection) {
-    const ScreenRect rows{.left = 25, .top = 8, .right = 55, .bottom = 17};
+    const ScreenRect rows = componentRows;
     WindowHandle window = createComponentWindow(rows);
     showHidden(window);
     writeInPair(32, 7, componentWindowShortcuts, "Screen Components");
     for (int component = 1; component <= 10; ++component) drawComponent(component, false);
-    RowChoice choice = rowChoiceOver(rows, selection);
+    RowChoice choice = componentChoice(selection);
     drawComponent(choice.selection, true);
 
     for (;;) {

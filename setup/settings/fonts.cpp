@@ -40,7 +40,51 @@ int fontFromNumber(int fonts, std::uint8_t number) {
     return number <= 11 ? number + 1 : 0;
 }
 
+// An attribute's command is one more than its index in attributeBits.
+enum class FontCommand { none, underline, strikeout, inverse, bold, done };
+constexpr std::array fontKeys{
+    LegendPart<FontCommand>{0, "", 0, {'U', 0}, FontCommand::underline},
+    LegendPart<FontCommand>{0, "", 0, {'S', 0}, FontCommand::strikeout},
+    LegendPart<FontCommand>{0, "", 0, {'I', 0}, FontCommand::inverse},
+    LegendPart<FontCommand>{0, "", 0, {'B', 0}, FontCommand::bold},
+    LegendPart<FontCommand>{0, "", 0, {'D', 0}, FontCommand::done},
+};
+// Done's row follows the number of fonts: the loop finds it itself.
+constexpr std::array fontAreas{
+    ClickArea<FontCommand>{{42, 7, 55, 7}, "Underline", FontCommand::underline},
+    ClickArea<FontCommand>{{42, 8, 55, 8}, "Strikeout", FontCommand::strikeout},
+    ClickArea<FontCommand>{{42, 9, 55, 9}, "Inverse", FontCommand::inverse},
+    ClickArea<FontCommand>{{42, 10, 55, 10}, "Bold", FontCommand::bold},
+    ClickArea<FontCommand>{{0, 0, 0, 0}, "Done", FontCommand::done},
+};
+constexpr std::array fontHelpLines{
+    CommandHelp<FontCommand>{FontCommand::underline, "switch Underline"},
+    CommandHelp<FontCommand>{FontCommand::strikeout, "switch Strikeout"},
+    CommandHelp<FontCommand>{FontCommand::inverse, "switch Inverse"},
+    CommandHelp<FontCommand>{FontCommand::bold, "switch Bold"},
+    CommandHelp<FontCommand>{FontCommand::done, "Done: keep the font and attributes"},
+};
+constexpr CommandTable<FontCommand> fontCommands{.purpose = "",
+                                                 .legend = {},
+                                                 .parts = fontKeys,
+                                                 .areas = fontAreas,
+                                                 .rightButton = FontCommand::none,
+                                                 .help = fontHelpLines};
+
+// The pointer alone does nothing here, Enter is no key of this screen,
+// and a click on a font only selects it.
+RowChoice fontChoice(int fonts, int selection) {
+    RowChoice choice =
+        rowChoiceOver(ScreenRect{.left = 26, .top = 7, .right = 40, .bottom = fonts + 6}, selection);
+    choice.followPointer = choice.clickAccepts = choice.enterAccepts = false;
+    choice.purpose = "Fonts and attributes of a screen component in the Hercules font modes.";
+    choice.screenHelp = tableHelp(fontCommands);
+    return choice;
+}
+
 }  // namespace
+
+TableHelp fontHelp() { return rowChoiceHelp(fontChoice(6, 1)); }
 
 void editFontAttributes(int fonts, int component) {
     const int lastRow = fonts + 7;
@@ -72,47 +116,32 @@ void editFontAttributes(int fonts, int component) {
     drawFlags(bits);
     drawFont(fonts, startFont, true);
 
-    // The pointer alone does nothing here, Enter is no key of this screen,
-    // and a click on a font only selects it.
-    RowChoice choice =
-        rowChoiceOver(ScreenRect{.left = 26, .top = 7, .right = 40, .bottom = fonts + 6}, startFont);
-    choice.followPointer = choice.clickAccepts = choice.enterAccepts = false;
+    RowChoice choice = fontChoice(fonts, startFont);
     RowOutcome outcome = RowOutcome::none;
     while (outcome != RowOutcome::accepted && outcome != RowOutcome::cancelled) {
         const PollEvent event = pollRowChoice(choice);
         const RowStep step = stepRowChoice(choice, event);
         outcome = step.outcome;
-        int flag = -1;  // 0..3: the attribute to switch
-        if (outcome == RowOutcome::click) {
-            const int column = step.column, row = step.row;
-            if (column >= 42 && column <= 55 && row >= 7 && row <= 10)
-                flag = row - 7;
-            else if (column >= 44 && column <= 47 && row == doneRow)
-                outcome = RowOutcome::accepted;
-        } else if (outcome == RowOutcome::key) {
-            switch (upperCharacter(event.key)) {
-            case 'D':
-                outcome = RowOutcome::accepted;
-                break;
-            case 'U':
-                flag = 0;
-                break;
-            case 'S':
-                flag = 1;
-                break;
-            case 'I':
-                flag = 2;
-                break;
-            case 'B':
-                flag = 3;
-                break;
-            default:
-                break;
-            }
-        }
-        if (flag >= 0) {
-            bits ^= attributeBits[static_cast<std::size_t>(flag)];
+        FontCommand command = FontCommand::none;
+        if (outcome == RowOutcome::click)
+            command = step.column >= 44 && step.column <= 47 && step.row == doneRow
+                          ? FontCommand::done
+                          : commandAt(fontCommands, step.column, step.row);
+        else if (outcome == RowOutcome::key)
+            command = commandForKey(fontCommands, event.key);
+        switch (command) {
+        case FontCommand::none:
+            break;
+        case FontCommand::done:
+            outcome = RowOutcome::accepted;
+            break;
+        case FontCommand::underline:
+        case FontCommand::strikeout:
+        case FontCommand::inverse:
+        case FontCommand::bold:
+            bits ^= attributeBits[static_cast<std::size_t>(command) - 1];
             drawFlags(bits);
+            break;
         }
         if (step.moved) {
             drawFont(fonts, step.previousSelection, false);

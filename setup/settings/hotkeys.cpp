@@ -32,7 +32,29 @@ void showMove(const RowChoice& choice, const RowStep& step) {
     MoveCursor(75, choice.selection + 5);
 }
 
+constexpr ScreenRect hotkeyRows{.left = 48, .top = 6, .right = 76, .bottom = 7};
+
+enum class HotkeyCommand { none, letter };
+constexpr std::array hotkeyKeys{LegendPart<HotkeyCommand>{0, "", 0, anyLetterKey, HotkeyCommand::letter}};
+constexpr std::array hotkeyHelpLines{
+    CommandHelp<HotkeyCommand>{HotkeyCommand::letter, "the row's key becomes Alt and that letter"}};
+constexpr CommandTable<HotkeyCommand> hotkeyCommands{.purpose = "",
+                                                     .legend = {},
+                                                     .parts = hotkeyKeys,
+                                                     .areas = {},
+                                                     .rightButton = HotkeyCommand::none,
+                                                     .help = hotkeyHelpLines};
+
+RowChoice hotkeyChoice() {
+    RowChoice choice = rowChoiceOver(hotkeyRows, 1);
+    choice.purpose = "Hotkeys: the menu hotkey and the repeat key, Alt and a letter.";
+    choice.screenHelp = tableHelp(hotkeyCommands);
+    return choice;
+}
+
 }  // namespace
+
+TableHelp hotkeyHelp() { return rowChoiceHelp(hotkeyChoice()); }
 
 std::uint8_t letterScanCode(std::uint8_t letter) {
     if (letter >= 'a' && letter <= 'z') letter = static_cast<std::uint8_t>(letter - 'a' + 'A');
@@ -42,13 +64,12 @@ std::uint8_t letterScanCode(std::uint8_t letter) {
 
 std::uint8_t editHotkeys() {
     const SettingsRecord saved = settings;
-    const ScreenRect rows{.left = 48, .top = 6, .right = 76, .bottom = 7};
-    WindowHandle window = createComponentWindow(rows);
+    WindowHandle window = createComponentWindow(hotkeyRows);
     showHidden(window);
     writeInPair(58, 5, componentWindowShortcuts, " Hotkeys ");
     drawHotkey(1, false);
     drawHotkey(2, false);
-    RowChoice choice = rowChoiceOver(rows, 1);
+    RowChoice choice = hotkeyChoice();
     drawHotkey(choice.selection, true);
     SetCursorVisible(cursorOn);
 
@@ -59,7 +80,9 @@ std::uint8_t editHotkeys() {
         const RowStep step = stepRowChoice(choice, event);
         showMove(choice, step);
         outcome = step.outcome;
-        const std::uint8_t scan = outcome == RowOutcome::key ? letterScanCode(event.key.character) : 0;
+        const bool typedLetter =
+            outcome == RowOutcome::key && commandForKey(hotkeyCommands, event.key) == HotkeyCommand::letter;
+        const std::uint8_t scan = typedLetter ? letterScanCode(event.key.character) : 0;
         if (scan == 0) continue;
         const std::uint8_t letter = upperCharacter(event.key);
         if (choice.selection == 1) {

@@ -62,6 +62,50 @@ void drawLibraryTitle(const std::string& name) {
     writeInPair(40 + (30 - length) / 2, listTop - 1, componentWindowShortcuts, " Library: " + name + " ");
 }
 
+// The list's find (setup/kit/find.h) takes its keys first.
+enum class MouseLibraryCommand { none, choose, chooseRow, cancel, library, move, scrollUp, scrollDown, find };
+constexpr std::array mouseLibraryKeys{
+    LegendPart<MouseLibraryCommand>{0, "", 0, {keyEnter, 0}, MouseLibraryCommand::choose},
+    LegendPart<MouseLibraryCommand>{0, "", 0, {keyEsc, 0}, MouseLibraryCommand::cancel},
+    LegendPart<MouseLibraryCommand>{0, "", 0, {'L', 0}, MouseLibraryCommand::library},
+    LegendPart<MouseLibraryCommand>{0, "", 0, {0, scanUp}, MouseLibraryCommand::move},
+    LegendPart<MouseLibraryCommand>{0, "", 0, {0, scanDown}, MouseLibraryCommand::move},
+    LegendPart<MouseLibraryCommand>{0, "", 0, {0, scanPgUp}, MouseLibraryCommand::move},
+    LegendPart<MouseLibraryCommand>{0, "", 0, {0, scanPgDn}, MouseLibraryCommand::move},
+    LegendPart<MouseLibraryCommand>{0, "", 0, {0, scanHome}, MouseLibraryCommand::move},
+    LegendPart<MouseLibraryCommand>{0, "", 0, {0, scanEnd}, MouseLibraryCommand::move},
+    LegendPart<MouseLibraryCommand>{0, "", 0, {keyCtrlF, 0}, MouseLibraryCommand::find},
+    LegendPart<MouseLibraryCommand>{0, "", 0, {'/', 0}, MouseLibraryCommand::find},
+};
+constexpr std::array mouseLibraryAreas{
+    ClickArea<MouseLibraryCommand>{
+        {41, listTop, 79, listTop + listRows - 1}, "an entry", MouseLibraryCommand::chooseRow},
+    ClickArea<MouseLibraryCommand>{
+        {40, listTop - 1, 80, listTop - 1}, "the border above", MouseLibraryCommand::scrollUp},
+    ClickArea<MouseLibraryCommand>{{40, listTop + listRows, 80, listTop + listRows},
+                                   "the border below",
+                                   MouseLibraryCommand::scrollDown},
+};
+constexpr std::array mouseLibraryHelp{
+    CommandHelp<MouseLibraryCommand>{MouseLibraryCommand::move, "move in the library"},
+    CommandHelp<MouseLibraryCommand>{MouseLibraryCommand::choose,
+                                     "give the combination the highlighted entry"},
+    CommandHelp<MouseLibraryCommand>{MouseLibraryCommand::chooseRow, "give the combination that entry"},
+    CommandHelp<MouseLibraryCommand>{MouseLibraryCommand::scrollUp, "scroll up one row"},
+    CommandHelp<MouseLibraryCommand>{MouseLibraryCommand::scrollDown, "scroll down one row"},
+    CommandHelp<MouseLibraryCommand>{MouseLibraryCommand::find, "find an entry by how it begins"},
+    CommandHelp<MouseLibraryCommand>{MouseLibraryCommand::library, "choose another library"},
+    CommandHelp<MouseLibraryCommand>{MouseLibraryCommand::cancel, "back to the combinations, unchanged"},
+};
+constexpr CommandTable<MouseLibraryCommand> mouseLibraryCommands{
+    .purpose = "Mouse Buttons: the library entry the combination gives.",
+    .legend = {},
+    .parts = mouseLibraryKeys,
+    .areas = mouseLibraryAreas,
+    .rightButton = MouseLibraryCommand::cancel,
+    .help = mouseLibraryHelp,
+};
+
 void changeLibrary(LibraryWindow& library) {
     waitForRelease();
     const std::string chosen = pickLibrary(library.name, false);
@@ -101,41 +145,56 @@ void assignMouseCommand(int combination) {
     for (bool done = false; !done;) {
         const PollEvent event = pollInput();
         LibraryList& list = library.list;
+        MouseLibraryCommand command = MouseLibraryCommand::none;
         switch (event.kind) {
         case PollKind::idle:
         case PollKind::otherButtons:
             break;
         case PollKind::left:
             endFind(find);
-            if (event.row >= listTop && event.row < listTop + listRows && event.column >= 41 &&
-                event.column <= 79) {
-                const int releasedRow = waitForRelease().row;
-                // Nothing to take from an empty list.
-                if (libraryCount(list) == 0) break;
-                showLibraryMove(list, ListMove::row, releasedRow - listTop);
-                done = chosen = true;
-            } else if (event.column >= 40 && event.column <= 80 && event.row == listTop - 1) {
-                showLibraryMove(list, ListMove::borderAbove);
-            } else if (event.column >= 40 && event.column <= 80 && event.row == listTop + listRows) {
-                showLibraryMove(list, ListMove::borderBelow);
-            }
+            command = commandAt(mouseLibraryCommands, event.column, event.row);
             break;
         case PollKind::right:
             endFind(find);
-            waitForRelease();
-            done = true;
+            command = mouseLibraryCommands.rightButton;
             break;
         case PollKind::key:
             if (findInLibraryList(find, list, event.key).taken) break;
-            if (upperCharacter(event.key) == 'L') {
-                changeLibrary(library);
-            } else if (event.key.character == keyEnter) {
-                done = chosen = libraryCount(list) != 0;
-            } else if (event.key.character == keyEsc) {
-                done = true;
-            } else if (ListMove move; listMoveForKey(event.key, true, move)) {
-                showLibraryMove(list, move);
-            }
+            if (isHelpKey(event.key)) showCommandHelp(mouseLibraryCommands);
+            command = commandForKey(mouseLibraryCommands, event.key);
+            break;
+        }
+        switch (command) {
+        case MouseLibraryCommand::none:
+            break;
+        case MouseLibraryCommand::choose:
+            done = chosen = libraryCount(list) != 0;
+            break;
+        case MouseLibraryCommand::chooseRow: {
+            const int releasedRow = waitForRelease().row;
+            // Nothing to take from an empty list.
+            if (libraryCount(list) == 0) break;
+            showLibraryMove(list, ListMove::row, releasedRow - listTop);
+            done = chosen = true;
+            break;
+        }
+        case MouseLibraryCommand::cancel:
+            waitForRelease();
+            done = true;
+            break;
+        case MouseLibraryCommand::library:
+            changeLibrary(library);
+            break;
+        case MouseLibraryCommand::move:
+            if (ListMove move; listMoveForKey(event.key, true, move)) showLibraryMove(list, move);
+            break;
+        case MouseLibraryCommand::scrollUp:
+            showLibraryMove(list, ListMove::borderAbove);
+            break;
+        case MouseLibraryCommand::find:
+            break;
+        case MouseLibraryCommand::scrollDown:
+            showLibraryMove(list, ListMove::borderBelow);
             break;
         }
     }
@@ -153,11 +212,27 @@ void assignMouseCommand(int combination) {
     writePlain(40, hintRow, std::string(37, ' '));
 }
 
+namespace {
+
+constexpr ScreenRect combinationRows{.left = 48, .top = 5, .right = 66, .bottom = 11};
+
+RowChoice combinationChoice() {
+    RowChoice choice = rowChoiceOver(combinationRows, 1);
+    choice.purpose = "Mouse Buttons: the combination to give a command of a library.";
+    return choice;
+}
+
+}  // namespace
+
+TableHelp mouseLibraryHelp() { return tableHelp(mouseLibraryCommands); }
+
+TableHelp mouseCombinationHelp() { return rowChoiceHelp(combinationChoice()); }
+
 std::uint8_t editMouseButtons() {
-    const ScreenRect rows{.left = 48, .top = 5, .right = 66, .bottom = 11};
+    const ScreenRect rows = combinationRows;
     WindowHandle window = createComponentWindow(rows);
     showHidden(window);
-    RowChoice choice = rowChoiceOver(rows, 1);
+    RowChoice choice = combinationChoice();
     drawCombinationWindow(choice.selection);
 
     for (;;) {

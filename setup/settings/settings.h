@@ -3,6 +3,7 @@
 #pragma once
 
 #include "datafiles/datafiles.h"
+#include "setup/kit/kit.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -16,6 +17,13 @@ std::uint8_t chooseDefaultMenuSet();
 std::uint8_t editFilesLocation();
 // C_ADAPTER: 0 when saved, 1 when the user backed out.
 std::uint8_t chooseDisplayMode();
+// What F1 shows over each settings screen.
+TableHelp displayModeHelp();
+TableHelp screenComponentHelp();
+TableHelp fontHelp();
+TableHelp hotkeyHelp();
+TableHelp mouseCombinationHelp();
+TableHelp mouseLibraryHelp();
 // C_COLORS: the component list, then the editor that suits the display mode.
 void editColorsCommand();
 // The chosen component 1..10, or 0 when the user left; selection is kept.

@@ -58,9 +58,18 @@ struct HelpCase {
 };
 
 const HelpCase helpCases[] = {
-    {"The menu builder", "b m"},   {"The menu pane", "b m <Tab>"}, {"The headings editor", "b h"},
-    {"The library editor", "b l"}, {"The file picker", "f l"},     {"The main bar", ""},
+    {"The menu builder", "b m"},
+    {"The menu pane", "b m <Tab>"},
+    {"The headings editor", "b h"},
+    {"The library editor", "b l"},
+    {"The file picker", "f l"},
+    {"The main bar", ""},
     {"A pull-down", "f"},
+    {"The display mode", "o a"},
+    {"The screen components", "o c"},
+    {"The hotkeys", "o h"},
+    {"The mouse buttons", "o m"},
+    {"The mouse button's command", "o m <Enter>"},
 };
 
 struct ScreenHelpTest : SetupRun, ::testing::WithParamInterface<HelpCase> {
@@ -118,10 +127,12 @@ TEST_P(ScreenHelpTest, F1ListsTheKeysAndWhatClosesItDoesNothingElse) {
         EXPECT_NE(find(line.what, row).first, 0) << line.what;
     }
 
-    // Each of these would do something on the screen behind.
-    for (const char* closer : {"<Esc>", "D", "<Enter>", "rclick:40,12", "click:40,21"})
-        EXPECT_EQ(runTo(std::string(c.keys) + " <F1> " + closer), before) << closer << "\n"
-                                                                          << headlessScreen();
+    // Each of these would do something on the screen behind. The clicks are
+    // off every screen's rows, where a pointer resting over a list would
+    // move its highlight; the right button leaves or cancels anywhere.
+    for (const char* closer : {"<Esc>", "D", "<Enter>", "rclick:2,23", "click:2,23"})
+        EXPECT_TRUE(runTo(std::string(c.keys) + " <F1> " + closer) == before) << closer << "\n"
+                                                                              << headlessScreen();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryScreen, ScreenHelpTest, ::testing::ValuesIn(helpCases),
