@@ -57,6 +57,29 @@ FieldResult editField(FieldEditor& field, Key key) {
     return FieldResult::editing;
 }
 
+std::vector<HelpLine> fieldHelpLines(const FieldEditor& field) {
+    std::vector<HelpLine> lines;
+    for (const FieldKey& key : fieldKeys) {
+        const bool clearsHere = key.key.character == keyBackspace && field.backspaceClearsHere;
+        lines.push_back(
+            HelpLine{keyName(key.key), clearsHere ? "blank the character at the cursor and the one before"
+                                                  : std::string(key.what)});
+    }
+    return lines;
+}
+
+FieldResult runField(FieldEditor& field, std::string_view purpose, const HelpColours& colours) {
+    for (;;) {
+        const Key key = ReadKey();
+        if (isHelpKey(key)) {
+            showHelpWindow(purpose, fieldHelpLines(field), colours);
+            continue;
+        }
+        const FieldResult result = editField(field, key);
+        if (result != FieldResult::editing) return result;
+    }
+}
+
 FieldResult runField(FieldEditor& field) {
     for (;;) {
         const FieldResult result = editField(field, ReadKey());

@@ -11,9 +11,11 @@
 #pragma once
 
 #include "console/console.h"
+#include "console/help.h"
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct FieldEditor {
     int column = 1;  // the field's first screen column
@@ -43,8 +45,25 @@ void drawField(const FieldEditor& field);
 // keys are ignored; a character key is stored at the cursor, which moves on.
 // The hardware cursor follows the field's cursor.
 FieldResult editField(FieldEditor& field, Key key);
-// ReadKey and editField until the field is accepted or cancelled.
+// ReadKey and editField until the field is accepted or cancelled. With a
+// purpose, F1 shows the field's keys over the screen in the given colours.
 FieldResult runField(FieldEditor& field);
+FieldResult runField(FieldEditor& field, std::string_view purpose, const HelpColours& colours);
+
+// What editField does with each key, for the help.
+struct FieldKey {
+    Key key;
+    std::string_view what;
+};
+inline constexpr FieldKey fieldKeys[] = {
+    {anyCharacterKey, "typed over the character at the cursor"},
+    {{0, scanLeft}, "the cursor one to the left"},
+    {{0, scanRight}, "the cursor one to the right"},
+    {{keyBackspace, 0}, "blank the character before the cursor"},
+    {{keyEnter, 0}, "accept"},
+    {{keyEsc, 0}, "cancel"},
+};
+std::vector<HelpLine> fieldHelpLines(const FieldEditor& field);
 
 // A field that is typed over whole, as the location of files, a library
 // entry and the installer's directory are: Backspace first blanks the

@@ -40,6 +40,7 @@ std::string keyName(const Key& key) {
     if (key.character == 0) {
         if (key.scan == anyLetterKey.scan) return "Letter";
         if (key.scan == anyDigitKey.scan) return "Digit";
+        if (key.scan == anyCharacterKey.scan) return "Character";
         for (const NamedScan& named : namedScans)
             if (named.scan == key.scan) return std::string(named.name);
         if (key.scan >= scanF1 && key.scan < scanF1 + 10) return "F" + std::to_string(key.scan - scanF1 + 1);

@@ -20,7 +20,7 @@ struct HelpColours {
 };
 
 // Stand in a screen's table for a class of keys: any letter, any digit.
-constexpr Key anyLetterKey{0, 0xFE}, anyDigitKey{0, 0xFD};
+constexpr Key anyLetterKey{0, 0xFE}, anyDigitKey{0, 0xFD}, anyCharacterKey{0, 0xFC};
 
 inline bool isHelpKey(const Key& key) { return key.character == 0 && key.scan == scanF1; }
 

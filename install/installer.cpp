@@ -7,6 +7,7 @@
 
 #include "console/console.h"
 #include "console/field.h"
+#include "console/help.h"
 #include "dos/dos.h"
 
 InstallerAnswers installerAnswers;
@@ -20,6 +21,15 @@ void resetInstallerState() {
 namespace {
 
 constexpr std::string_view everyLetter = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+
+// The questions' keys: what readAnswer takes and what F1 lists.
+constexpr Question versionQuestion{"The version of WordPerfect to install for.", "ABCD", 0};
+constexpr Question menuTypeQuestion{"The type of menus to install.", "ABCD", 0};
+constexpr Question diskQuestion{"Where the files go: a hard disk or a floppy disk.", "AB", 0};
+constexpr Question targetDriveQuestion{"The drive of the floppy disk the files go to.", everyLetter, 'B'};
+constexpr Question sourceDriveQuestion{"The drive the original disks are read from.", everyLetter, 'A'};
+constexpr Question autoexecDriveQuestion{"The drive that holds AUTOEXEC.BAT.", everyLetter, 'C'};
+constexpr std::string_view directoryPurpose = "The directory on the hard disk the files go to.";
 
 struct PlacedText {
     int column;
@@ -64,16 +74,27 @@ void writeOptions(int labelColumn, int firstRow, const std::array<std::string_vi
     }
 }
 
-// Reads keys until one of accepted (in upper case) arrives; Enter gives
-// enterDefault when there is one. Esc ends the installation.
-char readAnswer(std::string_view accepted, char enterDefault = 0) {
+HelpColours helpColours() {
+    return HelpColours{installerPalette.borderForeground, installerPalette.borderBackground,
+                       installerPalette.textForeground,   installerPalette.textBackground,
+                       installerPalette.optionForeground, installerPalette.optionBackground};
+}
+
+// Reads keys until one of the question's answers arrives; Enter gives its
+// default when it has one; F1 shows these keys. Esc ends the installation.
+char readAnswer(const Question& question) {
     for (;;) {
         const Key key = ReadKey();
+        if (isHelpKey(key)) {
+            const QuestionHelp help = questionHelp(question);
+            showHelpWindow(help.purpose, help.lines, helpColours());
+            continue;
+        }
         if (key.character == 0) continue;
         if (key.character == keyEsc) cancelInstallation();
-        if (key.character == keyEnter && enterDefault != 0) return enterDefault;
+        if (key.character == keyEnter && question.enterDefault != 0) return question.enterDefault;
         const char answer = upper(key.character);
-        if (accepted.find(answer) != std::string_view::npos) return answer;
+        if (question.answers.find(answer) != std::string_view::npos) return answer;
     }
 }
 
@@ -100,7 +121,7 @@ void askVersion() {
                     {"WordPerfect 5.0", "WordPerfect 4.2", "Both (Install for WordPerfect 5.0)",
                      "Both (Install for WordPerfect 4.2)"});
     writeHelp<1>({{{17, 15, "Select the version of WordPerfect you are using."}}});
-    installerAnswers.versionAnswer = readAnswer("ABCD");
+    installerAnswers.versionAnswer = readAnswer(versionQuestion);
     closeQuestion(window, 15, 16);
 }
 
@@ -113,7 +134,7 @@ void askMenuType() {
         {3, 16, "interfaces.  The advanced menus include virtually every WordPerfect command,"},
         {4, 17, "while basic interfaces consist of only the most frequently used commands."},
     }});
-    installerAnswers.menuTypeAnswer = readAnswer("ABCD");
+    installerAnswers.menuTypeAnswer = readAnswer(menuTypeQuestion);
     closeQuestion(window, 15, 17);
 }
 
@@ -126,7 +147,7 @@ void askDisk() {
         {9, 14, "If you are using a hard disk, select A.  Floppy disk users should"},
         {3, 15, "select B (the appropriate files will be copied to a separate \"working\" disk)."},
     }});
-    installerAnswers.diskAnswer = readAnswer("AB");
+    installerAnswers.diskAnswer = readAnswer(diskQuestion);
     closeQuestion(window, 14, 15);
 }
 
@@ -141,7 +162,7 @@ void askTargetDrive() {
         {14, 14, "copied to.  This should contain a blank disk which you"},
         {22, 15, "will use to load Velmora."},
     }});
-    installerAnswers.targetDrive = readAnswer(everyLetter, 'B');
+    installerAnswers.targetDrive = readAnswer(targetDriveQuestion);
     closeQuestion(window, 13, 15);
 }
 
@@ -156,7 +177,7 @@ void askSourceDrive() {
         {10, 13, "are located in.  This will be the source drive from which you"},
         {6, 14, "will be copying the files to your hard disk (or to a separate floppy)."},
     }});
-    installerAnswers.sourceDrive = readAnswer(everyLetter, 'A');
+    installerAnswers.sourceDrive = readAnswer(sourceDriveQuestion);
     closeQuestion(window, 12, 14);
 }
 
@@ -168,7 +189,7 @@ void askAutoexecDrive() {
         {7, 12, "Enter the letter of the drive your AUTOEXEC.BAT file is located on."},
         {6, 13, "This is the drive which is read first when your computer is turned on."},
     }});
-    installerAnswers.autoexecDrive = readAnswer(everyLetter, 'C');
+    installerAnswers.autoexecDrive = readAnswer(autoexecDriveQuestion);
     closeQuestion(window, 12, 13);
 }
 
@@ -189,7 +210,7 @@ void askDirectory() {
     FieldEditor field = typedOverField(fieldColumn, fieldRow, directoryFieldWidth,
                                        installerPalette.optionForeground, installerPalette.optionBackground);
     startField(field, defaultTargetDirectory);
-    if (runField(field) == FieldResult::cancelled) cancelInstallation();
+    if (runField(field, directoryPurpose, helpColours()) == FieldResult::cancelled) cancelInstallation();
     DestroyWindow(window);
     clearRows(13, 15);
     installerAnswers.targetDirectory.assign(EditString(field.text, editDropBlanks));
@@ -199,6 +220,54 @@ void askDirectory() {
 }
 
 }  // namespace
+
+QuestionHelp questionHelp(const Question& question) {
+    QuestionHelp help{.purpose = question.purpose};
+    if (question.answers == everyLetter) {
+        help.keys.push_back(keyName(anyLetterKey));
+        help.lines.push_back(HelpLine{"Letter", "the drive of that letter"});
+    } else {
+        std::string names;
+        for (const char answer : question.answers) {
+            help.keys.push_back(std::string(1, answer));
+            names += (names.empty() ? "" : ", ") + std::string(1, answer);
+        }
+        help.lines.push_back(HelpLine{names, "the answer of that letter"});
+    }
+    if (question.enterDefault != 0) {
+        help.keys.push_back("Enter");
+        help.lines.push_back(HelpLine{"Enter", std::string("the default, ") + question.enterDefault});
+    }
+    help.keys.push_back("Esc");
+    help.lines.push_back(HelpLine{"Esc", "cancel the installation"});
+    return help;
+}
+
+std::vector<QuestionHelp> everyQuestionHelp() {
+    struct Asked {
+        const Question& question;
+        std::string_view manSection;
+    };
+    const Asked asked[] = {
+        {versionQuestion, "The version and menu type questions"},
+        {menuTypeQuestion, "The version and menu type questions"},
+        {diskQuestion, "The disk question"},
+        {targetDriveQuestion, "The drive questions"},
+        {sourceDriveQuestion, "The drive questions"},
+        {autoexecDriveQuestion, "The drive questions"},
+    };
+    std::vector<QuestionHelp> every;
+    for (const Asked& one : asked) {
+        every.push_back(questionHelp(one.question));
+        every.back().manSection = one.manSection;
+    }
+    const FieldEditor field = typedOverField(1, 1, directoryFieldWidth, 0, 0);
+    QuestionHelp directory{
+        .manSection = "The directory question", .purpose = directoryPurpose, .lines = fieldHelpLines(field)};
+    for (const FieldKey& key : fieldKeys) directory.keys.push_back(keyName(key.key));
+    every.push_back(directory);
+    return every;
+}
 
 WindowHandle createInstallerWindow(int left, int top, int right, int bottom) {
     constexpr int cursorTop = 12, cursorBottom = 13;

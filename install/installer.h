@@ -2,6 +2,7 @@
 #pragma once
 
 #include "console/console.h"
+#include "console/help.h"
 
 #include <string>
 #include <string_view>
@@ -55,6 +56,23 @@ WindowHandle createInstallerWindow(int left, int top, int right, int bottom);
 constexpr std::string_view vlinstUsage = "Usage: vlinst [/M]\n";
 
 // ---- Questions and endings -------------------------------------------------------
+
+// A one-key question: the letters that answer it and the answer Enter gives.
+struct Question {
+    std::string_view purpose;  // the first line of its F1 window
+    std::string_view answers;
+    char enterDefault = 0;
+};
+// What F1 shows at a question, and the names of the keys it takes.
+struct QuestionHelp {
+    std::string_view manSection;  // the .SS title in vlinst.1
+    std::string_view purpose;
+    std::vector<HelpLine> lines;
+    std::vector<std::string> keys;
+};
+QuestionHelp questionHelp(const Question& question);
+// Every question's, in the order they are asked (the directory's last).
+std::vector<QuestionHelp> everyQuestionHelp();
 
 void clearRows(int first, int last);
 [[noreturn]] void cancelInstallation();

@@ -252,7 +252,7 @@ TEST_F(InstallerScreen, OnlyAcceptedKeysAnswer) {
         SCOPED_TRACE(c.keys);
         resetProgramState();
         script(c.keys);
-        script("<F1>");
+        script("<F2>");
         run();
         ASSERT_FALSE(ended);
         EXPECT_EQ(headlessScriptLeft(), 0u);

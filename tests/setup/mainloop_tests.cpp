@@ -70,7 +70,7 @@ TEST_F(MainLoop, TheBar) {
         {"<Right> <Right> <Right> <Right>", false, 1, 0, 0},
         {"<Left>", false, 4, 0, 0},
         {"<Left> <Left>", false, 3, 0, 0},
-        {"<Tab> <F1> <Up> 1", false, 1, 0, 0},
+        {"<Tab> <F2> <Up> 1", false, 1, 0, 0},
         {"click:10,1", false, 2, 2, 3},
         {"click:13,1", false, 2, 2, 3},
         {"click:6,1", false, 1, 1, 3},

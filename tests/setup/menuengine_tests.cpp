@@ -173,7 +173,7 @@ TEST_F(MenuEngine, SelectionByKeys) {
         {"letters ignore case", "", "S", "CMDA2"},
         {"a shortcut not at the start", "", "x", "CMDA5"},
         {"a letter nobody has changes nothing", "", "q <Down> <Enter>", "CMDA2"},
-        {"other keys are ignored", "", "<Tab> <F1> <Home> 1 <Enter>", "CMDA1"},
+        {"other keys are ignored", "", "<Tab> <F2> <Home> 1 <Enter>", "CMDA1"},
         {"Esc cancels", "", "<Down> <Esc>", ""},
         {"Right", "", "<Down> <Right>", "R"},
         {"Left", "", "<Left>", "L"},

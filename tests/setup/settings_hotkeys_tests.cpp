@@ -65,7 +65,7 @@ const HotkeyCase hotkeyCases[] = {
     {"DownToTheRepeatKey", "<Down> k <Enter>", 0, 'A', 'K', 0x1E, 0x25, "77 79 "},
     {"UpWrapsToTheRepeatKey", "<Up> k <Enter>", 0, 'A', 'K', 0x1E, 0x25, "77 79 "},
     {"ThePointerSelectsTheRepeatKey", "move:60,7 k <Enter>", 0, 'A', 'K', 0x1E, 0x25, "77 79 "},
-    {"OtherKeysAreIgnored", "1 <F1> ; <Left> <Enter>", 0, 'A', 'R', 0x1E, 0x13, ""},
+    {"OtherKeysAreIgnored", "1 <F2> ; <Left> <Enter>", 0, 'A', 'R', 0x1E, 0x13, ""},
     {"TheKeysSwapped", "r a <Enter>", 0, 'R', 'A', 0x13, 0x1E, "76 77 78 79 "},
     {"ALeftClickAnywhereSaves", "w click:10,20", 0, 'W', 'R', 0x11, 0x13, "76 78 "},
     {"EscCancels", "w q <Esc>", 1, 'A', 'R', 0x1E, 0x13, ""},
