@@ -22,5 +22,8 @@ std::vector<ScreenHelp> everyScreenHelp() {
         {"The hotkeys", hotkeyHelp()},
         {"The mouse buttons", mouseCombinationHelp()},
         {"The mouse button's command", mouseLibraryHelp()},
+        {"The location of files", filesLocationHelp()},
+        {"The colour grid", colourGridHelp()},
+        {"The heading chooser", headingChooserHelp()},
     };
 }

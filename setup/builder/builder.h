@@ -216,3 +216,5 @@ void chooseItemShortcut();
 // On acceptance letter and name become the chosen heading's; on
 // cancellation they stay.
 void chooseHeading(char& letter, std::string& name);
+// What F1 shows over the chooser.
+TableHelp headingChooserHelp();

@@ -80,7 +80,38 @@ void moveTo(HeadingChooser& chooser, int heading) {
     mark(chooser, true);
 }
 
+enum class ChooserCommand { none, letter, accept, cancel, next, previous, chooseAt };
+constexpr std::array chooserKeys{
+    LegendPart<ChooserCommand>{0, "", 0, {0, scanRight}, ChooserCommand::next},
+    LegendPart<ChooserCommand>{0, "", 0, {0, scanLeft}, ChooserCommand::previous},
+    LegendPart<ChooserCommand>{0, "", 0, anyLetterKey, ChooserCommand::letter},
+    LegendPart<ChooserCommand>{0, "", 0, {keyEnter, 0}, ChooserCommand::accept},
+    LegendPart<ChooserCommand>{0, "", 0, {keyEsc, 0}, ChooserCommand::cancel},
+};
+// Clicks act where the button is let go.
+constexpr std::array chooserAreas{
+    ClickArea<ChooserCommand>{{1, barRow, screenColumns, barRow}, "a heading", ChooserCommand::chooseAt},
+};
+constexpr std::array chooserHelp{
+    CommandHelp<ChooserCommand>{ChooserCommand::next, "the next heading"},
+    CommandHelp<ChooserCommand>{ChooserCommand::previous, "the previous heading"},
+    CommandHelp<ChooserCommand>{ChooserCommand::letter, "choose the heading with that shortcut letter"},
+    CommandHelp<ChooserCommand>{ChooserCommand::chooseAt, "choose it"},
+    CommandHelp<ChooserCommand>{ChooserCommand::accept, "choose the highlighted heading"},
+    CommandHelp<ChooserCommand>{ChooserCommand::cancel, "keep the heading as it was"},
+};
+constexpr CommandTable<ChooserCommand> chooserCommands{
+    .purpose = "The heading chooser: the heading whose menu the builder shows.",
+    .legend = {},
+    .parts = chooserKeys,
+    .areas = chooserAreas,
+    .rightButton = ChooserCommand::cancel,
+    .help = chooserHelp,
+};
+
 }  // namespace
+
+TableHelp headingChooserHelp() { return tableHelp(chooserCommands); }
 
 void chooseHeading(char& letter, std::string& name) {
     HeadingChooser chooser;
@@ -93,39 +124,47 @@ void chooseHeading(char& letter, std::string& name) {
     for (bool finished = false; !finished;) {
         const PollEvent event = waitForInput();
 
+        ChooserCommand command = ChooserCommand::none;
+        ReleaseEvent release;
         switch (event.kind) {
         case PollKind::idle:
         case PollKind::otherButtons:
             break;
-        case PollKind::left: {
-            const ReleaseEvent release = waitForRelease();
-            if (release.row != barRow) break;
+        case PollKind::left:
+            release = waitForRelease();
+            command = commandAt(chooserCommands, release.column, release.row);
+            break;
+        case PollKind::right:
+            command = chooserCommands.rightButton;
+            break;
+        case PollKind::key:
+            if (isHelpKey(event.key)) showCommandHelp(chooserCommands);
+            command = commandForKey(chooserCommands, event.key);
+            break;
+        }
+        switch (command) {
+        case ChooserCommand::none:
+            break;
+        case ChooserCommand::letter:
+            moveTo(chooser, headingForLetter(chooser, static_cast<char>(upperCharacter(event.key))));
+            accepted = finished = true;
+            break;
+        case ChooserCommand::accept:
+            accepted = finished = true;
+            break;
+        case ChooserCommand::cancel:
+            finished = true;
+            break;
+        case ChooserCommand::next:
+            if (chooser.count > 0) moveTo(chooser, nextInCycle(chooser.current, chooser.count));
+            break;
+        case ChooserCommand::previous:
+            if (chooser.count > 0) moveTo(chooser, previousInCycle(chooser.current, chooser.count));
+            break;
+        case ChooserCommand::chooseAt:
             moveTo(chooser, headingAt(chooser, release.column));
             accepted = finished = true;
             break;
-        }
-        case PollKind::right:
-            finished = true;
-            break;
-        case PollKind::key: {
-            const Key& key = event.key;
-            if (key.character != 0) {
-                const char character = static_cast<char>(upperCharacter(key));
-                if (character >= 'A' && character <= 'Z') {
-                    moveTo(chooser, headingForLetter(chooser, character));
-                    accepted = finished = true;
-                } else if (key.character == keyEnter) {
-                    accepted = finished = true;
-                } else if (key.character == keyEsc) {
-                    finished = true;
-                }
-            } else if (chooser.count > 0 && key.scan == scanRight) {
-                moveTo(chooser, nextInCycle(chooser.current, chooser.count));
-            } else if (chooser.count > 0 && key.scan == scanLeft) {
-                moveTo(chooser, previousInCycle(chooser.current, chooser.count));
-            }
-            break;
-        }
         }
     }
 

@@ -40,11 +40,18 @@ TableHelp tableHelpFrom(std::string_view purpose, const std::vector<std::pair<in
     return result;
 }
 
-void showTableHelp(const TableHelp& help) {
+HelpColours screenHelpColours() {
     const ColourPair& frame = colourPair[componentWindowFrame];
     const ColourPair& interior = colourPair[componentWindowInterior];
     const ColourPair& keys = colourPair[componentWindowShortcuts];
-    showHelpWindow(help.purpose, help.lines,
-                   HelpColours{frame.foreground, frame.background, interior.foreground, interior.background,
-                               keys.foreground, keys.background});
+    return HelpColours{frame.foreground,    frame.background, interior.foreground,
+                       interior.background, keys.foreground,  keys.background};
+}
+
+void showTableHelp(const TableHelp& help) { showHelpWindow(help.purpose, help.lines, screenHelpColours()); }
+
+TableHelp fieldHelp(std::string_view purpose, const FieldEditor& field) {
+    TableHelp help{.purpose = purpose, .lines = fieldHelpLines(field)};
+    for (const FieldKey& key : fieldKeys) help.keys.push_back(keyName(key.key));
+    return help;
 }

@@ -425,6 +425,10 @@ TableHelp tableHelp(const CommandTable<Command>& table) {
 // The help window in the screen's colours (Window Frame, Window Interior,
 // Window Shortcuts for the keys); any key or click closes it and is taken.
 void showTableHelp(const TableHelp& help);
+// Window Frame, Window Interior and Window Shortcuts, as the help is drawn.
+HelpColours screenHelpColours();
+// A field's keys (console/field.h) as a table's help.
+TableHelp fieldHelp(std::string_view purpose, const FieldEditor& field);
 template <typename Command>
 void showCommandHelp(const CommandTable<Command>& table) {
     showTableHelp(tableHelp(table));

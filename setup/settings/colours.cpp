@@ -151,6 +151,45 @@ int chooseScreenComponent(int& selection) {
     }
 }
 
+namespace {
+
+enum class GridCommand { none, accept, cancel, right, left, down, up, pick };
+constexpr std::array gridKeys{
+    LegendPart<GridCommand>{0, "", 0, {0, scanRight}, GridCommand::right},
+    LegendPart<GridCommand>{0, "", 0, {0, scanLeft}, GridCommand::left},
+    LegendPart<GridCommand>{0, "", 0, {0, scanDown}, GridCommand::down},
+    LegendPart<GridCommand>{0, "", 0, {0, scanUp}, GridCommand::up},
+    LegendPart<GridCommand>{0, "", 0, {keyEnter, 0}, GridCommand::accept},
+    LegendPart<GridCommand>{0, "", 0, {'D', 0}, GridCommand::accept},
+    LegendPart<GridCommand>{0, "", 0, {keyEsc, 0}, GridCommand::cancel},
+};
+// The grid is shorter in the font modes: the loop finds the grid and Done.
+constexpr std::array gridAreas{
+    ClickArea<GridCommand>{{0, 0, 0, 0}, "a colour", GridCommand::pick},
+    ClickArea<GridCommand>{{0, 0, 0, 0}, "Done", GridCommand::accept},
+};
+constexpr std::array gridHelp{
+    CommandHelp<GridCommand>{GridCommand::right, "the next background (8 wraps to 1)"},
+    CommandHelp<GridCommand>{GridCommand::left, "the previous background"},
+    CommandHelp<GridCommand>{GridCommand::down, "the next foreground (the last wraps to the first)"},
+    CommandHelp<GridCommand>{GridCommand::up, "the previous foreground"},
+    CommandHelp<GridCommand>{GridCommand::pick, "take that foreground and background"},
+    CommandHelp<GridCommand>{GridCommand::accept, "Done: keep the colours"},
+    CommandHelp<GridCommand>{GridCommand::cancel, "the colours as they were"},
+};
+constexpr CommandTable<GridCommand> gridCommands{
+    .purpose = "Screen Colors: a component's foreground (rows) and background (columns).",
+    .legend = {},
+    .parts = gridKeys,
+    .areas = gridAreas,
+    .rightButton = GridCommand::cancel,
+    .help = gridHelp,
+};
+
+}  // namespace
+
+TableHelp colourGridHelp() { return tableHelp(gridCommands); }
+
 void editScreenColors(int component, bool fontMode) {
     const std::array<std::uint8_t, 10> savedForeground = settings.foreground;
     const std::array<std::uint8_t, 10> savedBackground = settings.background;
@@ -185,50 +224,58 @@ void editScreenColors(int component, bool fontMode) {
         const PollEvent event = pollInput();
         int newRow = row, newColumn = column;
         bool moveBox = false;
+        GridCommand command = GridCommand::none;
+        ReleaseEvent release;
         switch (event.kind) {
         case PollKind::idle:
         case PollKind::otherButtons:
             break;
-        case PollKind::left: {
-            const ReleaseEvent release = waitForRelease();
-            const int mouseColumn = release.column, mouseRow = release.row;
-            if (mouseColumn >= 57 && mouseColumn <= 72 && mouseRow >= 3 && mouseRow <= lastWindowRow - 1) {
-                newRow = mouseRow - 2;
-                newColumn = (mouseColumn - 55) / 2;
-                moveBox = true;
-            }
-            if (mouseRow == doneRow && mouseColumn >= 63 && mouseColumn <= 66) done = accepted = true;
+        case PollKind::left:
+            release = waitForRelease();
+            if (release.column >= 57 && release.column <= 72 && release.row >= 3 &&
+                release.row <= lastWindowRow - 1)
+                command = GridCommand::pick;
+            else if (release.row == doneRow && release.column >= 63 && release.column <= 66)
+                command = GridCommand::accept;
             break;
-        }
         case PollKind::right:
             waitForRelease();
-            done = true;
+            command = gridCommands.rightButton;
             break;
         case PollKind::key:
-            if (event.key.character == keyEnter || upperCharacter(event.key) == 'D') {
-                done = accepted = true;
-            } else if (event.key.character == keyEsc) {
-                done = true;
-            } else {
-                moveBox = true;
-                switch (extendedScan(event.key)) {
-                case scanRight:
-                    newColumn = nextInCycle(column, 8);
-                    break;
-                case scanLeft:
-                    newColumn = previousInCycle(column, 8);
-                    break;
-                case scanDown:
-                    newRow = nextInCycle(row, rows);
-                    break;
-                case scanUp:
-                    newRow = previousInCycle(row, rows);
-                    break;
-                default:
-                    moveBox = false;
-                    break;
-                }
-            }
+            if (isHelpKey(event.key)) showCommandHelp(gridCommands);
+            command = commandForKey(gridCommands, event.key);
+            break;
+        }
+        switch (command) {
+        case GridCommand::none:
+            break;
+        case GridCommand::accept:
+            done = accepted = true;
+            break;
+        case GridCommand::cancel:
+            done = true;
+            break;
+        case GridCommand::right:
+            newColumn = nextInCycle(column, 8);
+            moveBox = true;
+            break;
+        case GridCommand::left:
+            newColumn = previousInCycle(column, 8);
+            moveBox = true;
+            break;
+        case GridCommand::down:
+            newRow = nextInCycle(row, rows);
+            moveBox = true;
+            break;
+        case GridCommand::up:
+            newRow = previousInCycle(row, rows);
+            moveBox = true;
+            break;
+        case GridCommand::pick:
+            newRow = release.row - 2;
+            newColumn = (release.column - 55) / 2;
+            moveBox = true;
             break;
         }
         if (moveBox) {

@@ -6,8 +6,18 @@
 
 #include <algorithm>
 
+namespace {
+
+constexpr int row = 13, firstColumn = 34, width = 45;
+constexpr std::string_view purpose = "Location of Files: the directory of the product's files.";
+
+}  // namespace
+
+TableHelp filesLocationHelp() {
+    return fieldHelp(purpose, fieldInPair(componentWindowInterior, firstColumn, row, width));
+}
+
 std::uint8_t editFilesLocation() {
-    constexpr int row = 13, firstColumn = 34, width = 45;
     WindowHandle window = createComponentWindow(33, row, 79, row);
     showHidden(window);
     writeInPair(47, row - 1, componentWindowShortcuts, " Location of Files ");
@@ -22,7 +32,7 @@ std::uint8_t editFilesLocation() {
     MoveCursor(firstColumn + field.position, row);
 
     std::uint8_t result = 1;
-    if (runField(field) == FieldResult::accepted) {
+    if (runField(field, purpose, screenHelpColours()) == FieldResult::accepted) {
         settings.filesLocation.assign(field.text);
         saveSettingsFile({filesLocationField});
         result = 0;

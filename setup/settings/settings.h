@@ -24,6 +24,8 @@ TableHelp fontHelp();
 TableHelp hotkeyHelp();
 TableHelp mouseCombinationHelp();
 TableHelp mouseLibraryHelp();
+TableHelp filesLocationHelp();
+TableHelp colourGridHelp();
 // C_COLORS: the component list, then the editor that suits the display mode.
 void editColorsCommand();
 // The chosen component 1..10, or 0 when the user left; selection is kept.

@@ -70,6 +70,9 @@ const HelpCase helpCases[] = {
     {"The hotkeys", "o h"},
     {"The mouse buttons", "o m"},
     {"The mouse button's command", "o m <Enter>"},
+    {"The location of files", "o l"},
+    {"The colour grid", "o c <Enter>"},
+    {"The heading chooser", "b m h"},
 };
 
 struct ScreenHelpTest : SetupRun, ::testing::WithParamInterface<HelpCase> {
