@@ -12,6 +12,9 @@ std::vector<ScreenHelp> everyScreenHelp() {
         {"The menu builder", tableHelp(libraryPaneCommands)},
         {"The menu pane", tableHelp(menuPaneCommands)},
         {"The headings editor", headingsEditorHelp()},
+        {"The heading's text", headingTextHelp()},
+        {"The heading's shortcut letter", headingShortcutHelp()},
+        {"The gap", gapHelpTable()},
         {"The library editor", libraryEditorHelp()},
         {"The file picker", pickerHelp()},
         {"The main bar", barHelp()},
@@ -25,5 +28,6 @@ std::vector<ScreenHelp> everyScreenHelp() {
         {"The location of files", filesLocationHelp()},
         {"The colour grid", colourGridHelp()},
         {"The heading chooser", headingChooserHelp()},
+        {"The item's shortcut letter", itemShortcutHelp()},
     };
 }

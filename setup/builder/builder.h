@@ -218,3 +218,5 @@ void chooseItemShortcut();
 void chooseHeading(char& letter, std::string& name);
 // What F1 shows over the chooser.
 TableHelp headingChooserHelp();
+// What F1 shows while an item's shortcut letter is chosen.
+TableHelp itemShortcutHelp();

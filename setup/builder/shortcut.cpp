@@ -43,7 +43,36 @@ int stepped(const ViewEntry& entry, int position, int length, bool forward) {
     return position;
 }
 
+enum class ShortcutCommand { none, accept, cancel, right, left, pick };
+constexpr std::array shortcutKeys{
+    LegendPart<ShortcutCommand>{0, "", 0, {0, scanRight}, ShortcutCommand::right},
+    LegendPart<ShortcutCommand>{0, "", 0, {0, scanLeft}, ShortcutCommand::left},
+    LegendPart<ShortcutCommand>{0, "", 0, {keyEnter, 0}, ShortcutCommand::accept},
+    LegendPart<ShortcutCommand>{0, "", 0, {keyEsc, 0}, ShortcutCommand::cancel},
+};
+// The item's row is the cursor's: the loop finds it.
+constexpr std::array shortcutAreas{
+    ClickArea<ShortcutCommand>{{0, 0, 0, 0}, "a letter of the item", ShortcutCommand::pick},
+};
+constexpr std::array shortcutHelp{
+    CommandHelp<ShortcutCommand>{ShortcutCommand::right, "the next letter (after the last: none)"},
+    CommandHelp<ShortcutCommand>{ShortcutCommand::left, "the letter before"},
+    CommandHelp<ShortcutCommand>{ShortcutCommand::pick, "take that letter (a blank: none)"},
+    CommandHelp<ShortcutCommand>{ShortcutCommand::accept, "take the letter shown"},
+    CommandHelp<ShortcutCommand>{ShortcutCommand::cancel, "keep the letter as it was"},
+};
+constexpr CommandTable<ShortcutCommand> shortcutCommands{
+    .purpose = "The item's shortcut letter: the key that chooses it in its pull-down.",
+    .legend = {},
+    .parts = shortcutKeys,
+    .areas = shortcutAreas,
+    .rightButton = ShortcutCommand::cancel,
+    .help = shortcutHelp,
+};
+
 }  // namespace
+
+TableHelp itemShortcutHelp() { return tableHelp(shortcutCommands); }
 
 void chooseItemShortcut() {
     ViewEntry* cursor = viewCursor();
@@ -65,34 +94,46 @@ void chooseItemShortcut() {
         pressedDuringMessage = false;
 
         bool accept = false, cancel = false;
+        ShortcutCommand command = ShortcutCommand::none;
+        ReleaseEvent release;
         switch (event.kind) {
         case PollKind::idle:
         case PollKind::otherButtons:
             break;
         case PollKind::right:
+            command = shortcutCommands.rightButton;
+            break;
+        case PollKind::left:
+            release = waitForRelease();
+            if (release.row == row && release.column >= 42 && release.column <= 79)
+                command = ShortcutCommand::pick;
+            break;
+        case PollKind::key:
+            if (isHelpKey(event.key)) showCommandHelp(shortcutCommands);
+            command = commandForKey(shortcutCommands, event.key);
+            break;
+        }
+        switch (command) {
+        case ShortcutCommand::none:
+            break;
+        case ShortcutCommand::accept:
+            accept = true;
+            break;
+        case ShortcutCommand::cancel:
             cancel = true;
             break;
-        case PollKind::left: {
-            const ReleaseEvent release = waitForRelease();
-            const int column = release.column;
-            if (release.row != row || column < 42 || column > 79) break;
-            position = column - 42;
+        case ShortcutCommand::right:
+        case ShortcutCommand::left:
+            position = stepped(entry, position, length, command == ShortcutCommand::right);
+            entry.shortcut = static_cast<std::uint16_t>(position);
+            break;
+        case ShortcutCommand::pick:
+            position = release.column - 42;
             // Past the text, or on a blank between its words: no shortcut.
             if (position > length || designated(entry, position) == ' ') position = 0;
             entry.shortcut = static_cast<std::uint16_t>(position);
             markViewCursor(true);
             accept = true;
-            break;
-        }
-        case PollKind::key:
-            if (event.key.character == keyEnter) {
-                accept = true;
-            } else if (event.key.character == keyEsc) {
-                cancel = true;
-            } else if (extendedScan(event.key) == scanRight || extendedScan(event.key) == scanLeft) {
-                position = stepped(entry, position, length, extendedScan(event.key) == scanRight);
-                entry.shortcut = static_cast<std::uint16_t>(position);
-            }
             break;
         }
 

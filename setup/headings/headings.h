@@ -31,6 +31,9 @@ extern HeldFiles headingsEditorFiles;
 void resetHeadingsEditor();
 // What F1 shows on the editor's screen.
 TableHelp headingsEditorHelp();
+TableHelp headingTextHelp();
+TableHelp headingShortcutHelp();
+TableHelp gapHelpTable();
 
 // The letter at a 1-based position of a heading's text, or "" for 0 or a
 // position past the text (a shortcut read from a file may point there).

@@ -229,6 +229,31 @@ void markCurrent(bool on) {
     }
 }
 
+namespace {
+
+// The mouse is not read while the gap is typed.
+enum class GapCommand { none, digit, cancel };
+constexpr std::array gapKeys{
+    LegendPart<GapCommand>{0, "", 0, anyDigitKey, GapCommand::digit},
+    LegendPart<GapCommand>{0, "", 0, {keyEsc, 0}, GapCommand::cancel},
+};
+constexpr std::array gapHelp{
+    CommandHelp<GapCommand>{GapCommand::digit, "1 to 9: the gap (a larger one only while the bar fits)"},
+    CommandHelp<GapCommand>{GapCommand::cancel, "keep the gap as it was"},
+};
+constexpr CommandTable<GapCommand> gapCommands{
+    .purpose = "The gap: the blanks between two headings on the bar.",
+    .legend = {},
+    .parts = gapKeys,
+    .areas = {},
+    .rightButton = GapCommand::none,
+    .help = gapHelp,
+};
+
+}  // namespace
+
+TableHelp gapHelpTable() { return tableHelp(gapCommands); }
+
 void setGap() {
     HeadingsEditor& editor = headingsEditor;
     if (editor.headingCount == 0) return;
@@ -238,12 +263,13 @@ void setGap() {
     Key key;
     do {
         key = ReadKey();
-        if (key.character == keyEsc) {
+        if (isHelpKey(key)) showCommandHelp(gapCommands);
+        if (commandForKey(gapCommands, key) == GapCommand::cancel) {
             SetCursorVisible(cursorOff);
             MouseShow();
             return;
         }
-    } while (key.character < '1' || key.character > '9');
+    } while (commandForKey(gapCommands, key) != GapCommand::digit || key.character == '0');
     const int wanted = key.character - '0';
     markCurrent(false);
     const HeadingEntry& last = editor.headings[static_cast<std::size_t>(editor.headingCount)];

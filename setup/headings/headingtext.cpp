@@ -7,6 +7,7 @@
 #include "setup/state.h"
 
 #include <cctype>
+#include <array>
 #include <string>
 
 namespace {
@@ -45,7 +46,75 @@ void drawFieldText(std::string_view text, int position) {
                             text.substr(position - 1, 1));
 }
 
+enum class TextCommand { none, home, end };
+constexpr std::array textKeys{
+    LegendPart<TextCommand>{0, "", 0, {0, scanHome}, TextCommand::home},
+    LegendPart<TextCommand>{0, "", 0, {0, scanEnd}, TextCommand::end},
+};
+constexpr std::array textHelp{
+    CommandHelp<TextCommand>{TextCommand::home, "the cursor to the first column"},
+    CommandHelp<TextCommand>{TextCommand::end, "the cursor to the end of the field"},
+};
+constexpr CommandTable<TextCommand> textCommands{.purpose = "",
+                                                 .legend = {},
+                                                 .parts = textKeys,
+                                                 .areas = {},
+                                                 .rightButton = TextCommand::none,
+                                                 .help = textHelp};
+constexpr std::string_view textPurpose = "The heading's text; an empty one is not taken.";
+
+// The field's own keys, then Home and End.
+TableHelp textHelpOf(const FieldEditor& field) {
+    TableHelp help = fieldHelp(textPurpose, field);
+    const TableHelp own = tableHelp(textCommands);
+    help.lines.insert(help.lines.end(), own.lines.begin(), own.lines.end());
+    help.keys.insert(help.keys.end(), own.keys.begin(), own.keys.end());
+    help.commandsWithoutHelp += own.commandsWithoutHelp;
+    return help;
+}
+
+FieldEditor headingField(int width) {
+    const ColourPair& interior = colourPair[componentWindowInterior];
+    return FieldEditor{.column = fieldColumn,
+                       .row = fieldRow,
+                       .width = width,
+                       .foreground = interior.foreground,
+                       .background = interior.background,
+                       .cursorPastEnd = true,
+                       .upperCase = false};
+}
+
+enum class LetterCommand { none, accept, cancel, right, left, pick };
+constexpr std::array letterKeys{
+    LegendPart<LetterCommand>{0, "", 0, {0, scanRight}, LetterCommand::right},
+    LegendPart<LetterCommand>{0, "", 0, {0, scanLeft}, LetterCommand::left},
+    LegendPart<LetterCommand>{0, "", 0, {keyEnter, 0}, LetterCommand::accept},
+    LegendPart<LetterCommand>{0, "", 0, {keyEsc, 0}, LetterCommand::cancel},
+};
+// The letters lie where the heading is: the loop finds them.
+constexpr std::array letterAreas{
+    ClickArea<LetterCommand>{{0, 0, 0, 0}, "a letter", LetterCommand::pick},
+};
+constexpr std::array letterHelp{
+    CommandHelp<LetterCommand>{LetterCommand::right, "the next letter (after the last: none)"},
+    CommandHelp<LetterCommand>{LetterCommand::left, "the letter before (before the first: none)"},
+    CommandHelp<LetterCommand>{LetterCommand::pick, "in the field or on the bar: that letter"},
+    CommandHelp<LetterCommand>{LetterCommand::accept, "take the letter (one another heading has is refused)"},
+    CommandHelp<LetterCommand>{LetterCommand::cancel, "keep the letter as it was"},
+};
+constexpr CommandTable<LetterCommand> letterCommands{
+    .purpose = "The heading's shortcut letter: the key that opens its pull-down.",
+    .legend = {},
+    .parts = letterKeys,
+    .areas = letterAreas,
+    .rightButton = LetterCommand::cancel,
+    .help = letterHelp,
+};
+
 }  // namespace
+
+TableHelp headingTextHelp() { return textHelpOf(headingField(20)); }
+TableHelp headingShortcutHelp() { return tableHelp(letterCommands); }
 
 void editHeadingText() {
     HeadingsEditor& editor = headingsEditor;
@@ -60,14 +129,7 @@ void editHeadingText() {
     // The buffer is the field's text: the heading with blanks up to
     // fieldWidth - 1 characters; the cursor may stand one column after it.
     // A longer text keeps its tail, which the cursor cannot reach.
-    const ColourPair& interior = colourPair[componentWindowInterior];
-    FieldEditor field{.column = fieldColumn,
-                      .row = fieldRow,
-                      .width = editor.fieldWidth - 1,
-                      .foreground = interior.foreground,
-                      .background = interior.background,
-                      .cursorPastEnd = true,
-                      .upperCase = false};
+    FieldEditor field = headingField(editor.fieldWidth - 1);
     field.text = saved;
     if (static_cast<int>(field.text.size()) < field.width)
         field.text.resize(static_cast<std::size_t>(field.width), ' ');
@@ -79,11 +141,16 @@ void editHeadingText() {
         drawFieldText(field.text, 1);
         MoveCursor(fieldColumn + field.position, fieldRow);
         const Key key = ReadKey();
-        if (extendedScan(key) == scanHome) {
+        if (isHelpKey(key)) {
+            showTableHelp(textHelpOf(field));
+            continue;
+        }
+        const TextCommand command = commandForKey(textCommands, key);
+        if (command == TextCommand::home) {
             field.position = 0;
             continue;
         }
-        if (extendedScan(key) == scanEnd) {
+        if (command == TextCommand::end) {
             field.position = field.width;
             continue;
         }
@@ -131,24 +198,42 @@ void chooseShortcut() {
         while (event.kind == PollKind::idle || event.kind == PollKind::otherButtons);
 
         bool finished = false;
+        LetterCommand command = LetterCommand::none;
+        ReleaseEvent release;
         if (event.kind == PollKind::left) {
-            const ReleaseEvent release = waitForRelease();
+            release = waitForRelease();
+            if (release.row == fieldRow || release.row == barRow) command = LetterCommand::pick;
+        } else if (event.kind == PollKind::right) {
+            command = letterCommands.rightButton;
+        } else if (isHelpKey(event.key)) {
+            showCommandHelp(letterCommands);
+        } else {
+            command = commandForKey(letterCommands, event.key);
+        }
+        switch (command) {
+        case LetterCommand::none:
+            break;
+        case LetterCommand::accept:
+            finished = true;
+            break;
+        case LetterCommand::cancel:
+            cancelled = true;
+            break;
+        case LetterCommand::right:
+            selection = selection >= length ? 0 : selection + 1;
+            break;
+        case LetterCommand::left:
+            selection = selection == 0 ? length : selection - 1;
+            break;
+        case LetterCommand::pick: {
             const int x = release.column;
             if (release.row == fieldRow)
                 selection = x >= fieldColumn && x <= 13 + length ? x - 13 : 0;
-            else if (release.row == barRow)
+            else
                 selection =
                     x >= heading.column && x <= heading.column + length - 1 ? x - heading.column + 1 : 0;
-        } else if (event.kind == PollKind::right) {
-            cancelled = true;
-        } else if (event.key.character == keyEnter) {
-            finished = true;
-        } else if (event.key.character == keyEsc) {
-            cancelled = true;
-        } else if (extendedScan(event.key) == scanRight) {
-            selection = selection >= length ? 0 : selection + 1;
-        } else if (extendedScan(event.key) == scanLeft) {
-            selection = selection == 0 ? length : selection - 1;
+            break;
+        }
         }
         heading.shortcut = static_cast<std::uint8_t>(selection);
         if (cancelled) break;

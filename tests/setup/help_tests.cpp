@@ -61,6 +61,9 @@ const HelpCase helpCases[] = {
     {"The menu builder", "b m"},
     {"The menu pane", "b m <Tab>"},
     {"The headings editor", "b h"},
+    {"The heading's text", "b h <Enter>"},
+    {"The heading's shortcut letter", "b h s"},
+    {"The gap", "b h g"},
     {"The library editor", "b l"},
     {"The file picker", "f l"},
     {"The main bar", ""},
@@ -73,6 +76,7 @@ const HelpCase helpCases[] = {
     {"The location of files", "o l"},
     {"The colour grid", "o c <Enter>"},
     {"The heading chooser", "b m h"},
+    {"The item's shortcut letter", "b m <Tab> s"},
 };
 
 struct ScreenHelpTest : SetupRun, ::testing::WithParamInterface<HelpCase> {
