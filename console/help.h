@@ -20,6 +20,8 @@ struct HelpColours {
 };
 
 // Stand in a screen's table for a class of keys: any letter, any digit.
+// A character is any key with a character code that no other row of the
+// table names (the first row that matches wins).
 constexpr Key anyLetterKey{0, 0xFE}, anyDigitKey{0, 0xFD}, anyCharacterKey{0, 0xFC};
 
 inline bool isHelpKey(const Key& key) { return key.character == 0 && key.scan == scanF1; }

@@ -326,6 +326,7 @@ struct CommandTable {
     std::span<const ClickArea<Command>> areas;
     Command rightButton;  // the right button alone, let go
     std::span<const CommandHelp<Command>> help;
+    bool legendClicks = true;  // off: the legend only names the keys
 };
 
 // For legends that are only shown.
@@ -368,6 +369,7 @@ inline bool keyMatches(const Key& wanted, const Key& key) {
         return upperCharacter(key) >= 'A' && upperCharacter(key) <= 'Z';
     if (wanted.character == 0 && wanted.scan == anyDigitKey.scan)
         return key.character >= '0' && key.character <= '9';
+    if (wanted.character == 0 && wanted.scan == anyCharacterKey.scan) return key.character != 0;
     if (wanted.character != 0) return key.character != 0 && upperCharacter(key) == wanted.character;
     return key.character == 0 && key.scan == wanted.scan;
 }
@@ -389,7 +391,7 @@ Command commandAt(const CommandTable<Command>& table, int column, int row) {
         if (r.left != 0 && column >= r.left && column <= r.right && row >= r.top && row <= r.bottom)
             return area.command;
     }
-    return legendCommandAt(table.legend, table.parts, column, row);
+    return table.legendClicks ? legendCommandAt(table.legend, table.parts, column, row) : Command::none;
 }
 
 // ---- Help from a command table --------------------------------------------------------
@@ -409,7 +411,7 @@ TableHelp tableHelp(const CommandTable<Command>& table) {
     for (const LegendPart<Command>& part : table.parts) {
         if (part.key.character != 0 || part.key.scan != 0)
             keys.emplace_back(static_cast<int>(part.command), part.key);
-        if (!part.text.empty() && part.command != Command::none) {
+        if (table.legendClicks && !part.text.empty() && part.command != Command::none) {
             legendClicks = true;
             if (part.key.character == 0 && part.key.scan == 0)
                 clicks.emplace_back(static_cast<int>(part.command), "click " + std::string(part.text));

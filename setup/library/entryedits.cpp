@@ -2,6 +2,7 @@
 
 #include "setup/state.h"
 
+#include <array>
 #include <string>
 
 namespace {
@@ -34,7 +35,47 @@ void storeDescription(LibraryEntry& entry, std::string_view typed) {
     entry.displayText.assign(text);
 }
 
+// Up and Down keep the description and move in the list; the rest is the
+// field's.
+enum class DescriptionCommand { none, move };
+constexpr std::array descriptionKeys{
+    LegendPart<DescriptionCommand>{0, "", 0, {0, scanUp}, DescriptionCommand::move},
+    LegendPart<DescriptionCommand>{0, "", 0, {0, scanDown}, DescriptionCommand::move},
+};
+constexpr std::array descriptionHelpLines{
+    CommandHelp<DescriptionCommand>{DescriptionCommand::move, "keep the description and move in the list"},
+};
+constexpr CommandTable<DescriptionCommand> descriptionCommands{.purpose = "",
+                                                               .legend = {},
+                                                               .parts = descriptionKeys,
+                                                               .areas = {},
+                                                               .rightButton = DescriptionCommand::none,
+                                                               .help = descriptionHelpLines};
+
+FieldEditor descriptionField(int row) {
+    FieldEditor field = fieldInPair(componentWindowHighlighter, descriptionColumn, row, descriptionWidth);
+    field.upperCase = false;
+    return field;
+}
+
+TableHelp descriptionHelpOf(const FieldEditor& field) {
+    TableHelp help = fieldHelp("The entry's description, as its menu item shows it.", field);
+    const TableHelp own = tableHelp(descriptionCommands);
+    help.lines.insert(help.lines.end(), own.lines.begin(), own.lines.end());
+    help.keys.insert(help.keys.end(), own.keys.begin(), own.keys.end());
+    help.commandsWithoutHelp += own.commandsWithoutHelp;
+    return help;
+}
+
+constexpr std::string_view macroPurpose = "The macro file the entry runs (\"|\" and control codes refused).";
+
 }  // namespace
+
+TableHelp descriptionHelp() { return descriptionHelpOf(descriptionField(1)); }
+TableHelp macroNameHelp() {
+    return fieldHelp(macroPurpose,
+                     fieldInPair(componentWindowInterior, macroColumn, macroRow, macroNameWidth));
+}
 
 void editEntryText() {
     LibraryList& list = libraryEditor.list;
@@ -43,14 +84,16 @@ void editEntryText() {
     LibraryEntry& entry = *found;
     const CountedString<39> copy = entry.displayText;
     MouseHide();
-    FieldEditor field =
-        fieldInPair(componentWindowHighlighter, descriptionColumn, libraryCursorRow(list), descriptionWidth);
-    field.upperCase = false;
+    FieldEditor field = descriptionField(libraryCursorRow(list));
     startField(field, entry.displayText.view().substr(1, descriptionWidth));
     cursorToStart(field);
     for (;;) {
         const Key key = ReadKey();
-        if (key.character == 0 && (key.scan == scanUp || key.scan == scanDown)) {
+        if (isHelpKey(key)) {
+            showTableHelp(descriptionHelpOf(field));
+            continue;
+        }
+        if (commandForKey(descriptionCommands, key) == DescriptionCommand::move) {
             // The main loop reads the key again and moves the cursor.
             StuffKeys(std::string{'\xFF', static_cast<char>(key.scan)});
             storeDescription(entry, field.text);
@@ -107,6 +150,10 @@ void editMacroName() {
     cursorToStart(field);
     for (;;) {
         const Key key = ReadKey();
+        if (isHelpKey(key)) {
+            showTableHelp(fieldHelp(macroPurpose, field));
+            continue;
+        }
         if (refusedInMacroName(key)) {
             WriteText("\a");
             continue;

@@ -71,3 +71,7 @@ void insertEntry();
 void deleteEntry();
 void editMacroName();
 void editReferenceBox();
+// What F1 shows while the box is edited.
+TableHelp referenceBoxHelp();
+TableHelp descriptionHelp();
+TableHelp macroNameHelp();

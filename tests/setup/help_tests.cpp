@@ -22,6 +22,7 @@ TEST(ScreenHelpTables, EveryCommandHasItsHelpLineAndTheManualNamesTheSameKeys) {
     for (const ScreenHelp& screen : screens) {
         SCOPED_TRACE(screen.manSection);
         EXPECT_EQ(screen.help.commandsWithoutHelp, 0);
+        EXPECT_LE(screen.help.purpose.size(), 74u) << "the window's width inside";
         const std::set<std::string> keys(screen.help.keys.begin(), screen.help.keys.end());
         EXPECT_FALSE(keys.empty());
         EXPECT_EQ(manTableKeys(fs::path(VL_SOURCE_DIR) / "man" / "vlset.1", std::string(screen.manSection)),
@@ -65,6 +66,9 @@ const HelpCase helpCases[] = {
     {"The heading's shortcut letter", "b h s"},
     {"The gap", "b h g"},
     {"The library editor", "b l"},
+    {"The description", "b l <Enter>"},
+    {"The macro file name", "b l <Ins> <Enter> m"},
+    {"The reference box", "b l r"},
     {"The file picker", "f l"},
     {"The main bar", ""},
     {"A pull-down", "f"},

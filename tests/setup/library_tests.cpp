@@ -312,7 +312,7 @@ const DescriptionCase descriptionCases[] = {
     {"UpKeepsTheTextAndMovesUp", "<Enter> Z <Up>", padded(" Zntry 03", 39), 7},
     {"DownKeepsTheTextAndMovesDown", "<Enter> Z <Down>", padded(" Zntry 03", 39), 9},
     {"EscRestoresTheText", "<Enter> XYZ <BS> <Esc>", padded(" Entry 03", 39), 8},
-    {"OtherExtendedKeysDoNothing", "<Enter> <Home> <F1> W <Enter>", padded(" Wntry 03", 39), 8},
+    {"OtherExtendedKeysDoNothing", "<Enter> <Home> <F2> W <Enter>", padded(" Wntry 03", 39), 8},
 };
 
 INSTANTIATE_TEST_SUITE_P(Library, Descriptions, ::testing::ValuesIn(descriptionCases),
