@@ -8,6 +8,7 @@
 #include "setup/statusline.h"
 #include "setup/kit/kit.h"
 #include "console/field.h"
+#include "setup/screenhelp.h"
 
 #include <string>
 
@@ -28,22 +29,40 @@ static bool refusedInSetName(const Key& key) {
     return !isFileNameCharacter(static_cast<char>(c));
 }
 
+namespace {
+
+constexpr std::string_view newSetPurpose = "New Menu Set: the name of a set to make, up to 8 characters.";
+constexpr std::string_view deletePurpose = "Delete Menu Set: erase the current set's two files?";
+
+FieldEditor setNameField(int row) {
+    const ColourPair& colours = colourPair[componentWindowInterior];
+    return FieldEditor{.column = 25,
+                       .row = row,
+                       .width = 8,
+                       .foreground = colours.foreground,
+                       .background = colours.background,
+                       .cursorPastEnd = true};
+}
+
+}  // namespace
+
+TableHelp newMenuSetHelp() { return fieldHelp(newSetPurpose, setNameField(5)); }
+TableHelp deleteMenuSetHelp() { return yesNoHelp(deletePurpose); }
+
 std::uint8_t newMenuSet() {
     constexpr int row = 5;
     WindowHandle window = createComponentWindow(18, row, 33, row);
     showHidden(window);
     writeInPair(19, row, componentWindowShortcuts, "File:");
-    const ColourPair& colours = colourPair[componentWindowInterior];
-    FieldEditor field{.column = 25,
-                      .row = row,
-                      .width = 8,
-                      .foreground = colours.foreground,
-                      .background = colours.background,
-                      .cursorPastEnd = true};
+    FieldEditor field = setNameField(row);
     startField(field, "");
 
     for (;;) {
         lastKey = ReadKey();
+        if (isHelpKey(lastKey)) {
+            showTableHelp(fieldHelp(newSetPurpose, field));
+            continue;
+        }
         if (refusedInSetName(lastKey)) {
             WriteText("\a");
             continue;
@@ -89,7 +108,7 @@ std::uint8_t deleteMenuSet() {
     writeShortcutInPair(yesColumn, row, componentWindowShortcuts, componentWindowInterior, "Y");
     writeShortcutInPair(noColumn, row, componentWindowShortcuts, componentWindowInterior, "N");
 
-    const bool erase = askYesNo(row, yesColumn, noColumn);
+    const bool erase = askYesNo(row, yesColumn, noColumn, deletePurpose);
     if (!erase) {
         destroyHidden(window);
         return 1;

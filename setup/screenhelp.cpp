@@ -21,6 +21,8 @@ std::vector<ScreenHelp> everyScreenHelp() {
         {"The reference box", referenceBoxHelp()},
         {"The file picker", pickerHelp()},
         {"The main bar", barHelp()},
+        {"New Menu Set", newMenuSetHelp()},
+        {"Delete Menu Set", deleteMenuSetHelp()},
         {"A pull-down", pullDownHelp()},
         {"The display mode", displayModeHelp()},
         {"The screen components", screenComponentHelp()},

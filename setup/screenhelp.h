@@ -14,5 +14,7 @@ struct ScreenHelp {
 
 std::vector<ScreenHelp> everyScreenHelp();
 
-// The main bar's, kept beside its loop.
+// These are kept beside their screens.
 TableHelp barHelp();
+TableHelp newMenuSetHelp();
+TableHelp deleteMenuSetHelp();

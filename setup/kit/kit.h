@@ -446,7 +446,9 @@ void waitForMessage(bool discardKey);
 // Waits for Y or N (either case; Esc and the right button mean N), or a left
 // click on the Y or the N at (yesColumn, row) or (noColumn, row). Keys typed
 // meanwhile are flushed, so none reaches the screen behind.
-bool askYesNo(int row, int yesColumn, int noColumn);
+// With a purpose, F1 shows these keys and clicks under it.
+bool askYesNo(int row, int yesColumn, int noColumn, std::string_view purpose = {});
+TableHelp yesNoHelp(std::string_view purpose);
 
 // Before a screen opens a menu set: what killed runs left half done in its
 // directory is finished. A pair of this set that cannot be finished yet (a

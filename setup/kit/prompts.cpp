@@ -3,6 +3,7 @@
 #include "dos/dos.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <string>
 #include <vector>
@@ -18,30 +19,71 @@ void waitForMessage(bool discardKey) {
     MouseWaitRelease();
 }
 
-bool askYesNo(int row, int yesColumn, int noColumn) {
+namespace {
+
+enum class YesNoCommand { none, yes, no };
+constexpr std::array yesNoKeys{
+    LegendPart<YesNoCommand>{0, "", 0, {'Y', 0}, YesNoCommand::yes},
+    LegendPart<YesNoCommand>{0, "", 0, {'N', 0}, YesNoCommand::no},
+    LegendPart<YesNoCommand>{0, "", 0, {keyEsc, 0}, YesNoCommand::no},
+};
+// The Y and the N stand where the question puts them.
+constexpr std::array yesNoAreas{
+    ClickArea<YesNoCommand>{{0, 0, 0, 0}, "the Y", YesNoCommand::yes},
+    ClickArea<YesNoCommand>{{0, 0, 0, 0}, "the N", YesNoCommand::no},
+};
+constexpr std::array yesNoHelpLines{
+    CommandHelp<YesNoCommand>{YesNoCommand::yes, "yes"},
+    CommandHelp<YesNoCommand>{YesNoCommand::no, "no"},
+};
+
+CommandTable<YesNoCommand> yesNoTable(std::string_view purpose) {
+    return CommandTable<YesNoCommand>{.purpose = purpose,
+                                      .legend = {},
+                                      .parts = yesNoKeys,
+                                      .areas = yesNoAreas,
+                                      .rightButton = YesNoCommand::no,
+                                      .help = yesNoHelpLines};
+}
+
+}  // namespace
+
+TableHelp yesNoHelp(std::string_view purpose) { return tableHelp(yesNoTable(purpose)); }
+
+bool askYesNo(int row, int yesColumn, int noColumn, std::string_view purpose) {
+    const CommandTable<YesNoCommand> table = yesNoTable(purpose);
     for (;;) {
         PollEvent event = pollInput();
         if (event.kind == PollKind::idle) continue;
         // Only the first key counts; what was typed ahead goes.
         FlushKeyboard();
+        YesNoCommand command = YesNoCommand::none;
         switch (event.kind) {
-        case PollKind::left:
-            MouseWaitRelease();
-            if (static_cast<int>(mouse.row) == row && static_cast<int>(mouse.column) == yesColumn)
-                return true;
-            if (static_cast<int>(mouse.row) == row && static_cast<int>(mouse.column) == noColumn)
-                return false;
+        case PollKind::left: {
+            const ReleaseEvent release = waitForRelease();
+            if (release.row == row && release.column == yesColumn) command = YesNoCommand::yes;
+            if (release.row == row && release.column == noColumn) command = YesNoCommand::no;
             break;
+        }
         case PollKind::right:
-            MouseWaitRelease();
-            return false;
+            waitForRelease();
+            command = table.rightButton;
+            break;
         case PollKind::key:
-            if (upperCharacter(event.key) == 'Y') return true;
-            if (upperCharacter(event.key) == 'N' || event.key.character == keyEsc) return false;
+            if (isHelpKey(event.key) && !purpose.empty()) showCommandHelp(table);
+            command = commandForKey(table, event.key);
             break;
         case PollKind::idle:
         case PollKind::otherButtons:
             break;
+        }
+        switch (command) {
+        case YesNoCommand::none:
+            break;
+        case YesNoCommand::yes:
+            return true;
+        case YesNoCommand::no:
+            return false;
         }
     }
 }

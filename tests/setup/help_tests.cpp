@@ -71,6 +71,8 @@ const HelpCase helpCases[] = {
     {"The reference box", "b l r"},
     {"The file picker", "f l"},
     {"The main bar", ""},
+    {"New Menu Set", "f n"},
+    {"Delete Menu Set", "f d"},
     {"A pull-down", "f"},
     {"The display mode", "o a"},
     {"The screen components", "o c"},
