@@ -14,7 +14,7 @@ struct NamedScan {
 constexpr NamedScan namedScans[] = {
     {scanHome, "Home"},  {scanUp, "Up"},      {scanPgUp, "PgUp"},  {scanLeft, "Left"}, {scanRight, "Right"},
     {scanEnd, "End"},    {scanDown, "Down"},  {scanPgDn, "PgDn"},  {scanIns, "Ins"},   {scanDel, "Del"},
-    {scanAltP, "Alt-P"}, {scanAltD, "Alt-D"}, {scanAltN, "Alt-N"},
+    {scanAltP, "Alt-P"}, {scanAltD, "Alt-D"}, {scanAltN, "Alt-N"}, {15, "Shift-Tab"},
 };
 
 // Any key or click; what it was does not matter.

@@ -5,6 +5,7 @@
 #include "setup/library/library.h"
 #include "setup/menuengine.h"
 #include "setup/picker.h"
+#include "setup/preview/preview.h"
 #include "setup/settings/settings.h"
 
 std::vector<ScreenHelp> everyScreenHelp() {
@@ -19,6 +20,7 @@ std::vector<ScreenHelp> everyScreenHelp() {
         {"The description", descriptionHelp()},
         {"The macro file name", macroNameHelp()},
         {"The reference box", referenceBoxHelp()},
+        {"Preview Menu Set", previewHelp()},
         {"The file picker", pickerHelp()},
         {"The main bar", barHelp()},
         {"New Menu Set", newMenuSetHelp()},

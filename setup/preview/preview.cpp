@@ -481,7 +481,7 @@ bool pointAt(PreviewView& view, int column, int row) {
 
 bool clickAt(PreviewView& view, int column, int row) {
     if (row == problemRow) {
-        MouseWaitRelease();
+        waitForRelease();
         return stepProblem(view, 1);
     }
     const PreviewHeading* h = currentHeading(view);
@@ -514,32 +514,92 @@ bool typeLetter(PreviewView& view, std::uint8_t typed) {
     return false;
 }
 
+enum class PreviewCommand {
+    none,
+    nextProblem,
+    previousProblem,
+    letter,
+    left,
+    right,
+    up,
+    down,
+    home,
+    end,
+    leave,
+    point,
+};
+constexpr std::array previewKeys{
+    LegendPart<PreviewCommand>{0, "", 0, {0, scanLeft}, PreviewCommand::left},
+    LegendPart<PreviewCommand>{0, "", 0, {0, scanRight}, PreviewCommand::right},
+    LegendPart<PreviewCommand>{0, "", 0, {0, scanUp}, PreviewCommand::up},
+    LegendPart<PreviewCommand>{0, "", 0, {0, scanDown}, PreviewCommand::down},
+    LegendPart<PreviewCommand>{0, "", 0, {0, scanHome}, PreviewCommand::home},
+    LegendPart<PreviewCommand>{0, "", 0, {0, scanEnd}, PreviewCommand::end},
+    LegendPart<PreviewCommand>{0, "", 0, {keyTab, 0}, PreviewCommand::nextProblem},
+    LegendPart<PreviewCommand>{0, "", 0, {0, scanShiftTab}, PreviewCommand::previousProblem},
+    LegendPart<PreviewCommand>{0, "", 0, {keyEsc, 0}, PreviewCommand::leave},
+    LegendPart<PreviewCommand>{0, "", 0, anyLetterKey, PreviewCommand::letter},
+};
+// clickAt finds the places, which move with the pull-down shown.
+constexpr std::array previewAreas{
+    ClickArea<PreviewCommand>{{0, 0, 0, 0}, "a heading or an item", PreviewCommand::point},
+    ClickArea<PreviewCommand>{{0, 0, 0, 0}, "the problem line", PreviewCommand::nextProblem},
+};
+constexpr std::array previewHelp{
+    CommandHelp<PreviewCommand>{PreviewCommand::left, "the pull-down of the heading to the left"},
+    CommandHelp<PreviewCommand>{PreviewCommand::right, "the pull-down of the heading to the right"},
+    CommandHelp<PreviewCommand>{PreviewCommand::up, "the item above (from the first, the last)"},
+    CommandHelp<PreviewCommand>{PreviewCommand::down, "the item below (from the last, the first)"},
+    CommandHelp<PreviewCommand>{PreviewCommand::home, "the first item"},
+    CommandHelp<PreviewCommand>{PreviewCommand::end, "the last item"},
+    CommandHelp<PreviewCommand>{PreviewCommand::letter, "the item with that shortcut letter"},
+    CommandHelp<PreviewCommand>{PreviewCommand::point, "show it"},
+    CommandHelp<PreviewCommand>{PreviewCommand::nextProblem, "the next problem"},
+    CommandHelp<PreviewCommand>{PreviewCommand::previousProblem, "the problem before"},
+    CommandHelp<PreviewCommand>{PreviewCommand::leave, "leave the preview"},
+};
+constexpr CommandTable<PreviewCommand> previewCommands{
+    .purpose = "Preview Menu Set: the set as the word processor shows it, read only.",
+    .legend = {},
+    .parts = previewKeys,
+    .areas = previewAreas,
+    .rightButton = PreviewCommand::leave,
+    .help = previewHelp,
+};
+
 bool pressKey(PreviewView& view, const Key& key) {
-    if (key.character == keyTab) return stepProblem(view, 1);
-    if (key.character == 0 && key.scan == scanShiftTab) return stepProblem(view, -1);
     const int headings = static_cast<int>(view.preview.headings.size());
     const int last = view.list.count - 1;
-    switch (extendedScan(key)) {
-    case 0:
+    switch (commandForKey(previewCommands, key)) {
+    case PreviewCommand::none:
+        // Other characters are tried as item letters too.
         return key.character > ' ' && typeLetter(view, key.character);
-    case scanLeft:
-    case scanRight:
+    case PreviewCommand::letter:
+        return typeLetter(view, key.character);
+    case PreviewCommand::nextProblem:
+        return stepProblem(view, 1);
+    case PreviewCommand::previousProblem:
+        return stepProblem(view, -1);
+    case PreviewCommand::left:
+    case PreviewCommand::right:
         if (headings == 0) return false;
         openHeading(view, (key.scan == scanRight ? nextInCycle(view.current + 1, headings)
                                                  : previousInCycle(view.current + 1, headings)) -
                               1);
         return true;
-    case scanUp:
+    case PreviewCommand::up:
         return moveListWindow(view.list, view.list.cursor == 0 ? ListMove::end : ListMove::up).moved;
-    case scanDown:
+    case PreviewCommand::down:
         return moveListWindow(view.list, view.list.cursor == last ? ListMove::home : ListMove::down).moved;
-    case scanHome:
+    case PreviewCommand::home:
         return moveListWindow(view.list, ListMove::home).moved;
-    case scanEnd:
+    case PreviewCommand::end:
         return moveListWindow(view.list, ListMove::end).moved;
-    default:
+    case PreviewCommand::leave:
+    case PreviewCommand::point:
         return false;
     }
+    return false;
 }
 
 }  // namespace
@@ -613,6 +673,8 @@ MenuPreview loadMenuPreview(std::string_view name) {
     return preview;
 }
 
+TableHelp previewHelp() { return tableHelp(previewCommands); }
+
 void previewMenuSet(std::string_view name) {
     PreviewView view;
     view.preview = loadMenuPreview(name);
@@ -638,10 +700,12 @@ void previewMenuSet(std::string_view name) {
             break;
         case PollKind::right:
             waitForRelease();
-            leave = true;
+            leave = previewCommands.rightButton == PreviewCommand::leave;
             break;
         case PollKind::key:
-            if (event.key.character == keyEsc)
+            if (isHelpKey(event.key))
+                showCommandHelp(previewCommands);
+            else if (commandForKey(previewCommands, event.key) == PreviewCommand::leave)
                 leave = true;
             else
                 changed = pressKey(view, event.key) || changed;

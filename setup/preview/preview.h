@@ -4,6 +4,7 @@
 #pragma once
 
 #include "datafiles/datafiles.h"
+#include "setup/kit/kit.h"
 #include "setup/state.h"
 
 #include <array>
@@ -66,6 +67,8 @@ MenuPreview loadMenuPreview(std::string_view name);
 // The screen: shown over whatever is there, which it puts back when left
 // (Esc or the right button).
 void previewMenuSet(std::string_view name);
+// What F1 shows over the preview.
+TableHelp previewHelp();
 
 // vlset --preview NAME: start-up without writing anything and without
 // touching a resident copy, the preview, then the end of the program.

@@ -69,6 +69,7 @@ const HelpCase helpCases[] = {
     {"The description", "b l <Enter>"},
     {"The macro file name", "b l <Ins> <Enter> m"},
     {"The reference box", "b l r"},
+    {"Preview Menu Set", "b p"},
     {"The file picker", "f l"},
     {"The main bar", ""},
     {"New Menu Set", "f n"},
