@@ -66,10 +66,7 @@ constexpr std::string_view textPurpose = "The heading's text; an empty one is no
 // The field's own keys, then Home and End.
 TableHelp textHelpOf(const FieldEditor& field) {
     TableHelp help = fieldHelp(textPurpose, field);
-    const TableHelp own = tableHelp(textCommands);
-    help.lines.insert(help.lines.end(), own.lines.begin(), own.lines.end());
-    help.keys.insert(help.keys.end(), own.keys.begin(), own.keys.end());
-    help.commandsWithoutHelp += own.commandsWithoutHelp;
+    appendHelp(help, tableHelp(textCommands));
     return help;
 }
 

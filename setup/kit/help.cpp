@@ -50,6 +50,12 @@ HelpColours screenHelpColours() {
 
 void showTableHelp(const TableHelp& help) { showHelpWindow(help.purpose, help.lines, screenHelpColours()); }
 
+void appendHelp(TableHelp& help, const TableHelp& more) {
+    help.lines.insert(help.lines.end(), more.lines.begin(), more.lines.end());
+    help.keys.insert(help.keys.end(), more.keys.begin(), more.keys.end());
+    help.commandsWithoutHelp += more.commandsWithoutHelp;
+}
+
 TableHelp fieldHelp(std::string_view purpose, const FieldEditor& field) {
     TableHelp help{.purpose = purpose, .lines = fieldHelpLines(field)};
     for (const FieldKey& key : fieldKeys) help.keys.push_back(keyName(key.key));

@@ -329,9 +329,6 @@ struct CommandTable {
     bool legendClicks = true;  // off: the legend only names the keys
 };
 
-// For legends that are only shown.
-enum class NoCommand { none };
-
 void fillLegendRow(const LegendStyle& style);
 void drawLegendPart(const LegendStyle& style, int column, std::string_view text, int shortcutLength);
 
@@ -431,6 +428,9 @@ void showTableHelp(const TableHelp& help);
 HelpColours screenHelpColours();
 // A field's keys (console/field.h) as a table's help.
 TableHelp fieldHelp(std::string_view purpose, const FieldEditor& field);
+// The lines and keys of more after those of help: a screen's own keys
+// after those of the field or the choice it runs.
+void appendHelp(TableHelp& help, const TableHelp& more);
 template <typename Command>
 void showCommandHelp(const CommandTable<Command>& table) {
     showTableHelp(tableHelp(table));

@@ -100,10 +100,7 @@ void take(RowChoice& choice, RowStep& step, RowMove move, int row) {
 
 TableHelp rowChoiceHelp(const RowChoice& choice) {
     TableHelp help = tableHelp(rowTable(choice));
-    const TableHelp& own = choice.screenHelp;
-    help.lines.insert(help.lines.end(), own.lines.begin(), own.lines.end());
-    help.keys.insert(help.keys.end(), own.keys.begin(), own.keys.end());
-    help.commandsWithoutHelp += own.commandsWithoutHelp;
+    appendHelp(help, choice.screenHelp);
     return help;
 }
 

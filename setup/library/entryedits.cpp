@@ -60,10 +60,7 @@ FieldEditor descriptionField(int row) {
 
 TableHelp descriptionHelpOf(const FieldEditor& field) {
     TableHelp help = fieldHelp("The entry's description, as its menu item shows it.", field);
-    const TableHelp own = tableHelp(descriptionCommands);
-    help.lines.insert(help.lines.end(), own.lines.begin(), own.lines.end());
-    help.keys.insert(help.keys.end(), own.keys.begin(), own.keys.end());
-    help.commandsWithoutHelp += own.commandsWithoutHelp;
+    appendHelp(help, tableHelp(descriptionCommands));
     return help;
 }
 
