@@ -13,7 +13,9 @@
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
+#if __has_include(<sys/sysmacros.h>)
+#include <sys/sysmacros.h>  // major and minor, on glibc
+#endif
 #include <unistd.h>
 #include <utility>
 #include <vector>

@@ -93,7 +93,27 @@ char enterBytes[160];
 std::size_t enterLength = 0;
 char restoreBytes[160];
 std::size_t restoreLength = 0;
-struct sigaction previousActions[_NSIG];
+// Real-time signals end the program as the others do, where there are any.
+int firstRealtimeSignal() {
+#ifdef SIGRTMIN
+    return SIGRTMIN;
+#else
+    return 1;
+#endif
+}
+int lastRealtimeSignal() {
+#ifdef SIGRTMAX
+    return SIGRTMAX;
+#else
+    return 0;
+#endif
+}
+#ifdef _NSIG
+constexpr int signalSlots = _NSIG;
+#else
+constexpr int signalSlots = 129;  // the BSDs number theirs up to 128
+#endif
+struct sigaction previousActions[signalSlots];
 
 void writeAll(int fd, const char* data, std::size_t length) {
     while (length > 0) {
@@ -311,7 +331,7 @@ void blockSignals(sigset_t& old) {
     sigset_t set;
     sigemptyset(&set);
     for (int s : terminateSignals) sigaddset(&set, s);
-    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) sigaddset(&set, s);
+    for (int s = firstRealtimeSignal(); s <= lastRealtimeSignal(); ++s) sigaddset(&set, s);
     for (int s : otherSignals) sigaddset(&set, s);
     sigprocmask(SIG_BLOCK, &set, &old);
 }
@@ -440,7 +460,8 @@ bool startScreen() {
     sigset_t old;
     blockSignals(old);
     for (int s : terminateSignals) installHandler(s, onTerminateSignal, SA_RESETHAND);
-    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) installHandler(s, onTerminateSignal, SA_RESETHAND);
+    for (int s = firstRealtimeSignal(); s <= lastRealtimeSignal(); ++s)
+        installHandler(s, onTerminateSignal, SA_RESETHAND);
     for (int s : crashSignals) installHandler(s, onTerminateSignal, SA_RESETHAND);
     ending = 0;
     installHandler(SIGINT, onInterrupt, SA_RESTART);
@@ -692,7 +713,8 @@ void deviceShutdown(const ScreenModel& model) {
     drainInput();
     tcsetattr(device.tty, TCSADRAIN, &savedTermios);
     for (int s : terminateSignals) sigaction(s, &previousActions[s], nullptr);
-    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) sigaction(s, &previousActions[s], nullptr);
+    for (int s = firstRealtimeSignal(); s <= lastRealtimeSignal(); ++s)
+        sigaction(s, &previousActions[s], nullptr);
     for (int s : crashSignals) sigaction(s, &previousActions[s], nullptr);
     // SIGINT keeps its handler, which now ignores it, to the end of the process.
     for (int s : otherSignals)
