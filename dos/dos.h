@@ -173,6 +173,14 @@ void closeRecordFilePair(RecordFile& first, RecordFile& second);
 // Setup Utility also at start and when it opens a menu set. Returns the sets (NAME) whose
 // pair could not be finished, as on a read-only disk: half replaced.
 std::vector<std::string> finishInterruptedRewrites(std::string_view dosDirectory);
+// From startSharedOwner to endSharedOwner, for a program that writes
+// thousands of files and puts them in place together: the new files in
+// each directory are owned by one lock held on an owner file there, so that
+// each needs a descriptor only while it is written, read or moved; the file
+// a rewrite replaces is checked free when its new file is made, not held.
+// endSharedOwner after every such new file has moved or gone.
+void startSharedOwner();
+void endSharedOwner();
 
 // ---- Locks between our own programs -------------------------------------------
 //

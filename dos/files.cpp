@@ -279,6 +279,11 @@ static std::string parentOf(const std::string& hostPath) {
     return cut == 0 ? "/" : hostPath.substr(0, cut);
 }
 
+static std::string baseName(const std::string& hostPath) {
+    const std::size_t cut = hostPath.find_last_of('/');
+    return cut == std::string::npos ? hostPath : hostPath.substr(cut + 1);
+}
+
 static void syncDirectory(const std::string& directory) {
     // A failed flush of a directory has nothing to report: the seam may only kill there.
     takePlantedFailure(FileOperation::flushDirectory, directory, directory + "/");
@@ -330,11 +335,37 @@ static std::string_view markedName(std::string_view name, std::string_view& tag)
     return name.substr(1, mark - 1);
 }
 
+// The new files of one owner ".build.vl<pid>-<k>" are ".NAME.vl<pid>-<k>b<n>":
+// the owner's lock, held for the whole run, owns all of them, so that each
+// needs a descriptor only while it is written.
+constexpr std::string_view ownerName = "build";
+
+static bool isSharedTag(std::string_view tag) {
+    const std::size_t b = tag.find('b');
+    return b != std::string_view::npos && allDigits(tag.substr(0, b)) && allDigits(tag.substr(b + 1));
+}
+
 // A new file of ours: the name of the file it replaces, or "".
 static std::string_view newFileTarget(std::string_view name) {
     std::string_view tag;
     const std::string_view target = markedName(name, tag);
-    return allDigits(tag) && isWrittenName(target) ? target : std::string_view();
+    return (allDigits(tag) || isSharedTag(tag)) && isWrittenName(target) ? target : std::string_view();
+}
+
+// The owner of a shared new file ".NAME.vl<pid>-<k>b<n>": ".build.vl<pid>-<k>",
+// or "" for a new file that owns itself.
+static std::string sharedOwnerOf(std::string_view name) {
+    std::string_view tag;
+    markedName(name, tag);
+    if (!isSharedTag(tag)) return {};
+    const std::string_view mark = name.substr(name.rfind(".vl"));
+    return "." + std::string(ownerName) +
+           std::string(mark.substr(0, mark.size() - (tag.size() - tag.find('b'))));
+}
+
+static bool isOwnerFile(std::string_view name) {
+    std::string_view tag;
+    return markedName(name, tag) == ownerName && allDigits(tag);
 }
 
 // The record of a pending pair: the NAME of the set, or "".
@@ -511,23 +542,46 @@ static std::vector<std::string> removeLeftovers(const std::string& directoryPath
     std::vector<std::string> halfReplaced;
     const int directory = ::open(directoryPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (directory < 0) return halfReplaced;
-    std::vector<std::string> records, newFiles;
+    std::vector<std::string> records, newFiles, owners;
     if (DIR* listing = listDirectory(directory)) {
         while (const dirent* entry = ::readdir(listing)) {
             if (!pairRecordSet(entry->d_name).empty())
                 records.emplace_back(entry->d_name);
             else if (!newFileTarget(entry->d_name).empty())
                 newFiles.emplace_back(entry->d_name);
+            else if (isOwnerFile(entry->d_name))
+                owners.emplace_back(entry->d_name);
         }
         ::closedir(listing);
     }
     for (const std::string& name : records)
         if (finishPair(directory, name) == PairEnd::halfReplaced)
             halfReplaced.push_back(upperCase(pairRecordSet(name)));
+    // Owners first: each one gone is held until its new files are removed.
+    std::map<std::string, int> ownerLocks;
+    for (const std::string& name : owners) ownerLocks[name] = lockIfOwnerGone(directory, name);
     // Locked first, so that a record written before its writer died is seen.
     std::vector<std::pair<std::string, int>> gone;
-    for (const std::string& name : newFiles)
-        if (const int fd = lockIfOwnerGone(directory, name); fd >= 0) gone.emplace_back(name, fd);
+    for (const std::string& name : newFiles) {
+        const std::string owner = sharedOwnerOf(name);
+        if (owner.empty()) {
+            if (const int fd = lockIfOwnerGone(directory, name); fd >= 0) gone.emplace_back(name, fd);
+            continue;
+        }
+        const auto lock = ownerLocks.find(owner);
+        struct stat info {};
+        if (lock != ownerLocks.end() ? lock->second < 0
+                                     : ::fstatat(directory, owner.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0)
+            continue;  // its owner is at work (or has just begun)
+        const int fd = lockIfOwnerGone(directory, name);
+        if (fd < 0) continue;
+        // Without its owner (a settler cut short): gone, unless an owner of
+        // the same name has begun since, which makes its files first.
+        if (lock == ownerLocks.end() && ::fstatat(directory, owner.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0)
+            ::close(fd);
+        else
+            gone.emplace_back(name, fd);
+    }
     if (!gone.empty()) {
         const std::vector<std::string> named = namedByRecords(directory);
         for (const auto& [name, fd] : gone) {
@@ -535,6 +589,11 @@ static std::vector<std::string> removeLeftovers(const std::string& directoryPath
                 ::unlinkat(directory, name.c_str(), 0);
             ::close(fd);
         }
+    }
+    for (const auto& [name, fd] : ownerLocks) {
+        if (fd < 0) continue;
+        ::unlinkat(directory, name.c_str(), 0);
+        ::close(fd);
     }
     ::close(directory);
     return halfReplaced;
@@ -564,10 +623,64 @@ std::vector<std::string> finishInterruptedRewrites(std::string_view dosDirectory
     return settle(where.path);
 }
 
+// The owners of this process's new files, one in each directory written,
+// while sharing is on.
+namespace {
+struct SharedOwner {
+    std::string directory;
+    std::string path;
+    unsigned number = 0;
+    int fd = -1;
+};
+bool sharingOwner = false;
+std::vector<SharedOwner> sharedOwners;
+}  // namespace
+
+void startSharedOwner() { sharingOwner = true; }
+
+// After every new file has moved or gone: nothing is left for the lock to own.
+void endSharedOwner() {
+    for (SharedOwner& owner : sharedOwners) {
+        ::unlink(owner.path.c_str());
+        ::close(owner.fd);
+    }
+    sharedOwners.clear();
+    sharingOwner = false;
+}
+
+static std::string inDirectory(const std::string& directory, const std::string& name) {
+    return (directory == "." ? std::string() : directory + (directory == "/" ? "" : "/")) + name;
+}
+
+// The owner of the new files in a directory, made and locked before the
+// first of them: its number, or 0 when it cannot be made.
+static unsigned sharedOwnerIn(const std::string& directory) {
+    for (const SharedOwner& owner : sharedOwners)
+        if (owner.directory == directory) return owner.number;
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const unsigned number = ++counter;
+        std::string path =
+            inDirectory(directory, "." + std::string(ownerName) + ".vl" + std::to_string(::getpid()) + "-" +
+                                       std::to_string(number));
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) return 0;
+        if (claimNewFile(fd, path) != Claim::locked) {  // taken, or no locks to own anything by
+            ::close(fd);
+            continue;
+        }
+        sharedOwners.push_back({directory, std::move(path), number, fd});
+        return number;
+    }
+    return 0;
+}
+
 TempFile createTempBeside(const std::string& targetHostPath, std::string_view dosName) {
     TempFile temp;
     const std::string directory = parentOf(targetHostPath);
     settleOnce(directory);
+    const unsigned owner = sharingOwner ? sharedOwnerIn(directory) : 0;
     const std::size_t cut = targetHostPath.find_last_of('/');
     std::string base = lastComponent(dosName);
     if (base.empty()) base = cut == std::string::npos ? targetHostPath : targetHostPath.substr(cut + 1);
@@ -576,8 +689,10 @@ TempFile createTempBeside(const std::string& targetHostPath, std::string_view do
     static unsigned counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
         // A leading dot keeps it out of directory searches.
-        std::string path = (directory == "." ? std::string() : directory + (directory == "/" ? "" : "/")) +
-                           "." + base + ".vl" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+        const std::string tag =
+            owner == 0 ? std::to_string(++counter) : std::to_string(owner) + "b" + std::to_string(++counter);
+        std::string path =
+            inDirectory(directory, "." + base + ".vl" + std::to_string(::getpid()) + "-" + tag);
         int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
             if (errno == EEXIST) continue;
@@ -725,6 +840,36 @@ RecordFile::~RecordFile() {
 
 static void resetFile(RecordFile& file) { file = RecordFile(); }
 
+// A new file of a shared owner is open only while an operation needs it.
+static bool parked(const RecordFile& file) { return file.fd < 0 && file.writing && !file.tempPath.empty(); }
+
+static void park(RecordFile& file) {
+    if (file.fd < 0 || !file.writing || sharedOwnerOf(baseName(file.tempPath)).empty()) return;
+    ::close(file.fd);  // the owner's lock owns it from here
+    file.fd = -1;
+}
+
+static void unpark(RecordFile& file) {
+    if (!parked(file)) return;
+    file.fd = ::open(file.tempPath.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (file.fd >= 0) return;
+    setHostReason("open", file.tempPath, errno);
+    RuntimeError(dosErrorFromErrno(errno, true), "write", file.dosName, lastHostReason());
+}
+
+namespace {
+struct OpenWhileNeeded {
+    RecordFile& file;
+    bool reopened;
+    explicit OpenWhileNeeded(RecordFile& used) : file(used), reopened(parked(used)) { unpark(used); }
+    OpenWhileNeeded(const OpenWhileNeeded&) = delete;
+    OpenWhileNeeded& operator=(const OpenWhileNeeded&) = delete;
+    ~OpenWhileNeeded() {
+        if (reopened) park(file);
+    }
+};
+}  // namespace
+
 // The directory of a file by its real path, so that the new file and the
 // rename stay in one place however the links on the way change meanwhile.
 static std::string inRealDirectory(const std::string& path) {
@@ -786,6 +931,9 @@ int tryCreateRecordFile(RecordFile& file, std::string_view dosPath, std::size_t 
     where.path = replacedFile(where.path);
     if (int error = checkReplaceable(where.path)) return error;
     if (int error = lockReplaced(where.path, dosPath, file.targetLock)) return error;
+    // Sharing an owner, a file is only checked free: a lock on each of
+    // thousands of targets would hold as many descriptors.
+    if (sharingOwner) releaseLock(file.targetLock);
     TempFile temp = createTempBeside(where.path, dosPath);
     if (temp.error != dosOk) {
         resetFile(file);
@@ -798,6 +946,7 @@ int tryCreateRecordFile(RecordFile& file, std::string_view dosPath, std::size_t 
     file.recordSize = recordSize;
     file.records = 0;
     file.writing = true;
+    park(file);
     return dosOk;
 }
 
@@ -852,6 +1001,7 @@ int tryOpenRecordFile(RecordFile& file, std::string_view dosPath, std::size_t re
     file.hostPath = where.path;
     int error = checkReplaceable(where.path);
     if (error == dosOk) error = lockReplaced(where.path, dosPath, file.targetLock);
+    if (sharingOwner) releaseLock(file.targetLock);
     if (error == dosOk && operationLog.on)
         error = loggedOperation(FileOperation::create, dosPath, where.path);
     TempFile temp;
@@ -868,6 +1018,7 @@ int tryOpenRecordFile(RecordFile& file, std::string_view dosPath, std::size_t re
         return error;
     }
     file.writing = true;
+    park(file);
     return dosOk;
 }
 
@@ -888,6 +1039,7 @@ constexpr std::size_t bufferSize = 1 << 18;
 
 // Bytes passed to the file at offset; ends the program on error.
 static void putBytes(RecordFile& file, std::size_t offset, const char* data, std::size_t size) {
+    const OpenWhileNeeded open(file);
     std::size_t done = 0;
     while (done < size) {
         ssize_t put = ::pwrite(file.fd, data + done, size - done, static_cast<off_t>(offset + done));
@@ -909,7 +1061,7 @@ static void flushPending(RecordFile& file) {
 }
 
 static void checkReadable(const RecordFile& file) {
-    if (file.fd < 0) {
+    if (file.fd < 0 && !parked(file)) {
         setHostReasonText("the file is not open");
         RuntimeError(103, "read", file.dosName, lastHostReason());  // file not open
     }
@@ -925,6 +1077,7 @@ static void checkReadable(const RecordFile& file) {
 // were. Ends the program on error, at a planted read fault among them too.
 static std::size_t readBytes(RecordFile& file, std::size_t offset, char* data, std::size_t size,
                              std::size_t least) {
+    const OpenWhileNeeded open(file);
     std::size_t done = 0;
     while (done < least) {
         std::size_t wanted = size - done;
@@ -981,7 +1134,7 @@ void readRecords(RecordFile& file, std::size_t first, std::size_t count, void* r
 }
 
 static void writeBytes(RecordFile& file, std::size_t offset, const char* data, std::size_t size) {
-    if (!file.writing || file.fd < 0) {
+    if (!file.writing || (file.fd < 0 && !parked(file))) {
         setHostReasonText("the file is not open for writing");
         RuntimeError(dosAccessDenied, "write", file.dosName, lastHostReason());
     }
@@ -1011,6 +1164,7 @@ void writeRecords(RecordFile& file, std::size_t first, std::size_t count, const 
 }
 
 void closeRecordFile(RecordFile& file) {
+    unpark(file);
     if (file.fd < 0) {
         file.writing = false;
         return;
@@ -1037,8 +1191,9 @@ void closeRecordFile(RecordFile& file) {
 }
 
 void syncRecordFile(RecordFile& file) {
-    if (!file.writing || file.fd < 0) return;
+    if (!file.writing || (file.fd < 0 && !parked(file))) return;
     if (!file.pending.empty()) flushPending(file);
+    const OpenWhileNeeded open(file);
     if (int error = syncTemp(file.fd, file.hostPath, file.dosName))
         RuntimeError(error, "close", file.dosName, lastHostReason());
 }
@@ -1089,11 +1244,6 @@ static int writePairRecord(const std::string& path, const std::string& content, 
     return error;
 }
 
-static std::string baseName(const std::string& hostPath) {
-    const std::size_t cut = hostPath.find_last_of('/');
-    return cut == std::string::npos ? hostPath : hostPath.substr(cut + 1);
-}
-
 // A file written where its DOS name names it, not through a link.
 static bool inItsOwnPlace(const RecordFile& file) {
     const HostPath where = resolveDosPath(file.dosName, true);
@@ -1122,6 +1272,8 @@ static const RecordFile* menuOfPair(const RecordFile& first, const RecordFile& s
 }
 
 void closeRecordFilePair(RecordFile& first, RecordFile& second) {
+    unpark(first);
+    unpark(second);
     const RecordFile* menu = menuOfPair(first, second);
     if (!first.writing || first.fd < 0 || !second.writing || second.fd < 0 || menu == nullptr) {
         // A set whose files lie in two directories, through links, is

@@ -318,20 +318,15 @@ void writeDescribedFile(const DescribedFile& file, const std::string& path) {
     }
 }
 
-bool holdReplacedFiles(const std::vector<std::string>& paths, std::vector<FileLock>& locks, std::FILE* err) {
-    locks.clear();
-    bool held = true;
+bool replacedFilesFree(const std::vector<std::string>& paths, std::FILE* err) {
+    bool free = true;
     for (const std::string& path : paths) {
-        LockAttempt attempt = tryLockFile(path);
-        if (attempt.taken) {
-            locks.push_back(std::move(attempt.lock));
-            continue;
-        }
-        std::fprintf(err, "vltext: %s\n", heldFileMessage(path, attempt.holder).c_str());
-        held = false;
+        const long holder = lockHolder(path);
+        if (holder == 0) continue;
+        std::fprintf(err, "vltext: %s\n", heldFileMessage(path, holder).c_str());
+        free = false;
     }
-    if (!held) locks.clear();
-    return held;
+    return free;
 }
 
 namespace {
@@ -360,8 +355,8 @@ void removeDirectories(const std::vector<std::filesystem::path>& made) {
 namespace {
 
 // Every file written and made durable first, then each moved into place:
-// an error before the moves leaves every old file. Each new file stays open
-// until it is in place, as its lock shows it is ours.
+// an error before the moves leaves every old file. The build's owner lock
+// shows every new file is ours until it is in place.
 void putFilesInPlace(std::vector<DescribedFile>& files, const std::string& prefix) {
     std::unordered_map<std::string, DescribedFile*> menus;  // by set name
     for (DescribedFile& file : files)
@@ -423,13 +418,6 @@ void putFilesInPlace(std::vector<DescribedFile>& files, const std::string& prefi
 }  // namespace
 
 int buildFiles(const std::vector<std::string>& texts, const std::string& directory, std::FILE* err) {
-    // Every file a build writes stays open, and so locked, until all are in
-    // place (with a lock on the file it replaces): a text of thousands of
-    // files needs more descriptors than the usual soft limit.
-    if (rlimit limit{}; getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
-        limit.rlim_cur = limit.rlim_max;
-        setrlimit(RLIMIT_NOFILE, &limit);
-    }
     std::string prefix = directory;
     const bool dosDrive = directory.size() >= 2 && directory[1] == ':';
     std::vector<std::filesystem::path> made;
@@ -447,6 +435,15 @@ int buildFiles(const std::vector<std::string>& texts, const std::string& directo
     } listed(prefix.empty() ? std::string(".") : prefix.substr(0, prefix.size() - 1));
     int status = 0;
     try {
+        // One lock owns every new file until all are in place, so that a text
+        // of any number of files holds a few descriptors; it ends after the
+        // book, when each new file has moved or gone.
+        struct Owned {
+            Owned() { startSharedOwner(); }
+            Owned(const Owned&) = delete;
+            Owned& operator=(const Owned&) = delete;
+            ~Owned() { endSharedOwner(); }
+        } owned;
         // Menus and libraries go to their new files as the texts are read:
         // any error leaves every one of them unused and removed.
         TextBook book;
@@ -463,7 +460,7 @@ int buildFiles(const std::vector<std::string>& texts, const std::string& directo
         if (!book.errors.empty()) {
             for (const std::string& error : book.errors) std::fprintf(err, "%s\n", error.c_str());
             status = 1;
-        } else if (std::vector<FileLock> locks; !holdReplacedFiles(targetsOf(book, prefix), locks, err)) {
+        } else if (!replacedFilesFree(targetsOf(book, prefix), err)) {
             status = 1;  // the new files go with the book
         } else {
             putFilesInPlace(book.files, prefix);

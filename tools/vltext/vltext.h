@@ -132,11 +132,11 @@ int editFiles(const std::vector<std::string>& paths, std::FILE* err);
 std::vector<std::string> editorWords(std::string_view command);
 // A word the shell reads back as it is: 'it'\''s'.
 std::string shellQuoted(std::string_view word);
-// The locks of the files a command is about to replace, taken before it
-// writes any of them, so that none is replaced while an editor has it open.
-// False when another of our programs holds one: each such file is named with
-// its holder on err, and nothing is held.
-bool holdReplacedFiles(const std::vector<std::string>& paths, std::vector<FileLock>& locks, std::FILE* err);
+// The files a command is about to replace checked free of our programs'
+// locks before it replaces any, so that none is replaced while an editor
+// has it open. False when another of our programs holds one: each such
+// file is named with its holder on err.
+bool replacedFilesFree(const std::vector<std::string>& paths, std::FILE* err);
 
 // The text of one data file of the given kind, as dump writes it, under
 // the given name, written to out; false (with a message) when it cannot be read.
