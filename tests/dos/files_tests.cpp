@@ -499,6 +499,69 @@ TEST_F(Files, RewritesBesideARunningSettlerAllSucceed) {
     EXPECT_EQ(entries("c/Wp50"), (std::vector<std::string>{"vl.set"}));
 }
 
+// The new files of one owner hold no descriptor between writes: while the
+// owner lives a settler spares them, though each can be locked; once it is
+// killed they go with the owner file, and the old files stay.
+TEST_F(Files, NewFilesOfASharedOwnerLiveAndGoWithTheirOwner) {
+    for (const char* name : {"A.LIB", "B.LIB", "S.MNU", "S.HGS"}) put(std::string("c/Wp50/") + name, "old!");
+    const std::vector<std::string> old = entries("c/Wp50");
+    const pid_t building = startInChild([] {
+        startSharedOwner();
+        static RecordFile files[4];
+        const char* names[] = {"C:\\WP50\\A.LIB", "C:\\WP50\\B.LIB", "C:\\WP50\\S.MNU", "C:\\WP50\\S.HGS"};
+        for (int k = 0; k < 4; ++k) {
+            createRecordFile(files[k], names[k], 4);
+            writeRecord(files[k], 0, "new!");
+            syncRecordFile(files[k]);
+        }
+    });
+    finishInterruptedRewrites("C:\\WP50\\");
+    EXPECT_EQ(entries("c/Wp50").size(), old.size() + 5);  // four new files and their owner
+    killChild(building);
+    finishInterruptedRewrites("C:\\WP50\\");
+    EXPECT_EQ(entries("c/Wp50"), old);
+    EXPECT_EQ(get("c/Wp50/S.MNU"), "old!");
+}
+
+// A settler running beside builds never takes a new file from under them,
+// nor the record of their pair.
+TEST_F(Files, BuildsBesideARunningSettlerAllSucceed) {
+    std::filesystem::create_directories(host("c/Wp50"));
+    const pid_t settler = fork();
+    ASSERT_GE(settler, 0);
+    if (settler == 0) {
+        for (;;) finishInterruptedRewrites("C:\\WP50\\");
+    }
+    std::string failure;
+    for (int round = 0; round < 200 && failure.empty(); ++round) {
+        const std::string text = std::to_string(round % 10) + "abc";
+        const int code = exitCodeOf([&] {
+            startSharedOwner();
+            std::vector<RecordFile> files(6);
+            for (int k = 0; k < 6; ++k) {
+                const std::string name = k < 4    ? "C:\\WP50\\L" + std::to_string(k) + ".LIB"
+                                         : k == 4 ? "C:\\WP50\\S.MNU"
+                                                  : "C:\\WP50\\S.HGS";
+                createRecordFile(files[k], name, 4);
+                writeRecord(files[k], 0, text.data());
+                syncRecordFile(files[k]);
+            }
+            for (int k = 0; k < 4; ++k) closeRecordFile(files[k]);
+            closeRecordFilePair(files[4], files[5]);
+            endSharedOwner();
+        });
+        if (code != -1)
+            failure = headlessStandardOutput();
+        else
+            for (const char* name : {"L0.LIB", "L3.LIB", "S.MNU", "S.HGS"})
+                if (get(std::string("c/Wp50/") + name) != text) failure = "round " + text + " lost " + name;
+    }
+    killChild(settler);
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(entries("c/Wp50"),
+              (std::vector<std::string>{"L0.LIB", "L1.LIB", "L2.LIB", "L3.LIB", "S.HGS", "S.MNU"}));
+}
+
 // A killed program whose parent has not reaped it yet runs no more: its new
 // file goes as well.
 TEST_F(Files, TheLeftoverOfAKilledProgramNotYetReapedIsRemoved) {

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -453,3 +455,43 @@ TEST(TextCheck, DemoDataIsClean) {
 }
 
 }  // namespace
+
+// One lock owns every new file of a build: a text of several times more
+// files than the hard limit of descriptors allows open is built, all or
+// nothing, and a build leaves nothing of its own beside the files.
+TEST(TextBuild, ManyFilesPastTheHardDescriptorLimitChangeAllOrNothing) {
+    constexpr int libraries = 200;
+    ScratchDirectory scratch;
+    const fs::path out = scratch.path / "out";
+    const auto textOf = [&](const std::string& name, const std::string& word) {
+        std::string text = "menuset S\nheading ~" + word + "\nitem ~" + word + " = CUT\n> box\n";
+        for (int k = 0; k < libraries; ++k)
+            text += "library L" + std::to_string(k) + "\nentry " + word + " = X\n";
+        return textFile(scratch.path, name, text);
+    };
+    const std::string old = textOf("old.txt", "Old"), next = textOf("new.txt", "New");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit few{32, 32};
+        if (setrlimit(RLIMIT_NOFILE, &few) != 0) _exit(10);
+        if (build({old}, out).status != 0) _exit(11);
+        failNextFileOperation(FileOperation::flush, "L150.LIB", 5);
+        const int failed = exitCodeOf([&] { build({next}, out); });
+        clearFileFailures();
+        if (failed != 5) _exit(12);
+        for (const auto& entry : fs::directory_iterator(out))
+            if (readFile(entry.path()).find("Old") == std::string::npos) _exit(13);
+        _exit(build({next}, out).status == 0 ? 0 : 14);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(out)) {
+        ++files;
+        EXPECT_NE(readFile(entry.path()).find("New"), std::string::npos) << entry.path();
+    }
+    EXPECT_EQ(files, std::size_t(libraries + 2));
+}
