@@ -3,9 +3,9 @@
 // run, against its peer measured in the same run: as many files written
 // one after another each as a durable rewrite (new file, fsync, rename,
 // fsync of the directory). Linear when the time per file stays the same.
-// Every new file stays open (and so locked) until all are in place, so the
-// build needs a descriptor a file: the benchmark raises its hard limit
-// where it may (as root), and says the limit the builds ran under.
+// One lock owns every new file until all are in place, so a build holds a
+// few descriptors whatever its size: each build runs under a soft and hard
+// limit of 64, far below its number of files.
 //
 //   bench_vltext_build_many [-runs N] [files...]
 #include "bench/support.h"
@@ -23,10 +23,14 @@
 
 namespace {
 
-// vltext build, its standard error in a file; false when it failed.
+constexpr rlim_t descriptors = 64;
+
+// vltext build under the limit of descriptors; false when it failed.
 bool runBuild(const std::string& tool, const std::string& directory, const std::string& text) {
     const pid_t child = fork();
     if (child == 0) {
+        const rlimit few{descriptors, descriptors};
+        if (setrlimit(RLIMIT_NOFILE, &few) != 0) _exit(126);
         execl(tool.c_str(), tool.c_str(), "build", "-o", directory.c_str(), text.c_str(),
               static_cast<char*>(nullptr));
         _exit(127);
@@ -51,19 +55,12 @@ int main(int argc, char** argv) {
         (std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "bin" / "vltext")
             .string();
     const std::string root = makeScratchDirectory();
-    rlimit limit{};
-    getrlimit(RLIMIT_NOFILE, &limit);
-    const std::size_t most = *std::max_element(sizes.begin(), sizes.end());
-    if (limit.rlim_max < most + 64) {
-        rlimit raised{most + 64, most + 64};
-        if (setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
-    }
 
     std::printf(
         "vltext build of one text of many one-entry libraries into a fresh directory, against as many\n"
-        "durable rewrites one after another; median and slowest of %d runs, in turn; at most %llu\n"
-        "descriptors open.\n",
-        runs, static_cast<unsigned long long>(limit.rlim_max));
+        "durable rewrites one after another; median and slowest of %d runs, in turn; each build under\n"
+        "a soft and hard limit of %llu descriptors.\n",
+        runs, static_cast<unsigned long long>(descriptors));
     for (std::size_t files : sizes) {
         const std::string text = root + "/many.txt";
         {

@@ -278,17 +278,17 @@ void startRecords(RecordFile& file, const std::string& path, const Record* recor
     for (std::size_t k = 0; k < count; ++k) writeRecord(file, k, &records[k]);
 }
 
+std::vector<std::string> targetsOf(const std::vector<DescribedFile>& files, const std::string& prefix) {
+    std::vector<std::string> paths;
+    for (const DescribedFile& file : files) paths.push_back(prefix + fileNameOf(file));
+    return paths;
+}
+
 template <typename Record>
 void writeRecords(const std::string& path, const Record* records, std::size_t count) {
     RecordFile file;
     startRecords(file, path, records, count);
     closeRecordFile(file);
-}
-
-std::vector<std::string> targetsOf(const TextBook& book, const std::string& prefix) {
-    std::vector<std::string> paths;
-    for (const DescribedFile& file : book.files) paths.push_back(prefix + fileNameOf(file));
-    return paths;
 }
 
 }  // namespace
@@ -355,9 +355,10 @@ void removeDirectories(const std::vector<std::filesystem::path>& made) {
 namespace {
 
 // Every file written and made durable first, then each moved into place:
-// an error before the moves leaves every old file. The build's owner lock
-// shows every new file is ours until it is in place.
-void putFilesInPlace(std::vector<DescribedFile>& files, const std::string& prefix) {
+// an error before the moves leaves every old file, and so does a file to be
+// replaced that another of our programs holds by then (false). The build's
+// owner lock shows every new file is ours until it is in place.
+bool putFilesInPlace(std::vector<DescribedFile>& files, const std::string& prefix, std::FILE* err) {
     std::unordered_map<std::string, DescribedFile*> menus;  // by set name
     for (DescribedFile& file : files)
         if (file.kind == FileKind::menu) menus.emplace(file.name, &file);
@@ -405,6 +406,7 @@ void putFilesInPlace(std::vector<DescribedFile>& files, const std::string& prefi
             syncItems(*place.menu);
         }
     }
+    if (!replacedFilesFree(targetsOf(files, prefix), err)) return false;
     for (Placing& place : placing) {
         if (place.menu != nullptr)
             commitItemsWith(*place.menu, place.written);
@@ -413,6 +415,7 @@ void putFilesInPlace(std::vector<DescribedFile>& files, const std::string& prefi
         else
             closeRecordFile(place.written);
     }
+    return true;
 }
 
 }  // namespace
@@ -460,10 +463,9 @@ int buildFiles(const std::vector<std::string>& texts, const std::string& directo
         if (!book.errors.empty()) {
             for (const std::string& error : book.errors) std::fprintf(err, "%s\n", error.c_str());
             status = 1;
-        } else if (!replacedFilesFree(targetsOf(book, prefix), err)) {
+        } else if (!replacedFilesFree(targetsOf(book.files, prefix), err) ||
+                   !putFilesInPlace(book.files, prefix, err)) {
             status = 1;  // the new files go with the book
-        } else {
-            putFilesInPlace(book.files, prefix);
         }
     } catch (...) {
         removeDirectories(made);
