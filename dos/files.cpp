@@ -666,7 +666,13 @@ static unsigned sharedOwnerIn(const std::string& directory) {
         const int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno == EEXIST) continue;
         if (fd < 0) return 0;
-        if (claimNewFile(fd, path) != Claim::locked) {  // taken, or no locks to own anything by
+        const Claim claim = claimNewFile(fd, path);
+        if (claim == Claim::unlockable) {  // no locks here: each new file owns itself
+            ::unlink(path.c_str());
+            ::close(fd);
+            return 0;
+        }
+        if (claim == Claim::lost) {  // a settler took it for a leftover
             ::close(fd);
             continue;
         }
