@@ -11,6 +11,7 @@
 #include "setup/kit/find.h"
 #include "setup/kit/librarylist.h"
 #include "setup/state.h"
+#include "setup/libraryfile.h"
 
 #include <cctype>
 #include <cstdio>

@@ -6,6 +6,7 @@
 #include "setup/kit/heldfiles.h"
 #include "setup/state.h"
 #include "setup/statusline.h"
+#include "setup/libraryfile.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "setup/kit/find.h"
 #include "setup/picker.h"
 #include "setup/state.h"
+#include "setup/libraryfile.h"
 
 namespace {
 

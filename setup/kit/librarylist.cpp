@@ -1,8 +1,5 @@
 #include "setup/kit/librarylist.h"
 
-#include "dos/dos.h"
-#include "setup/state.h"
-
 #include <algorithm>
 #include <string>
 
@@ -32,19 +29,17 @@ void releaseLibraryList(LibraryList& list) {
     countEntries(list);
 }
 
-void readLibraryList(LibraryList& list, std::string_view name, std::span<const LibraryEntry> headEntries) {
-    // The old pool goes first, so that the two are never held together.
+void releaseLibraryListForReading(LibraryList& list) {
     releaseEntries(list.entries);
     releaseLibraryList(list);
-    const std::string path = dataDirectory + std::string(name) + ".LIB";
-    if (!FileExists(path)) return;
-    writeInPair(list.place.column + 1, list.place.topRow, componentWindowInterior,
-                "Loading Library...             ");
-    for (const LibraryEntry& entry : headEntries) appendEntry(list.entries, entry);
-    readLibraryEntries(path, list.entries);
-    countEntries(list);
-    writeInPair(list.place.column + 1, list.place.topRow, componentWindowInterior, std::string(18, ' '));
 }
+
+void showLibraryLoading(const LibraryList& list, bool on) {
+    writeInPair(list.place.column + 1, list.place.topRow, componentWindowInterior,
+                on ? "Loading Library...             " : std::string(18, ' '));
+}
+
+void libraryListFilled(LibraryList& list) { countEntries(list); }
 
 LibraryEntry* libraryEntryAt(const LibraryList& list, int position) {
     if (position < 0 || position >= libraryCount(list)) return nullptr;

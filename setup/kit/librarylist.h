@@ -3,7 +3,7 @@
 // over them that the kit's ListWindow moves.
 //
 //     LibraryList list{.place = {.column = 41, .topRow = 12, .rows = 7, .pageSize = 14}};
-//     readLibraryList(list, "WP5");        // "Loading Library..." meanwhile
+//     readLibraryList(list, "WP5");        // setup/libraryfile.h
 //     drawLibraryList(list);               // or " Library empty or non-existant..."
 //     markLibraryCursor(list, true);
 //     showLibraryMove(list, ListMove::down);
@@ -13,7 +13,6 @@
 #include "datafiles/datafiles.h"
 #include "setup/kit/kit.h"
 
-#include <span>
 #include <string_view>
 
 // Where a list is drawn: its first row and column, its rows, and how far
@@ -36,11 +35,13 @@ int libraryCount(const LibraryList& list);
 // Empty; the entries' memory goes back to the system (a large pool on a
 // thread of its own, so that the screen that follows does not wait).
 void releaseLibraryList(LibraryList& list);
-// Releases the list, then, when data directory + name + ".LIB" exists, shows
-// "Loading Library..." on the list's first row while it reads headEntries
-// followed by every record; cursor and top on the first entry.
-void readLibraryList(LibraryList& list, std::string_view name,
-                     std::span<const LibraryEntry> headEntries = {});
+// For the reader of a library file (setup/libraryfile.h): the old pool goes
+// first, so that two are never held together; "Loading Library..." on the
+// list's first row while the entries are read; then the window over what
+// was read, cursor and top on the first entry.
+void releaseLibraryListForReading(LibraryList& list);
+void showLibraryLoading(const LibraryList& list, bool on);
+void libraryListFilled(LibraryList& list);
 // The entry at a position; nullptr outside the list.
 LibraryEntry* libraryEntryAt(const LibraryList& list, int position);
 LibraryEntry* libraryCursorEntry(const LibraryList& list);

@@ -4,6 +4,7 @@
 #include "setup/kit/find.h"
 #include "setup/picker.h"
 #include "setup/state.h"
+#include "setup/libraryfile.h"
 
 #include <array>
 #include <string>
@@ -89,8 +90,7 @@ constexpr CommandTable<LegendCommand> editorCommands{
     .help = help,
 };
 
-std::string libraryPath(std::string_view name) { return dataDirectory + std::string(name) + ".LIB"; }
-std::string libraryPath() { return libraryPath(libraryEditor.currentLibraryName); }
+std::string libraryPath() { return libraryFilePath(libraryEditor.currentLibraryName); }
 
 void drawTitle() {
     const std::string name = EditString(libraryEditor.currentLibraryName, editLeading | editTrailing);
@@ -219,7 +219,7 @@ void chooseLibrary() {
     if (!chosen.empty() && chosen == libraryEditor.currentLibraryName) {
         for (HeldFile& file : libraryEditor.held) rememberFile(file);
         loadLibrary(chosen);
-    } else if (!chosen.empty() && holdFiles(held, {libraryPath(chosen)})) {
+    } else if (!chosen.empty() && holdFiles(held, {libraryFilePath(chosen)})) {
         libraryEditor.held = std::move(held);
         libraryEditor.currentLibraryName = chosen;
         loadLibrary(chosen);

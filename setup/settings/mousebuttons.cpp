@@ -8,6 +8,7 @@
 #include "setup/kit/librarylist.h"
 #include "setup/picker.h"
 #include "setup/state.h"
+#include "setup/libraryfile.h"
 
 #include <array>
 

@@ -1,6 +1,7 @@
 // The builder's lists: adding and removing items, the view of one heading,
 // and the menu file they are saved to.
 #include "tests/setup/builder_fixture.h"
+#include "setup/libraryfile.h"
 
 #include <cstring>
 

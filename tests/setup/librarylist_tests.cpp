@@ -5,6 +5,7 @@
 #include "setup/kit/librarylist.h"
 #include "setup/state.h"
 #include "tests/support/script.h"
+#include "setup/libraryfile.h"
 
 #include <gtest/gtest.h>
 
