@@ -43,30 +43,23 @@ int stepped(const ViewEntry& entry, int position, int length, bool forward) {
     return position;
 }
 
-enum class ShortcutCommand { none, accept, cancel, right, left, pick };
-constexpr std::array shortcutKeys{
-    LegendPart<ShortcutCommand>{0, "", 0, {0, scanRight}, ShortcutCommand::right},
-    LegendPart<ShortcutCommand>{0, "", 0, {0, scanLeft}, ShortcutCommand::left},
-    LegendPart<ShortcutCommand>{0, "", 0, {keyEnter, 0}, ShortcutCommand::accept},
-    LegendPart<ShortcutCommand>{0, "", 0, {keyEsc, 0}, ShortcutCommand::cancel},
-};
 // The item's row is the cursor's: the loop finds it.
 constexpr std::array shortcutAreas{
-    ClickArea<ShortcutCommand>{{0, 0, 0, 0}, "a letter of the item", ShortcutCommand::pick},
+    ClickArea<LetterCommand>{{0, 0, 0, 0}, "a letter of the item", LetterCommand::pick},
 };
 constexpr std::array shortcutHelp{
-    CommandHelp<ShortcutCommand>{ShortcutCommand::right, "the next letter (after the last: none)"},
-    CommandHelp<ShortcutCommand>{ShortcutCommand::left, "the letter before"},
-    CommandHelp<ShortcutCommand>{ShortcutCommand::pick, "take that letter (a blank: none)"},
-    CommandHelp<ShortcutCommand>{ShortcutCommand::accept, "take the letter shown"},
-    CommandHelp<ShortcutCommand>{ShortcutCommand::cancel, "keep the letter as it was"},
+    CommandHelp<LetterCommand>{LetterCommand::right, "the next letter (after the last: none)"},
+    CommandHelp<LetterCommand>{LetterCommand::left, "the letter before"},
+    CommandHelp<LetterCommand>{LetterCommand::pick, "take that letter (a blank: none)"},
+    CommandHelp<LetterCommand>{LetterCommand::accept, "take the letter shown"},
+    CommandHelp<LetterCommand>{LetterCommand::cancel, "keep the letter as it was"},
 };
-constexpr CommandTable<ShortcutCommand> shortcutCommands{
+constexpr CommandTable<LetterCommand> shortcutCommands{
     .purpose = "The item's shortcut letter: the key that chooses it in its pull-down.",
     .legend = {},
-    .parts = shortcutKeys,
+    .parts = letterChoiceKeys,
     .areas = shortcutAreas,
-    .rightButton = ShortcutCommand::cancel,
+    .rightButton = LetterCommand::cancel,
     .help = shortcutHelp,
 };
 
@@ -94,40 +87,26 @@ void chooseItemShortcut() {
         pressedDuringMessage = false;
 
         bool accept = false, cancel = false;
-        ShortcutCommand command = ShortcutCommand::none;
         ReleaseEvent release;
-        switch (event.kind) {
-        case PollKind::idle:
-        case PollKind::otherButtons:
-            break;
-        case PollKind::right:
-            command = shortcutCommands.rightButton;
-            break;
-        case PollKind::left:
-            release = waitForRelease();
-            if (release.row == row && release.column >= 42 && release.column <= 79)
-                command = ShortcutCommand::pick;
-            break;
-        case PollKind::key:
-            if (isHelpKey(event.key)) showCommandHelp(shortcutCommands);
-            command = commandForKey(shortcutCommands, event.key);
-            break;
-        }
+        LetterCommand command = letterCommandFor(shortcutCommands, event, release);
+        if (command == LetterCommand::pick &&
+            (release.row != row || release.column < 42 || release.column > 79))
+            command = LetterCommand::none;
         switch (command) {
-        case ShortcutCommand::none:
+        case LetterCommand::none:
             break;
-        case ShortcutCommand::accept:
+        case LetterCommand::accept:
             accept = true;
             break;
-        case ShortcutCommand::cancel:
+        case LetterCommand::cancel:
             cancel = true;
             break;
-        case ShortcutCommand::right:
-        case ShortcutCommand::left:
-            position = stepped(entry, position, length, command == ShortcutCommand::right);
+        case LetterCommand::right:
+        case LetterCommand::left:
+            position = stepped(entry, position, length, command == LetterCommand::right);
             entry.shortcut = static_cast<std::uint16_t>(position);
             break;
-        case ShortcutCommand::pick:
+        case LetterCommand::pick:
             position = release.column - 42;
             // Past the text, or on a blank between its words: no shortcut.
             if (position > length || designated(entry, position) == ' ') position = 0;

@@ -81,13 +81,6 @@ FieldEditor headingField(int width) {
                        .upperCase = false};
 }
 
-enum class LetterCommand { none, accept, cancel, right, left, pick };
-constexpr std::array letterKeys{
-    LegendPart<LetterCommand>{0, "", 0, {0, scanRight}, LetterCommand::right},
-    LegendPart<LetterCommand>{0, "", 0, {0, scanLeft}, LetterCommand::left},
-    LegendPart<LetterCommand>{0, "", 0, {keyEnter, 0}, LetterCommand::accept},
-    LegendPart<LetterCommand>{0, "", 0, {keyEsc, 0}, LetterCommand::cancel},
-};
 // The letters lie where the heading is: the loop finds them.
 constexpr std::array letterAreas{
     ClickArea<LetterCommand>{{0, 0, 0, 0}, "a letter", LetterCommand::pick},
@@ -102,7 +95,7 @@ constexpr std::array letterHelp{
 constexpr CommandTable<LetterCommand> letterCommands{
     .purpose = "The heading's shortcut letter: the key that opens its pull-down.",
     .legend = {},
-    .parts = letterKeys,
+    .parts = letterChoiceKeys,
     .areas = letterAreas,
     .rightButton = LetterCommand::cancel,
     .help = letterHelp,
@@ -195,18 +188,10 @@ void chooseShortcut() {
         while (event.kind == PollKind::idle || event.kind == PollKind::otherButtons);
 
         bool finished = false;
-        LetterCommand command = LetterCommand::none;
         ReleaseEvent release;
-        if (event.kind == PollKind::left) {
-            release = waitForRelease();
-            if (release.row == fieldRow || release.row == barRow) command = LetterCommand::pick;
-        } else if (event.kind == PollKind::right) {
-            command = letterCommands.rightButton;
-        } else if (isHelpKey(event.key)) {
-            showCommandHelp(letterCommands);
-        } else {
-            command = commandForKey(letterCommands, event.key);
-        }
+        LetterCommand command = letterCommandFor(letterCommands, event, release);
+        if (command == LetterCommand::pick && release.row != fieldRow && release.row != barRow)
+            command = LetterCommand::none;
         switch (command) {
         case LetterCommand::none:
             break;

@@ -436,6 +436,25 @@ void showCommandHelp(const CommandTable<Command>& table) {
     showTableHelp(tableHelp(table));
 }
 
+// ---- Choosing a letter of a text ----------------------------------------------------
+
+// The arrows step through the letters, Enter takes the one shown, Esc or the
+// right button keeps the old one, a click picks a letter. The screen's own
+// table says what each does there and where its letters lie.
+enum class LetterCommand { none, accept, cancel, right, left, pick };
+inline constexpr std::array letterChoiceKeys{
+    LegendPart<LetterCommand>{0, "", 0, {0, scanRight}, LetterCommand::right},
+    LegendPart<LetterCommand>{0, "", 0, {0, scanLeft}, LetterCommand::left},
+    LegendPart<LetterCommand>{0, "", 0, {keyEnter, 0}, LetterCommand::accept},
+    LegendPart<LetterCommand>{0, "", 0, {keyEsc, 0}, LetterCommand::cancel},
+};
+
+// The command of one event of a letter choice; F1 shows the table's help. A
+// left press waits to be let go and gives pick with release where it was:
+// the caller turns one off its letters into none.
+LetterCommand letterCommandFor(const CommandTable<LetterCommand>& table, const PollEvent& event,
+                               ReleaseEvent& release);
+
 // ---- Messages and prompts -----------------------------------------------------------
 
 // Waits until a mouse button is down or a key is waiting. With discardKey the
