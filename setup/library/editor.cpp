@@ -185,13 +185,10 @@ void drawEditorReferenceBox() {
         blankReferenceBox();
         return;
     }
-    // Lines read from a file may be shorter than the box: the rest is
-    // blanked so that nothing of the entry shown before stays.
-    for (int line = 0; line < 5; ++line) {
-        std::string text = entry->referenceBox[static_cast<std::size_t>(line)].str();
-        text.resize(referenceLineWidth, ' ');
-        writeInPair(referenceLeft, referenceTop + line, componentWindowInterior, text);
-    }
+    // Blanked out to the box's width: nothing of the entry shown before stays.
+    int row = referenceTop;
+    for (const std::string& line : referenceLines(*entry))
+        writeInPair(referenceLeft, row++, componentWindowInterior, line);
 }
 
 void blankEditorList() {

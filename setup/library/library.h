@@ -11,6 +11,7 @@
 #include "setup/kit/kit.h"
 #include "setup/kit/librarylist.h"
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -71,6 +72,9 @@ void insertEntry();
 void deleteEntry();
 void editMacroName();
 void editReferenceBox();
+// The entry's five lines, each blanked out to the box's width: lines read
+// from a file may be shorter.
+std::array<std::string, 5> referenceLines(const LibraryEntry& entry);
 // What F1 shows while the box is edited.
 TableHelp referenceBoxHelp();
 TableHelp descriptionHelp();

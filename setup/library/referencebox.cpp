@@ -71,17 +71,6 @@ constexpr CommandTable<BoxCommand> boxCommands{
 };
 constexpr int insertStateColumn = 15;  // "Off" or "On " after "Ins-Insert "
 
-// Lines read from a file may be shorter than the box; what is typed past
-// their end must land in them.
-ReferenceLines linesOf(const LibraryEntry& entry) {
-    ReferenceLines lines;
-    for (std::size_t k = 0; k < lines.size(); ++k) {
-        lines[k] = entry.referenceBox[k].str();
-        lines[k].resize(referenceLineWidth, ' ');
-    }
-    return lines;
-}
-
 // The lines as edited into the entry, and shown.
 void storeLines(LibraryEntry& entry, const ReferenceLines& lines) {
     for (std::size_t k = 0; k < lines.size(); ++k) entry.referenceBox[k].assign(lines[k]);
@@ -90,13 +79,23 @@ void storeLines(LibraryEntry& entry, const ReferenceLines& lines) {
 
 void copyLines(LibraryEntry& entry, ReferenceLines& to, const LibraryEntry* from) {
     if (from == nullptr) return;
-    to = linesOf(*from);
+    to = referenceLines(*from);
     storeLines(entry, to);
 }
 
 }  // namespace
 
 TableHelp referenceBoxHelp() { return tableHelp(boxCommands); }
+
+// What is typed past a short line's end must land in it.
+ReferenceLines referenceLines(const LibraryEntry& entry) {
+    ReferenceLines lines;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        lines[k] = entry.referenceBox[k].str();
+        lines[k].resize(referenceLineWidth, ' ');
+    }
+    return lines;
+}
 
 void editReferenceBox() {
     LibraryList& list = libraryEditor.list;
@@ -106,7 +105,7 @@ void editReferenceBox() {
     drawLegend(libraryLegendStyle, legend);
     bool insertMode = true;
     const std::array<CountedString<76>, 5> copy = entry.referenceBox;
-    ReferenceLines lines = linesOf(entry);
+    ReferenceLines lines = referenceLines(entry);
     for (std::size_t k = 0; k < lines.size(); ++k) entry.referenceBox[k].assign(lines[k]);
     int column = referenceLeft, row = referenceTop;
     SetCursorVisible(cursorOn);
