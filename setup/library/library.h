@@ -40,7 +40,7 @@ void resetLibraryEditor();
 // What F1 shows on the editor's screen.
 TableHelp libraryEditorHelp();
 
-// ---- The list (librarylist.cpp) ------------------------------------------------
+// ---- The list (newentry.cpp) ---------------------------------------------------
 
 // 39 blanks, a macro of 8 blanks, shortcut 0, heading "*", five lines of 76
 // blanks.
@@ -65,7 +65,7 @@ void blankEditorList();
 // scrolled, the new row on, the new entry's reference box.
 void moveEditorCursor(ListMove move, int row = 0);
 
-// ---- Commands on entries (entries.cpp, referencebox.cpp) ------------------------
+// ---- Commands on entries (entryedits.cpp, referencebox.cpp) ---------------------
 
 void editEntryText();
 void insertEntry();
