@@ -28,8 +28,7 @@ RowChoice modeChoice(int selection) {
 TableHelp displayModeHelp() { return rowChoiceHelp(modeChoice(1)); }
 
 std::uint8_t chooseDisplayMode() {
-    const ScreenRect rows = modeRows;
-    WindowHandle window = createComponentWindow(rows);
+    WindowHandle window = createComponentWindow(modeRows);
     showHidden(window);
     writeInPair(52, 5, componentWindowShortcuts, " Adapter & Display Mode ");
     for (int mode = 1; mode <= displayModeCount; ++mode) drawMode(mode, false);
