@@ -175,9 +175,7 @@ int mergeTextFiles(const std::string& dir, const std::string& prefix) {
 // otherwise start like an option.
 std::string quoted(std::string name) {
     if (!name.empty() && name[0] == '-') name = "./" + name;
-    std::string out = "'";
-    for (char c : name) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
+    return shellQuoted(name);
 }
 
 // A path of the work tree as the user's shell reaches it: git runs the
