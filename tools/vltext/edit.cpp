@@ -21,22 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A directory of our own for the text, removed with it.
-struct EditDirectory {
-    std::string path;
-    EditDirectory() {
-        std::error_code error;
-        std::string pattern = (fs::temp_directory_path(error) / "vltext-edit-XXXXXX").string();
-        if (!error && mkdtemp(pattern.data()) != nullptr) path = pattern;
-    }
-    ~EditDirectory() {
-        std::error_code error;
-        if (!path.empty()) fs::remove_all(path, error);
-    }
-    EditDirectory(const EditDirectory&) = delete;
-    EditDirectory& operator=(const EditDirectory&) = delete;
-};
-
 // What a file was when it was dumped: another writer since then shows in
 // one of these.
 std::optional<std::string> readWholeText(const std::string& path) {
@@ -252,7 +236,7 @@ int editFiles(const std::vector<std::string>& named, std::FILE* err) {
     std::free(dumped);
     if (status != 0) return status;
 
-    EditDirectory temporary;
+    TemporaryDirectory temporary("vltext-edit-");
     const std::string name = fs::path(paths.front()).filename().string();
     const std::string textPath = temporary.path + "/" + name + ".vltext";
     if (temporary.path.empty() || !writeWholeText(textPath, original)) {

@@ -31,22 +31,6 @@ namespace {
 using Bytes = std::string;
 using Headings = std::vector<HeadingRecord>;
 
-// A directory of our own for the texts, removed with them.
-struct TextDirectory {
-    std::string path;
-    TextDirectory() {
-        std::error_code error;
-        std::string pattern = (std::filesystem::temp_directory_path(error) / "vltext-merge-XXXXXX").string();
-        if (!error && mkdtemp(pattern.data()) != nullptr) path = pattern;
-    }
-    ~TextDirectory() {
-        std::error_code error;
-        if (!path.empty()) std::filesystem::remove_all(path, error);
-    }
-    TextDirectory(const TextDirectory&) = delete;
-    TextDirectory& operator=(const TextDirectory&) = delete;
-};
-
 // A descriptor closed with its owner.
 struct Descriptor {
     int fd = -1;
@@ -557,7 +541,7 @@ std::optional<std::vector<int>> placesIn(const Headings& from, const Headings& t
 // The merged heading file as git will write it, when it can be told: the
 // side that changed it, or the merge of both.
 std::optional<Headings> mergedHeadings(const Siblings& versions, const std::string& name,
-                                       TextDirectory& texts);
+                                       TemporaryDirectory& texts);
 
 // ---- Texts of the versions ---------------------------------------------------------
 
@@ -633,7 +617,7 @@ void readMerged(TextBook& book, const std::string& path, const std::string& sour
 }
 
 std::optional<Headings> mergedHeadings(const Siblings& versions, const std::string& name,
-                                       TextDirectory& texts) {
+                                       TemporaryDirectory& texts) {
     if (versions.ours == versions.base) return recordsOf<HeadingRecord>(versions.theirs);
     if (versions.theirs == versions.base || versions.ours == versions.theirs)
         return recordsOf<HeadingRecord>(versions.ours);
@@ -686,7 +670,7 @@ struct MergeInput {
 // written with its letters turned into those of the merged headings
 // (placed). What makes a clean result untrustworthy comes back in unsure.
 // False when the texts could not be written.
-bool placeMenuTexts(const MergeInput& in, TextDirectory& texts, bool& placed, std::string& unsure) {
+bool placeMenuTexts(const MergeInput& in, TemporaryDirectory& texts, bool& placed, std::string& unsure) {
     placed = false;
     const Siblings headingFiles = siblingsOf(in.base, in.ours, in.theirs, in.target);
     if (!headingFiles.known) {
@@ -848,7 +832,7 @@ int mergeFiles(const std::string& base, const std::string& ours, const std::stri
         }
     }
 
-    TextDirectory texts;
+    TemporaryDirectory texts("vltext-merge-");
     if (texts.path.empty()) {
         std::fprintf(err, "vltext merge: cannot make a temporary directory: %s\n", std::strerror(errno));
         return 2;

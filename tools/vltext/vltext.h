@@ -146,3 +146,15 @@ bool dumpFileText(FileKind kind, const std::string& name, const std::string& pat
 void writeDescribedFile(const DescribedFile& file, const std::string& path);
 // Bytes as they are, through the same safe rewrite.
 void writeTextFile(const std::string& path, const std::string& text);
+
+// ---- Host files of merge and edit ---------------------------------------------
+
+// A directory of our own under the temporary directory, removed with all in
+// it; path is empty when it could not be made.
+struct TemporaryDirectory {
+    std::string path;
+    explicit TemporaryDirectory(std::string_view prefix);
+    ~TemporaryDirectory();
+    TemporaryDirectory(const TemporaryDirectory&) = delete;
+    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+};
