@@ -6,8 +6,6 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 
 #include <fcntl.h>
@@ -20,21 +18,6 @@ extern char** environ;
 namespace fs = std::filesystem;
 
 namespace {
-
-// What a file was when it was dumped: another writer since then shows in
-// one of these.
-std::optional<std::string> readWholeText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-bool writeWholeText(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), std::streamsize(text.size()));
-    out.flush();
-    return bool(out);
-}
 
 // The other file of a menu set beside a heading or menu file, as the
 // directory spells it; empty when there is none.

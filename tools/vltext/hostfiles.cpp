@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 TemporaryDirectory::TemporaryDirectory(std::string_view prefix) {
     std::error_code error;
@@ -14,4 +16,17 @@ TemporaryDirectory::TemporaryDirectory(std::string_view prefix) {
 TemporaryDirectory::~TemporaryDirectory() {
     std::error_code error;
     if (!path.empty()) std::filesystem::remove_all(path, error);
+}
+
+std::optional<std::string> readWholeText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool writeWholeText(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(text.data(), std::streamsize(text.size()));
+    out.flush();
+    return bool(out);
 }

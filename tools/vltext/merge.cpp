@@ -53,17 +53,7 @@ bool writeAll(int fd, const char* data, std::size_t size) {
     return true;
 }
 
-Bytes readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-bool writePlain(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), std::streamsize(text.size()));
-    out.flush();
-    return bool(out);
-}
+Bytes readBytes(const std::string& path) { return readWholeText(path).value_or(Bytes()); }
 
 // ---- Running git -----------------------------------------------------------
 
@@ -623,11 +613,12 @@ std::optional<Headings> mergedHeadings(const Siblings& versions, const std::stri
         return recordsOf<HeadingRecord>(versions.ours);
     // Both changed: the heading file's own merge, as its driver run does it.
     const std::string dir = texts.path;
-    if (!writePlain(dir + "/hgs-base", versions.base.empty()
-                                           ? std::string()
-                                           : headingsText(name, recordsOf<HeadingRecord>(versions.base))) ||
-        !writePlain(dir + "/hgs-ours", headingsText(name, recordsOf<HeadingRecord>(versions.ours))) ||
-        !writePlain(dir + "/hgs-theirs", headingsText(name, recordsOf<HeadingRecord>(versions.theirs))) ||
+    if (!writeWholeText(dir + "/hgs-base",
+                        versions.base.empty()
+                            ? std::string()
+                            : headingsText(name, recordsOf<HeadingRecord>(versions.base))) ||
+        !writeWholeText(dir + "/hgs-ours", headingsText(name, recordsOf<HeadingRecord>(versions.ours))) ||
+        !writeWholeText(dir + "/hgs-theirs", headingsText(name, recordsOf<HeadingRecord>(versions.theirs))) ||
         mergeTextFiles(dir, "hgs-") != 0)
         return std::nullopt;
     TextBook book;
@@ -694,12 +685,13 @@ bool placeMenuTexts(const MergeInput& in, TemporaryDirectory& texts, bool& place
     const Bytes menuBase = readBytes(in.base);
     const std::string& dir = texts.path;
     placed = true;
-    return writePlain(dir + "/base", menuBase.empty()
-                                         ? std::string()
-                                         : placedMenuText(in.name, menuBase, baseHeadings, *basePlaces)) &&
-           writePlain(dir + "/ours", placedMenuText(in.name, readBytes(in.ours), ourHeadings, *ourPlaces)) &&
-           writePlain(dir + "/theirs",
-                      placedMenuText(in.name, readBytes(in.theirs), theirHeadings, *theirPlaces));
+    return writeWholeText(dir + "/base",
+                          menuBase.empty() ? std::string()
+                                           : placedMenuText(in.name, menuBase, baseHeadings, *basePlaces)) &&
+           writeWholeText(dir + "/ours",
+                          placedMenuText(in.name, readBytes(in.ours), ourHeadings, *ourPlaces)) &&
+           writeWholeText(dir + "/theirs",
+                          placedMenuText(in.name, readBytes(in.theirs), theirHeadings, *theirPlaces));
 }
 
 // A heading file merged clean: why the result would move menu items, when

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <istream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -158,3 +159,7 @@ struct TemporaryDirectory {
     TemporaryDirectory(const TemporaryDirectory&) = delete;
     TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
 };
+// A whole host file, or nothing when it cannot be opened.
+std::optional<std::string> readWholeText(const std::string& path);
+// A host file replaced in place by text (no safe rewrite: our own files).
+bool writeWholeText(const std::string& path, const std::string& text);
