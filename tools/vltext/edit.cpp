@@ -111,19 +111,7 @@ std::string keepText(const fs::path& directory, const std::string& name, const s
             if (errno == EEXIST) continue;
             return {};
         }
-        const char* data = text.data();
-        std::size_t left = text.size();
-        bool written = true;
-        while (written && left > 0) {
-            const ssize_t done = ::write(fd, data, left);
-            if (done < 0 && errno == EINTR) continue;
-            written = done > 0;
-            if (written) {
-                data += done;
-                left -= std::size_t(done);
-            }
-        }
-        written = ::fsync(fd) == 0 && written;
+        const bool written = writeAll(fd, text.data(), text.size()) && ::fsync(fd) == 0;
         ::close(fd);
         if (written) return path.string();
         ::unlink(path.c_str());

@@ -1,10 +1,13 @@
 // Plain host files and descriptors that merge and edit both use.
 #include "tools/vltext/vltext.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+
+#include <unistd.h>
 
 TemporaryDirectory::TemporaryDirectory(std::string_view prefix) {
     std::error_code error;
@@ -29,4 +32,15 @@ bool writeWholeText(const std::string& path, const std::string& text) {
     out.write(text.data(), std::streamsize(text.size()));
     out.flush();
     return bool(out);
+}
+
+bool writeAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t put = write(fd, data, size);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;
+        data += put;
+        size -= std::size_t(put);
+    }
+    return true;
 }

@@ -42,17 +42,6 @@ struct Descriptor {
     Descriptor& operator=(const Descriptor&) = delete;
 };
 
-bool writeAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t put = write(fd, data, size);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return false;
-        data += put;
-        size -= std::size_t(put);
-    }
-    return true;
-}
-
 Bytes readBytes(const std::string& path) { return readWholeText(path).value_or(Bytes()); }
 
 // ---- Running git -----------------------------------------------------------

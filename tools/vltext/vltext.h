@@ -163,3 +163,5 @@ struct TemporaryDirectory {
 std::optional<std::string> readWholeText(const std::string& path);
 // A host file replaced in place by text (no safe rewrite: our own files).
 bool writeWholeText(const std::string& path, const std::string& text);
+// Writes all of it through EINTR; false on a failed or empty write.
+bool writeAll(int fd, const char* data, std::size_t size);
