@@ -95,9 +95,9 @@ static std::vector<PlantedFailure>::iterator plantedFor(FileOperation operation,
     });
 }
 
-static int usePlanted(std::vector<PlantedFailure>::iterator planted) {
-    const int error = planted->error;
-    plantedFailures.erase(planted);
+// What a planted error does where it strikes: the kill, the Ctrl-C, or
+// the operation's failure with its reason.
+static int strikePlanted(int error) {
     if (error == plantedKill) ::kill(::getpid(), SIGKILL);
     if (error == plantedInterrupt) {
         ::raise(SIGINT);
@@ -105,6 +105,12 @@ static int usePlanted(std::vector<PlantedFailure>::iterator planted) {
     }
     hostReason = "failure planted by a test (DOS error " + std::to_string(error) + ")";
     return error;
+}
+
+static int usePlanted(std::vector<PlantedFailure>::iterator planted) {
+    const int error = planted->error;
+    plantedFailures.erase(planted);
+    return strikePlanted(error);
 }
 
 // ---- The log of file operations, and the power cut ------------------------------
@@ -243,13 +249,7 @@ static int loggedOperation(FileOperation operation, std::string_view dosName, st
     if (operationLog.operations.size() != operationLog.failAt) return dosOk;
     const int error = operationLog.error;
     if (error == plantedPowerCut) cutPower();
-    if (error == plantedKill) ::kill(::getpid(), SIGKILL);
-    if (error == plantedInterrupt) {
-        ::raise(SIGINT);
-        return dosOk;
-    }
-    hostReason = "failure planted by a test (DOS error " + std::to_string(error) + ")";
-    return error;
+    return strikePlanted(error);
 }
 
 int takePlantedFailure(FileOperation operation, std::string_view dosName, std::string_view changed) {
