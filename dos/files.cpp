@@ -128,14 +128,14 @@ OperationLog operationLog;
 // What a power cut would leave: each directory's names as at its last flush
 // (as first seen, for one the log had not touched yet), and each file's
 // bytes as at its last flush (as first seen, for one there before).
-using FileIdentity = std::pair<dev_t, ino_t>;
+using DeviceInode = std::pair<dev_t, ino_t>;
 struct DurableDirectory {
-    FileIdentity identity;
+    DeviceInode identity;
     std::string path;
     std::map<std::string, ino_t> names;
 };
 std::vector<DurableDirectory> durableDirectories;
-std::map<FileIdentity, std::string> durableBytes;
+std::map<DeviceInode, std::string> durableBytes;
 
 std::string bytesOf(int fd) {
     std::string bytes;
@@ -172,7 +172,7 @@ std::map<std::string, ino_t> namesIn(const std::string& directory, dev_t device,
     return names;
 }
 
-DurableDirectory* durableDirectory(const FileIdentity& identity) {
+DurableDirectory* durableDirectory(const DeviceInode& identity) {
     for (DurableDirectory& directory : durableDirectories)
         if (directory.identity == identity) return &directory;
     return nullptr;
