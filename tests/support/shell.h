@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include <sys/wait.h>
 
@@ -27,3 +28,16 @@ inline Ran runCommand(const std::string& command) {
 
 // What it printed on either stream, interleaved as printed.
 inline Ran runCommandWithErrors(const std::string& command) { return runCommand(command + " 2>&1"); }
+
+// Quotes a word for sh.
+inline std::string shellQuote(std::string_view word) {
+    std::string quoted = "'";
+    for (char c : word) {
+        if (c == '\'')
+            quoted += "'\\''";
+        else
+            quoted += c;
+    }
+    quoted += "'";
+    return quoted;
+}

@@ -16,6 +16,8 @@
 // out of scope (a TmuxServer alone does the same for a server of its own).
 #pragma once
 
+#include "tests/support/shell.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -81,19 +83,6 @@ inline TmuxResult runTmux(const std::vector<std::string>& arguments) {
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
-}
-
-// Quotes a word for sh.
-inline std::string shellQuote(std::string_view word) {
-    std::string quoted = "'";
-    for (char c : word) {
-        if (c == '\'')
-            quoted += "'\\''";
-        else
-            quoted += c;
-    }
-    quoted += "'";
-    return quoted;
 }
 
 // A private tmux server on a socket in the temporary directory (not tmux's

@@ -61,13 +61,6 @@ struct MergeRepository : ::testing::Test {
     const std::string box = "> WordPerfect key: F6.\n";
 };
 
-// A name as sh reads it back.
-std::string shellWord(const std::string& name) {
-    std::string out = "'";
-    for (char c : name) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
 // The command the driver printed to finish the merge.
 std::string adviceIn(const std::string& printed) {
     const std::string lead = "mend it, then: ";
@@ -190,7 +183,7 @@ TEST_P(OddName, TheTextStaysBesideItAndThePastedAdviceFinishesTheMerge) {
     const fs::path driveC = scratch.path / "drivec";
     fs::create_directories(driveC);
     if (library.has_parent_path()) fs::create_directories(repo / library.parent_path());
-    const std::string rename = "mv -- WP5.LIB " + shellWord(library.string()) + " && git commit -qm renamed";
+    const std::string rename = "mv -- WP5.LIB " + shellQuote(library.string()) + " && git commit -qm renamed";
     ASSERT_TRUE(library == "WP5.LIB" || git(rename).status == 0);
     setenv("VLDRIVE_C", driveC.c_str(), 1);
     const Ran merged = conflictingMerge();
