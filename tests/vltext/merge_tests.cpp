@@ -1,11 +1,10 @@
 // vltext merge as git's merge driver: real repositories with two branches,
 // and the merge of three versions of each kind of file.
+#include "tests/support/lock_holder.h"
 #include "vltext_support.h"
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -246,24 +245,16 @@ TEST(MergeResult, AHeldFileIsLeftAloneWithExitStatusOne) {
     const fs::path library = scratch.path / "WP5.LIB", ours = scratch.path / "ours.LIB";
     fs::copy_file(demoDirectory() / "WP5.LIB", library);
     fs::copy_file(library, ours);
-    // Another process holds it: a child takes it and waits.
-    const pid_t child = fork();
-    if (child == 0) {
-        const LockAttempt childs = tryLockFile(library.string());
-        (void)childs;
-        pause();
-        _exit(0);
-    }
-    for (int wait = 0; wait < 5000 && lockHolder(library.string()) == 0; ++wait) usleep(1000);
+    LockHolder other({library.string()});
+    const long holder = other.pid();
     Capture capture;
     const int status =
         mergeFiles(library.string(), ours.string(), library.string(), library.string(), capture.err);
     const Printed printed = capture.finish(status);
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
+    other.end();
     EXPECT_EQ(printed.status, 1);
     EXPECT_NE(printed.err.find("WP5.LIB is being edited by another program (process " +
-                               std::to_string(child) + ")."),
+                               std::to_string(holder) + ")."),
               std::string::npos)
         << printed.err;
     EXPECT_EQ(readFile(ours), readFile(library));
