@@ -5,14 +5,13 @@
 
 #include "setup/builder/builder.h"
 #include "setup/headings/headings.h"
+#include "tests/support/lock_holder.h"
 #include "tests/support/shell.h"
 
 #include <csignal>
 #include <cstdio>
 #include <map>
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -267,28 +266,13 @@ TEST_F(MenuSetFiles, AStartRemovesTheLeftoversOfKilledRuns) {
     std::ofstream(data / (".WP5ADV.MNU.vl" + dead + "-3")) << "half";
     const std::string live = ".WP5.LIB.vl" + dead + "-1";
     std::ofstream(data / live) << "in progress";
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t running = fork();
-    ASSERT_GE(running, 0);
-    if (running == 0) {
-        flock(open((data / live).c_str(), O_RDONLY), LOCK_EX);
-        if (write(ready[1], "y", 1) != 1) _exit(1);
-        pause();
-        _exit(0);
-    }
-    char locked = 0;
-    ASSERT_EQ(read(ready[0], &locked, 1), 1);
-    close(ready[0]);
-    close(ready[1]);
+    LockHolder running({(data / live).string()});
     EXPECT_EQ(snapshot().size(), 9u);
 
     ASSERT_TRUE(runStartupOnly());
     Snapshot left = snapshot();
     EXPECT_EQ(left.size(), 7u);
     EXPECT_EQ(left.count(live), 1u);
-    kill(running, SIGKILL);
-    waitpid(running, nullptr, 0);
 }
 
 // ---- Read faults ----------------------------------------------------------------------
