@@ -41,6 +41,11 @@ struct MenuSetFiles : SetupRun {
             files[entry.path().filename().string()] = readBytes(entry.path());
         return files;
     }
+    // The files put back as they were, for a run that starts afresh.
+    void restore(const Snapshot& files) {
+        for (const auto& [name, bytes] : files) std::ofstream(data / name, std::ios::binary) << bytes;
+        resetProgramState();
+    }
     std::string headingFile() const { return readBytes(data / "WP5ADV.HGS"); }
     std::string menuFile() const { return readBytes(data / "WP5ADV.MNU"); }
 
@@ -50,6 +55,27 @@ struct MenuSetFiles : SetupRun {
         freshConsole();
         script(steps);
         return runScripted(screen);
+    }
+
+    // A child that inserts a heading and is killed at the heading file's
+    // rename, leaving the pair half replaced; its pid, to be waited for.
+    pid_t startHeadingSaveKilledAtRename() {
+        const pid_t child = fork();
+        if (child == 0) {
+            failNextFileOperation(FileOperation::rename, "WP5ADV.HGS", plantedKill);
+            runScreen(runHeadingsEditor, "<Ins> New <Enter>");
+            _exit(0);
+        }
+        return child;
+    }
+
+    // The set as its screens find it when opened without a start-up.
+    void openTheSetAfresh() {
+        resetProgramState();
+        dataDirectory = data.string() + "\\";
+        currentMenuSet = "WP5ADV";
+        freshConsole();
+        script("");
     }
 
     // The text tool's check of the data directory: what it printed.
@@ -126,13 +152,9 @@ constexpr Change changes[] = {{"insertion", "<Ins> New <Enter>"}, {"deletion", "
 
 TEST_F(MenuSetFiles, AStartAfterAnyStepLeavesThePairOldOrNew) {
     const Snapshot original = snapshot();
-    const auto restore = [&] {
-        for (const auto& [name, bytes] : original) std::ofstream(data / name, std::ios::binary) << bytes;
-        resetProgramState();
-    };
     for (const Change& change : changes) {
         // The pair as a completed change leaves it.
-        restore();
+        restore(original);
         ASSERT_EQ(runScreen(runHeadingsEditor, change.steps).outcome, RunOutcome::waiting);
         const std::string newHeadings = headingFile(), newMenu = menuFile();
         ASSERT_NE(newHeadings, original.at("WP5ADV.HGS"));
@@ -141,7 +163,7 @@ TEST_F(MenuSetFiles, AStartAfterAnyStepLeavesThePairOldOrNew) {
 
         for (const PairStep& step : pairSteps) {
             SCOPED_TRACE(std::string(change.name) + ", " + step.name);
-            restore();
+            restore(original);
             if (step.killed) {
                 const pid_t child = fork();
                 ASSERT_GE(child, 0);
@@ -175,26 +197,16 @@ TEST_F(MenuSetFiles, AStartAfterAnyStepLeavesThePairOldOrNew) {
 TEST_F(MenuSetFiles, OpeningTheSetFinishesAPendingPair) {
     const Snapshot original = snapshot();
     for (std::uint8_t (*screen)() : {runMenuBuilder, runHeadingsEditor}) {
-        for (const auto& [name, bytes] : original) std::ofstream(data / name, std::ios::binary) << bytes;
-        resetProgramState();
-        const pid_t child = fork();
+        restore(original);
+        const pid_t child = startHeadingSaveKilledAtRename();
         ASSERT_GE(child, 0);
-        if (child == 0) {
-            failNextFileOperation(FileOperation::rename, "WP5ADV.HGS", plantedKill);
-            runScreen(runHeadingsEditor, "<Ins> New <Enter>");
-            _exit(0);
-        }
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status));
         EXPECT_NE(vltextCheck(), "") << "the menu file is new, the heading file old";
 
-        resetProgramState();
-        dataDirectory = data.string() + "\\";
-        currentMenuSet = "WP5ADV";
+        openTheSetAfresh();
         useDistinctColours();
-        freshConsole();
-        script("");
         EXPECT_EQ(runScripted(screen).outcome, RunOutcome::waiting);
         EXPECT_EQ(readHeadings((data / "WP5ADV.HGS").string()).size(), 5u);
         EXPECT_EQ(snapshot().size(), original.size());
@@ -208,23 +220,13 @@ TEST_F(MenuSetFiles, OpeningTheSetFinishesAPendingPair) {
 TEST_F(MenuSetFiles, ASetThatCannotBeFinishedYetOpensWithAWord) {
     const Snapshot original = snapshot();
     for (std::uint8_t (*screen)() : {runMenuBuilder, runHeadingsEditor}) {
-        for (const auto& [name, bytes] : original) std::ofstream(data / name, std::ios::binary) << bytes;
-        resetProgramState();
-        const pid_t child = fork();
+        restore(original);
+        const pid_t child = startHeadingSaveKilledAtRename();
         ASSERT_GE(child, 0);
-        if (child == 0) {
-            failNextFileOperation(FileOperation::rename, "WP5ADV.HGS", plantedKill);
-            runScreen(runHeadingsEditor, "<Ins> New <Enter>");
-            _exit(0);
-        }
         waitpid(child, nullptr, 0);
 
-        resetProgramState();
-        dataDirectory = data.string() + "\\";
-        currentMenuSet = "WP5ADV";
+        openTheSetAfresh();
         useDistinctColours();
-        freshConsole();
-        script("");
         failNextFileOperation(FileOperation::rename, "WP5ADV.HGS", dosWriteProtected);
         const RunResult result = runScripted(screen);
         EXPECT_EQ(result.outcome, RunOutcome::waiting);
@@ -234,11 +236,7 @@ TEST_F(MenuSetFiles, ASetThatCannotBeFinishedYetOpensWithAWord) {
             << result.waitedAt;
         EXPECT_NE(vltextCheck(), "");
 
-        resetProgramState();
-        dataDirectory = data.string() + "\\";
-        currentMenuSet = "WP5ADV";
-        freshConsole();
-        script("");
+        openTheSetAfresh();
         EXPECT_EQ(runScripted(screen).outcome, RunOutcome::waiting);
         EXPECT_EQ(headlessRow(13).find("half replaced"), std::string::npos);
         EXPECT_EQ(snapshot().size(), original.size());
