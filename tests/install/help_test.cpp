@@ -72,10 +72,7 @@ TEST_P(QuestionHelpTest, F1ListsTheKeysAndTheKeyThatClosesItDoesNothingElse) {
 
 INSTANTIATE_TEST_SUITE_P(EveryQuestion, QuestionHelpTest, ::testing::ValuesIn(atQuestions),
                          [](const ::testing::TestParamInfo<AtQuestion>& param) {
-                             std::string name;
-                             for (const char* c = param.param.name; *c != 0; ++c)
-                                 if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-                             return name;
+                             return testNameOf(param.param.name);
                          });
 
 }  // namespace

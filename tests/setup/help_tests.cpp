@@ -151,10 +151,7 @@ TEST_P(ScreenHelpTest, F1ListsTheKeysAndWhatClosesItDoesNothingElse) {
 
 INSTANTIATE_TEST_SUITE_P(EveryScreen, ScreenHelpTest, ::testing::ValuesIn(helpCases),
                          [](const ::testing::TestParamInfo<HelpCase>& param) {
-                             std::string name;
-                             for (const char* c = param.param.section; *c != 0; ++c)
-                                 if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-                             return name;
+                             return testNameOf(param.param.section);
                          });
 
 }  // namespace

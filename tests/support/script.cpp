@@ -11,6 +11,7 @@
 #include "setup/state.h"
 
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <ostream>
@@ -140,6 +141,13 @@ void resetProgramState() {
     headlessReset();
     resetSetupState();
     resetInstallerState();
+}
+
+std::string testNameOf(std::string_view words) {
+    std::string name;
+    for (const char c : words)
+        if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+    return name;
 }
 
 void freshConsole() {

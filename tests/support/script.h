@@ -28,6 +28,10 @@ void script(std::string_view steps);
 // One step written times times, space-separated: repeated("<Down>", 3).
 std::string repeated(std::string_view step, int times);
 
+// A case's words as a test name (letters and digits only): "Main menu"
+// becomes "Mainmenu".
+std::string testNameOf(std::string_view words);
+
 // How a run of a piece of the program ended.
 enum class RunOutcome {
     finished,  // it returned
